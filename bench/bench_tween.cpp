@@ -1,0 +1,99 @@
+// Benchmark of TweenRunner::Advance over a steady crowd of float and vec3 tweens, with a
+// count of heap allocations per frame (expected 0 once the crowd is set up).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "platform/tween/tween_runner.h"
+
+namespace {
+
+// Replacing the global allocator is only sound because every benchmark file is its own
+// executable.
+std::atomic<long long> gAllocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+// GCC cannot see that these deletes pair with the malloc-backed new above.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop
+
+namespace {
+
+struct Crowd {
+    std::vector<float> floats;
+    std::vector<sl::TweenVec3> vectors;
+    std::shared_ptr<int> owner = std::make_shared<int>(0);
+};
+
+// Endless ping-pong keeps every tween alive however long the benchmark runs; spread
+// durations and curves so the frames do not all take the same branch.
+void Populate(sl::TweenRunner& runner, Crowd& crowd, int count) {
+    constexpr sl::Ease kCurves[] = {sl::Ease::Linear, sl::Ease::OutCubic, sl::Ease::OutBack,
+                                    sl::Ease::OutBounce, sl::Ease::InOutQuart};
+    const int half = count / 2;
+    crowd.floats.assign(half, 0.0f);
+    crowd.vectors.assign(count - half, sl::TweenVec3{1.0f, 1.0f, 1.0f});
+    for (int i = 0; i < count; ++i) {
+        const float duration = 0.1f + 0.01f * static_cast<float>(i % 50);
+        const sl::Ease ease = kCurves[i % 5];
+        if (i < half) {
+            float* value = &crowd.floats[i];
+            runner
+                .To(
+                    crowd.owner, [value] { return *value; }, [value](float v) { *value = v; }, 1.0f,
+                    duration)
+                .SetEase(ease)
+                .SetLoops(-1, sl::LoopType::PingPong);
+        } else {
+            sl::TweenVec3* value = &crowd.vectors[i - half];
+            runner
+                .To(
+                    crowd.owner, [value] { return *value; },
+                    [value](sl::TweenVec3 v) { *value = v; }, sl::TweenVec3{1.12f, 1.12f, 1.0f},
+                    duration)
+                .SetEase(ease)
+                .SetLoops(-1, sl::LoopType::PingPong);
+        }
+    }
+}
+
+void BM_AdvanceFloatAndVec3(benchmark::State& state) {
+    sl::TweenRunner runner;
+    Crowd crowd;
+    Populate(runner, crowd, static_cast<int>(state.range(0)));
+    runner.Advance(1.0f / 60.0f);  // every tween reads its start value
+
+    const long long before = gAllocations.load();
+    for (auto _ : state) {
+        runner.Advance(1.0f / 60.0f);
+        benchmark::DoNotOptimize(crowd.floats.data());
+        benchmark::DoNotOptimize(crowd.vectors.data());
+    }
+    const long long allocations = gAllocations.load() - before;
+    state.counters["allocs_per_advance"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    state.counters["tweens"] = static_cast<double>(runner.Count());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_AdvanceFloatAndVec3)->Arg(1000);
+
+}  // namespace
+
+BENCHMARK_MAIN();

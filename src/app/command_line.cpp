@@ -1,0 +1,106 @@
+// Parses the options strictly: every value is checked, unknown options are named.
+#include "app/command_line.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+bool ParseSeconds(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    double v = std::strtod(s.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(v) || v < 0) return false;
+    out = v;
+    return true;
+}
+
+bool ParseSeed(const std::string& s, uint64_t& out) {
+    if (s.empty() || s[0] == '-' || s[0] == '+') return false;
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long v = std::strtoull(s.c_str(), &end, 10);
+    if (*end != '\0' || errno == ERANGE) return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+std::string UsageText() {
+    return "usage: shatterloop [options]\n"
+           "\n"
+           "An idle brick-breaker: balls bounce across the field, break the bricks of each shape\n"
+           "and earn money that buys more balls, more power and more income.\n"
+           "\n"
+           "options:\n"
+           "  --help            show this help and exit\n"
+           "  --version         show the version and exit\n"
+           "  --headless        run without a window\n"
+           "  --seconds N       run N game seconds as fast as possible (60 frames per game\n"
+           "                    second), then save and exit\n"
+           "  --seed N          seed the random source (default: from the clock)\n"
+           "  --save PATH       the save file (default: $XDG_DATA_HOME/shatterloop/save.db)\n"
+           "  --autoplay        a player that buys the cheapest usable upgrade\n"
+           "  --levels DIR      read the level files from DIR\n"
+           "  --verbose         show debug lines in the log\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult r;
+    auto& o = r.options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                r.error = "option " + a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
+        } else if (a == "--seconds") {
+            if (!value(v)) return r;
+            double s;
+            if (!ParseSeconds(v, s)) {
+                r.error = "bad value for --seconds: '" + v + "' (a number of seconds, 0 or more)";
+                return r;
+            }
+            o.seconds = s;
+        } else if (a == "--seed") {
+            if (!value(v)) return r;
+            uint64_t s;
+            if (!ParseSeed(v, s)) {
+                r.error = "bad value for --seed: '" + v + "' (a whole number, 0 or more)";
+                return r;
+            }
+            o.seed = s;
+        } else if (a == "--save") {
+            if (!value(v)) return r;
+            if (v.empty()) {
+                r.error = "bad value for --save: the path is empty";
+                return r;
+            }
+            o.save = v;
+        } else if (a == "--levels") {
+            if (!value(v)) return r;
+            o.levels = v;
+        } else {
+            r.error = "unknown option: " + a;
+            return r;
+        }
+    }
+    return r;
+}

@@ -1,0 +1,27 @@
+// The command line of `shatterloop`: options, their values, and the one-line errors for bad ones.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CommandLine {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    bool autoplay = false;
+    bool verbose = false;
+    std::optional<double> seconds;      // game seconds to run, then exit
+    std::optional<uint64_t> seed;       // the engine's random seed; from the clock when absent
+    std::optional<std::string> save;    // the save file
+    std::optional<std::string> levels;  // folder of level files (for development and tests)
+};
+
+struct ParseResult {
+    CommandLine options;
+    std::string error;  // empty when the command line is good
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string UsageText();

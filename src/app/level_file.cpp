@@ -1,0 +1,386 @@
+// Reads level files strictly: every key, type and limit is checked and the first fault is named
+// by file and JSON path in one line. Only reads; it never writes or repairs a level file.
+#include "app/level_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string_view>
+
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+// Thrown by the checks below and turned into the one-line error at the top; the checks nest
+// deeply, so unwinding is simpler than threading a status through each of them.
+struct LevelFault {
+    std::string place;  // empty for the file as a whole
+    std::string what;
+};
+
+[[noreturn]] void Fail(const std::string& place, const std::string& what) {
+    throw LevelFault{place, what};
+}
+
+// Error lines end up in a log and on a terminal, so nothing from the file may break the line.
+std::string OneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    }
+    return text;
+}
+
+std::string Quote(const std::string& text) {
+    return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// What the file holds where a value was expected, short enough for one line.
+std::string Found(const json& value) {
+    std::string shown;
+    switch (value.type()) {
+        case json::value_t::object:
+            shown = "an object";
+            break;
+        case json::value_t::array:
+            shown = "an array";
+            break;
+        case json::value_t::string: {
+            const std::string& s = value.get_ref<const std::string&>();
+            shown = s.size() > 40 ? Quote(s.substr(0, 37) + "...") : Quote(s);
+            break;
+        }
+        default:
+            shown = value.dump();
+            break;
+    }
+    return " (found " + shown + ")";
+}
+
+std::string Member(const std::string& place, const std::string& key) {
+    return place.empty() ? key : place + "." + key;
+}
+
+std::string Element(const std::string& place, size_t index) {
+    return place + "[" + std::to_string(index) + "]";
+}
+
+// Rejects keys outside `known` and reports the first missing one of `required`. Unknown keys go
+// first: a misspelt required key then shows up as the typo rather than as a missing key.
+void CheckKeys(const json& object, const std::string& place,
+               std::initializer_list<std::string_view> known,
+               std::initializer_list<std::string_view> required) {
+    for (const auto& [key, value] : object.items()) {
+        if (std::find(known.begin(), known.end(), key) == known.end()) {
+            Fail(place, "unknown key " + Quote(key));
+        }
+    }
+    for (std::string_view key : required) {
+        if (!object.contains(key)) Fail(place, "missing key " + Quote(std::string(key)));
+    }
+}
+
+void RequireObject(const json& value, const std::string& place) {
+    if (!value.is_object()) Fail(place, "must be an object" + Found(value));
+}
+
+std::string ReadName(const json& value, const std::string& place) {
+    if (!value.is_string() ||
+        value.get_ref<const std::string&>().find_first_not_of(' ') == std::string::npos) {
+        Fail(place, "must be a non-empty string" + Found(value));
+    }
+    return value.get<std::string>();
+}
+
+bool ReadFlag(const json& value, const std::string& place) {
+    if (!value.is_boolean()) Fail(place, "must be true or false" + Found(value));
+    return value.get<bool>();
+}
+
+// A finite number that also fits a float; `rule` says the rest in words for the error.
+template <typename Accept>
+float ReadFloat(const json& value, const std::string& place, const std::string& rule,
+                Accept accept) {
+    if (!value.is_number()) Fail(place, rule + Found(value));
+    double v = value.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > FLT_MAX || !accept(v)) Fail(place, rule + Found(value));
+    return static_cast<float>(v);
+}
+
+int ReadHits(const json& value, const std::string& place) {
+    const std::string rule = "must be a whole number of at least 1";
+    if (!value.is_number()) Fail(place, rule + Found(value));
+    double v = value.get<double>();
+    if (!(v >= 1) || v != std::floor(v)) Fail(place, rule + Found(value));
+    if (v > kMaxShapeHits) {
+        Fail(place, "must be at most " + std::to_string(kMaxShapeHits) + Found(value));
+    }
+    return static_cast<int>(v);
+}
+
+std::string DescribeChar(char c) {
+    auto u = static_cast<unsigned char>(c);
+    if (u >= 0x80) return "non-ASCII character";
+    if (u < 0x20 || u == 0x7f) return "control character " + std::to_string(u);
+    return std::string("character '") + c + "'";
+}
+
+void ReadGrid(const json& grid, const std::string& place, ShapeData& shape) {
+    if (!grid.is_array()) Fail(place, "must be an array of strings, one per row" + Found(grid));
+    if (grid.size() > static_cast<size_t>(kMaxShapeRows)) {
+        Fail(place, "has " + std::to_string(grid.size()) + " rows, at most " +
+                        std::to_string(kMaxShapeRows) + " fit the field");
+    }
+    shape.rows = static_cast<int>(grid.size());
+    shape.columns = 0;
+    for (size_t r = 0; r < grid.size(); ++r) {
+        const std::string rowPlace = Element(place, r);
+        if (!grid[r].is_string()) Fail(rowPlace, "must be a string" + Found(grid[r]));
+        const std::string& row = grid[r].get_ref<const std::string&>();
+        for (size_t c = 0; c < row.size(); ++c) {
+            if (row[c] == '#') {
+                shape.cells.emplace_back(static_cast<int>(c), static_cast<int>(r));
+            } else if (row[c] != '.' && row[c] != ' ') {
+                Fail(rowPlace, "unknown " + DescribeChar(row[c]) + " at column " +
+                                   std::to_string(c + 1) +
+                                   " (a brick is '#', an empty cell is '.' or a space)");
+            }
+        }
+        if (row.size() > static_cast<size_t>(kMaxShapeColumns)) {
+            Fail(rowPlace, "has " + std::to_string(row.size()) + " columns, at most " +
+                               std::to_string(kMaxShapeColumns) + " fit the field");
+        }
+        shape.columns = std::max(shape.columns, static_cast<int>(row.size()));
+    }
+    if (shape.cells.empty()) Fail(place, "the shape has no bricks");
+}
+
+ShapeData ReadShape(const json& value, const std::string& place) {
+    RequireObject(value, place);
+    CheckKeys(value, place, {"name", "maxHits", "grid"}, {"name", "maxHits", "grid"});
+    ShapeData shape;
+    shape.name = ReadName(value["name"], Member(place, "name"));
+    shape.maxHits = ReadHits(value["maxHits"], Member(place, "maxHits"));
+    ReadGrid(value["grid"], Member(place, "grid"), shape);
+    return shape;
+}
+
+TrackData ReadTrack(const json& value, const std::string& place) {
+    RequireObject(value, place);
+    CheckKeys(value, place, {"price", "multiplier"}, {"price", "multiplier"});
+    TrackData track;
+    track.price = ReadFloat(value["price"], Member(place, "price"), "must be a number above 0",
+                            [](double v) { return v > 0; });
+    track.multiplier = ReadFloat(value["multiplier"], Member(place, "multiplier"),
+                                 "must be a number of at least 1", [](double v) { return v >= 1; });
+    return track;
+}
+
+void ReadTracks(const json& value, const std::string& place, LevelData& level) {
+    RequireObject(value, place);
+    CheckKeys(value, place, {"Add", "Power", "Income"}, {});
+    if (value.contains("Add")) level.add = ReadTrack(value["Add"], Member(place, "Add"));
+    if (value.contains("Power")) level.power = ReadTrack(value["Power"], Member(place, "Power"));
+    if (value.contains("Income")) {
+        level.income = ReadTrack(value["Income"], Member(place, "Income"));
+    }
+}
+
+void ReadBallColor(const json& value, const std::string& place, LevelData& level) {
+    if (!value.is_array() || value.size() != 4) {
+        Fail(place, "must be 4 numbers from 0 to 1 (red, green, blue, alpha)" + Found(value));
+    }
+    for (size_t i = 0; i < 4; ++i) {
+        level.ballColor[i] = ReadFloat(value[i], Element(place, i), "must be a number from 0 to 1",
+                                       [](double v) { return v >= 0 && v <= 1; });
+    }
+}
+
+LevelData ReadLevel(const json& root) {
+    if (!root.is_object()) Fail("", "the level must be a JSON object" + Found(root));
+    CheckKeys(root, "", {"name", "ballColor", "enableNumbers", "enableCracks", "tracks", "shapes"},
+              {"name", "shapes"});
+    LevelData level;
+    level.name = ReadName(root["name"], "name");
+    if (root.contains("ballColor")) ReadBallColor(root["ballColor"], "ballColor", level);
+    if (root.contains("enableNumbers")) {
+        level.enableNumbers = ReadFlag(root["enableNumbers"], "enableNumbers");
+    }
+    if (root.contains("enableCracks")) {
+        level.enableCracks = ReadFlag(root["enableCracks"], "enableCracks");
+    }
+    if (root.contains("tracks")) ReadTracks(root["tracks"], "tracks", level);
+    const json& shapes = root["shapes"];
+    if (!shapes.is_array()) Fail("shapes", "must be an array of shapes" + Found(shapes));
+    if (shapes.empty()) Fail("shapes", "the level has no shapes");
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        level.shapes.push_back(ReadShape(shapes[i], Element("shapes", i)));
+    }
+    return level;
+}
+
+// The parser keeps only the last of repeated keys, silently. In a hand-edited file a repeated
+// key is almost always a slip, so the parse tracks where it is and remembers the first one.
+class DuplicateKeyFinder {
+  public:
+    bool Visit(json::parse_event_t event, const json& parsed) {
+        switch (event) {
+            case json::parse_event_t::object_start:
+                CountChild();
+                frames_.emplace_back(false);
+                break;
+            case json::parse_event_t::array_start:
+                CountChild();
+                frames_.emplace_back(true);
+                break;
+            case json::parse_event_t::object_end:
+            case json::parse_event_t::array_end:
+                if (!frames_.empty()) frames_.pop_back();
+                break;
+            case json::parse_event_t::key:
+                if (!frames_.empty() && parsed.is_string()) {
+                    Frame& top = frames_.back();
+                    top.key = parsed.get<std::string>();
+                    if (!top.keys.insert(top.key).second && !found_) {
+                        found_ = LevelFault{Place(), "duplicate key " + Quote(top.key)};
+                    }
+                }
+                break;
+            case json::parse_event_t::value:
+                CountChild();
+                break;
+        }
+        return true;
+    }
+
+    const std::optional<LevelFault>& found() const { return found_; }
+
+  private:
+    struct Frame {
+        explicit Frame(bool isArray) : array(isArray) {}
+        bool array;
+        size_t count = 0;  // children seen so far, for arrays
+        std::string key;   // the key being read, for objects
+        std::set<std::string> keys;
+    };
+
+    void CountChild() {
+        if (!frames_.empty() && frames_.back().array) ++frames_.back().count;
+    }
+
+    // The path of the innermost object, from the keys and indexes of the ones around it.
+    std::string Place() const {
+        std::string place;
+        for (size_t i = 0; i + 1 < frames_.size(); ++i) {
+            const Frame& f = frames_[i];
+            place = f.array ? Element(place, f.count - 1) : Member(place, f.key);
+        }
+        return place;
+    }
+
+    std::vector<Frame> frames_;
+    std::optional<LevelFault> found_;
+};
+
+// "[json.exception.parse_error.101] parse error at line 3, column 5: syntax error ..." becomes
+// "line 3, column 5: syntax error ...".
+std::string ParseErrorText(const std::string& what) {
+    const std::string marker = "parse error at ";
+    size_t at = what.find(marker);
+    if (at != std::string::npos) return what.substr(at + marker.size());
+    size_t bracket = what.find("] ");
+    return bracket == std::string::npos ? what : what.substr(bracket + 2);
+}
+
+std::string Compose(const std::string& path, const std::string& place, const std::string& what) {
+    return OneLine(path + ": " + (place.empty() ? "" : place + ": ") + what);
+}
+
+}  // namespace
+
+std::optional<LevelData> LoadLevelFile(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        error = Compose(path, "", "cannot open the file (it is a folder)");
+        return std::nullopt;
+    }
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::string reason = errno != 0 ? std::string(" (") + std::strerror(errno) + ")" : "";
+        error = Compose(path, "", "cannot open the file" + reason);
+        return std::nullopt;
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        error = Compose(path, "", "cannot read the file");
+        return std::nullopt;
+    }
+
+    DuplicateKeyFinder duplicates;
+    json root;
+    try {
+        root = json::parse(text, [&duplicates](int, json::parse_event_t event, json& parsed) {
+            return duplicates.Visit(event, parsed);
+        });
+    } catch (const json::exception& e) {
+        error = Compose(path, "", "not JSON (" + ParseErrorText(e.what()) + ")");
+        return std::nullopt;
+    }
+
+    try {
+        if (duplicates.found()) throw *duplicates.found();
+        LevelData level = ReadLevel(root);
+        level.file = fs::path(path).filename().string();
+        return level;
+    } catch (const LevelFault& fault) {
+        error = Compose(path, fault.place, fault.what);
+        return std::nullopt;
+    }
+}
+
+std::optional<std::vector<LevelData>> LoadLevelList(const std::string& dir, std::string& error) {
+    const fs::path folder(dir);
+    std::error_code ec;
+    if (!fs::exists(folder, ec)) {
+        error = Compose(dir, "", "no such folder");
+        return std::nullopt;
+    }
+    if (!fs::is_directory(folder, ec)) {
+        error = Compose(dir, "", "not a folder");
+        return std::nullopt;
+    }
+
+    // Names starting with '.' are editor backups and system droppings, never levels.
+    std::vector<std::string> names;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& p = it->path();
+        std::string name = p.filename().string();
+        if (p.extension() == ".json" && name[0] != '.') names.push_back(std::move(name));
+    }
+    if (ec) {
+        error = Compose(dir, "", "cannot read the folder (" + ec.message() + ")");
+        return std::nullopt;
+    }
+    if (names.empty()) {
+        error = Compose(dir, "", "no level files (*.json) in the folder");
+        return std::nullopt;
+    }
+    std::sort(names.begin(), names.end());
+
+    std::vector<LevelData> levels;
+    for (const std::string& name : names) {
+        std::optional<LevelData> level = LoadLevelFile((folder / name).string(), error);
+        if (!level) return std::nullopt;
+        levels.push_back(std::move(*level));
+    }
+    return levels;
+}

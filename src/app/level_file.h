@@ -1,0 +1,47 @@
+// The level files: one JSON file per level, read strictly into plain data with one-line errors.
+// Holds no game objects; building bricks and balls from this data happens elsewhere.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A shape never fits the field if it is larger than this; the level file is rejected instead.
+constexpr int kMaxShapeColumns = 13;
+constexpr int kMaxShapeRows = 14;
+constexpr int kMaxShapeHits = 1000;
+
+struct ShapeData {
+    std::string name;
+    int maxHits = 1;
+    int columns = 0;  // the longest grid row
+    int rows = 0;     // the grid rows, empty ones included
+    // (column, row) of every brick; row 0 is the top row, farthest from the player. Reading order.
+    std::vector<std::pair<int, int>> cells;
+
+    int BricksCount() const { return static_cast<int>(cells.size()); }
+};
+
+struct TrackData {
+    float price = 0;       // the first price; always above 0
+    float multiplier = 1;  // the price grows by this per purchase; at least 1
+};
+
+struct LevelData {
+    std::string file;  // the file name without its folder, e.g. "01_sweet_start.json"
+    std::string name;
+    float ballColor[4] = {1.0f, 0.82f, 0.25f, 1.0f};
+    bool enableNumbers = true;
+    bool enableCracks = true;
+    std::optional<TrackData> add, power, income;  // absent when the file leaves the track out
+    std::vector<ShapeData> shapes;                // never empty
+};
+
+// Reads one level file. On failure returns nullopt and sets `error` to one line of the form
+// "<path>: <place>: <what is wrong>", the place being a JSON path such as "shapes[1].maxHits".
+std::optional<LevelData> LoadLevelFile(const std::string& path, std::string& error);
+
+// Reads every "*.json" file in `dir` (names starting with '.' are skipped), sorted by file name.
+// Fails with the first broken file's error, or when the folder is missing or holds no level.
+std::optional<std::vector<LevelData>> LoadLevelList(const std::string& dir, std::string& error);

@@ -1,0 +1,45 @@
+// Component helpers that reach the object, the scene and the engine.
+#include "platform/engine/component.h"
+
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/scene.h"
+
+namespace sl {
+
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+
+Engine& Component::engine() const {
+    return owner_->scene().engine();
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && owner_->activeInHierarchy();
+}
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!awakened_ || !owner_->activeInHierarchy()) return;
+    if (enabled) {
+        owner_->scene().CallOnEnable(this);
+    } else {
+        owner_->scene().CallOnDisable(this);
+    }
+}
+
+RoutineId Component::StartCoroutine(Routine routine) {
+    return owner_->scene().StartRoutine(*this, std::move(routine));
+}
+
+void Component::StopCoroutine(RoutineId id) {
+    owner_->scene().StopRoutine(id);
+}
+
+void Component::StopAllCoroutines() {
+    owner_->scene().StopRoutinesOf(*this);
+}
+
+}  // namespace sl

@@ -1,0 +1,73 @@
+// The base of every behaviour hung on a scene object, with the life-cycle steps the engine calls.
+// Order: creation (Awake), switch-on, start (once, before the first frame, only while active),
+// physics steps, frame steps, contact begin, switch-off, removal.
+#pragma once
+
+#include <vector>
+
+#include "platform/engine/math.h"
+#include "platform/engine/object.h"
+#include "platform/engine/routine.h"
+
+namespace sl {
+
+class GameObject;
+class Transform;
+class Engine;
+
+struct ContactPoint {
+    Vec3 point;
+    Vec3 normal;  // points from the other body towards the sphere
+};
+
+struct Collision {
+    GameObject* gameObject = nullptr;  // the other object
+    std::vector<ContactPoint> contacts;
+};
+
+class Component : public Object {
+  public:
+    ~Component() override = default;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    Engine& engine() const;
+
+    // The component's own enabled switch; a switched-off component gets no steps.
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    // Starts a timed sequence owned by this component's object; its first steps run at once.
+    RoutineId StartCoroutine(Routine routine);
+    void StopCoroutine(RoutineId id);
+    void StopAllCoroutines();
+
+    // Life-cycle steps, called by the engine.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void OnCollisionEnter(const Collision&) {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    // Frame and physics steps are skipped for components that clear these in their constructor;
+    // with thousands of balls and labels, the empty virtual calls add up.
+    bool wantsUpdate = true;
+    bool wantsFixedUpdate = true;
+
+  private:
+    friend class GameObject;
+    friend class Scene;
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awakened_ = false;
+    bool onEnableCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    bool started_ = false;
+    bool destroyed_ = false;
+    bool queuedForStart_ = false;
+};
+
+}  // namespace sl

@@ -1,0 +1,125 @@
+// The frame loop and scene loading.
+#include "platform/engine/engine.h"
+
+#include "platform/audio/audio_device.h"
+#include "platform/engine/log.h"
+#include "platform/input/input.h"
+#include "platform/physics/physics_bridge.h"
+#include "platform/physics/physics_world.h"
+#include "platform/store/key_value_store.h"
+#include "platform/tween/tween_runner.h"
+
+namespace sl {
+
+namespace {
+Engine* gCurrent = nullptr;
+}
+
+Engine* Engine::Current() {
+    return gCurrent;
+}
+
+Engine::Engine()
+    : store_(MakeMemoryStore()),
+      physics_(std::make_unique<PhysicsWorld>()),
+      tweens_(std::make_unique<TweenRunner>()),
+      input_(std::make_unique<Input>()),
+      audio_(std::make_unique<SilentAudioDevice>()),
+      previous_(gCurrent) {
+    gCurrent = this;
+    physicsBridge_ = std::make_unique<PhysicsBridge>(*physics_);
+    scene_ = std::make_unique<Scene>(*this);
+}
+
+Engine::~Engine() {
+    Shutdown();
+    scene_.reset();
+    physicsBridge_.reset();
+    if (gCurrent == this) gCurrent = previous_;
+}
+
+void Engine::SetAudioDevice(std::unique_ptr<AudioDevice> device) {
+    audio_ = std::move(device);
+}
+
+void Engine::SetStore(std::unique_ptr<KeyValueStore> store) {
+    store_ = std::move(store);
+}
+
+PhysicsWorld& Engine::physics() {
+    return *physics_;
+}
+
+const std::string& Engine::activeSceneName() const {
+    static const std::string kNone;
+    return activeScene_ >= 0 && activeScene_ < sceneCount() ? scenes_[activeScene_].name : kNone;
+}
+
+void Engine::LoadScene(int index) {
+    if (index < 0 || index >= sceneCount()) {
+        Log::Error("cannot load scene " + std::to_string(index) + ": the scene list has " +
+                   std::to_string(sceneCount()) + " scenes");
+        return;
+    }
+    if (inFrame_) {
+        pendingScene_ = index;
+    } else {
+        DoLoadScene(index);
+    }
+}
+
+void Engine::DoLoadScene(int index) {
+    pendingScene_ = -1;
+    scene_->ClearForSceneLoad();
+    activeScene_ = index;
+    time_.MarkLevelLoaded();
+    scene_->BeginBuild();
+    scenes_[index].build(*scene_);
+    scene_->EndBuild();
+}
+
+void Engine::PhysicsStep() {
+    scene_->RunPendingStarts();
+    scene_->RunFixedUpdate();
+    physicsBridge_->DispatchContacts();
+}
+
+void Engine::RunFrame(double dt) {
+    Engine* outer = gCurrent;
+    gCurrent = this;
+    inFrame_ = true;
+    time_.BeginFrame(dt);
+
+    if (onInput) onInput();
+    input_->BeginFrame(*scene_, static_cast<float>(dt));
+    scene_->RunPendingStarts();
+
+    physicsAccumulator_ += time_.deltaTime();
+    // A small tolerance so that frame times summing to a step exactly do not lose it to rounding.
+    while (physicsAccumulator_ >= Time::kFixedDeltaTime - 1e-6) {
+        physicsAccumulator_ -= Time::kFixedDeltaTime;
+        PhysicsStep();
+    }
+
+    scene_->RunPendingStarts();
+    scene_->RunUpdate();
+    scene_->RunRoutines();
+    tweens_->Advance(time_.deltaTime());
+    scene_->ProcessDestroys();
+    if (pendingScene_ >= 0) DoLoadScene(pendingScene_);
+    store_->Commit();
+    audio_->Update();
+    if (onDraw) onDraw();
+
+    inFrame_ = false;
+    gCurrent = outer;
+}
+
+void Engine::Shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    if (store_) store_->Commit();
+    scene_->Clear();
+}
+
+}  // namespace sl

@@ -1,0 +1,110 @@
+// The engine: one scene, the clock, the random source, the scene list and the services, and
+// `RunFrame`, the one call that advances everything by one frame. Nothing in it blocks, so a
+// browser's animation callback can drive it as well as a desktop loop or a test.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/random.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/time.h"
+#include "platform/services/services.h"
+
+namespace sl {
+
+class AudioDevice;
+class Input;
+class KeyValueStore;
+class PhysicsWorld;
+class TweenRunner;
+class PhysicsBridge;
+
+// The drawing surface's size in pixels; the headless default is a phone held upright.
+struct Screen {
+    int width = 1080;
+    int height = 1920;
+};
+
+struct SceneEntry {
+    std::string name;
+    std::function<void(Scene&)> build;  // creates the scene's objects
+};
+
+class Engine {
+  public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine whose frame is running, or the one made last; game code reaches it through
+    // its components, static lookups (singletons, awaiters) through this.
+    static Engine* Current();
+
+    Scene& scene() { return *scene_; }
+    Time& time() { return time_; }
+    Random& random() { return random_; }
+    Screen& screen() { return screen_; }
+    KeyValueStore& store() { return *store_; }
+    void SetStore(std::unique_ptr<KeyValueStore> store);
+    PhysicsWorld& physics();
+    PhysicsBridge& physicsBridge() { return *physicsBridge_; }
+    TweenRunner& tweens() { return *tweens_; }
+    Input& input() { return *input_; }
+    AudioDevice& audio() { return *audio_; }
+    Services& services() { return services_; }
+    void SetAudioDevice(std::unique_ptr<AudioDevice> device);
+
+    // Scene list, in build-index order.
+    void SetSceneList(std::vector<SceneEntry> scenes) { scenes_ = std::move(scenes); }
+    int sceneCount() const { return static_cast<int>(scenes_.size()); }
+    int activeSceneIndex() const { return activeScene_; }
+    const std::string& activeSceneName() const;
+    // Replaces the current scene with the one at `index` at the frame's safe point (after the
+    // removals); a load asked for outside a frame happens at once. Out of range: refused with
+    // an error line.
+    void LoadScene(int index);
+    bool sceneLoadPending() const { return pendingScene_ >= 0; }
+
+    // One frame of `dt` real seconds: input, physics steps of 0.02 s of scaled time, frame
+    // steps, timed sequences, tweens, removals, scene load, store commit, drawing.
+    void RunFrame(double dt);
+
+    // Hooks for the host: input events at the frame's start, drawing at its end.
+    std::function<void()> onInput;
+    std::function<void()> onDraw;
+
+    void RequestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+    // Commits the store and removes every object; the host calls it once when the app ends.
+    void Shutdown();
+
+  private:
+    void DoLoadScene(int index);
+    void PhysicsStep();
+
+    Time time_;
+    Random random_;
+    Screen screen_;
+    Services services_;
+    std::unique_ptr<KeyValueStore> store_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<PhysicsBridge> physicsBridge_;
+    std::unique_ptr<TweenRunner> tweens_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<AudioDevice> audio_;
+    std::unique_ptr<Scene> scene_;
+    std::vector<SceneEntry> scenes_;
+    int activeScene_ = -1;
+    int pendingScene_ = -1;
+    bool inFrame_ = false;
+    bool quitRequested_ = false;
+    bool shutDown_ = false;
+    double physicsAccumulator_ = 0;
+    Engine* previous_ = nullptr;
+};
+
+}  // namespace sl

@@ -1,0 +1,53 @@
+// Scene objects: switching on and off, and attaching components.
+#include "platform/engine/game_object.h"
+
+#include "platform/engine/scene.h"
+
+namespace sl {
+
+GameObject::GameObject(Scene& scene, std::string name)
+    : scene_(scene), name_(std::move(name)), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+    c->owner_ = this;
+    Component* raw = c.get();
+    components_.push_back(std::move(c));
+    scene_.OnComponentAttached(raw);
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    Transform* parent = transform_.parent();
+    UpdateActiveInHierarchy(parent ? parent->gameObject().activeInHierarchy() : true);
+}
+
+void GameObject::UpdateActiveInHierarchy(bool parentActive) {
+    bool now = parentActive && activeSelf_;
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    if (now) {
+        // Switch-on runs parent first, then children, as a tree is read.
+        for (size_t i = 0; i < components_.size(); ++i) {
+            Component* c = components_[i].get();
+            if (!c->awakened_) {
+                scene_.RequestAwake(c);
+            } else if (c->enabled_) {
+                scene_.CallOnEnable(c);
+            }
+        }
+    } else {
+        for (size_t i = 0; i < components_.size(); ++i)
+            scene_.CallOnDisable(components_[i].get());
+        scene_.OnObjectDeactivated(*this);
+    }
+    // A step above may have switched this object again; then that call has done the children.
+    if (activeInHierarchy_ != now) return;
+    auto children = transform_.children();
+    for (Transform* child : children)
+        child->gameObject().UpdateActiveInHierarchy(now);
+}
+
+}  // namespace sl

@@ -1,0 +1,104 @@
+// A node of the scene: name, tag, own switch, transform and components.
+// Objects are created and removed only through the scene, which owns them.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/transform.h"
+
+namespace sl {
+
+class Scene;
+
+class GameObject : public Object {
+  public:
+    GameObject(Scene& scene, std::string name);
+    ~GameObject() override;
+
+    Scene& scene() const { return scene_; }
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    bool CompareTag(const std::string& tag) const { return tag_ == tag; }
+
+    // The object's own switch, and whether it and all its ancestors are on.
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    // Adds a component; its creation step runs at once when the object is active (or, while a
+    // template or scene is being built, when the build ends), else when it is first switched on.
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        Attach(std::move(c));
+        return raw;
+    }
+
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+        }
+        return nullptr;
+    }
+
+    // Depth-first, this object first, children in order.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (T* t = GetComponent<T>()) return t;
+        for (Transform* child : transform_.children()) {
+            if (T* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+        }
+        return nullptr;
+    }
+
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+        }
+        for (Transform* child : transform_.children()) {
+            child->gameObject().GetComponentsInChildren<T>(out, includeInactive);
+        }
+    }
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    bool dontDestroyOnLoad() const { return dontDestroyOnLoad_; }
+    bool destroyPending() const { return destroyPending_; }
+
+    // The printed form: name and kind, as the log shows objects.
+    std::string ToString() const { return name_ + " (GameObject)"; }
+
+  private:
+    friend class Scene;
+    void Attach(std::unique_ptr<Component> c);
+    void UpdateActiveInHierarchy(bool parentActive);
+
+    Scene& scene_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool dontDestroyOnLoad_ = false;
+    bool destroyPending_ = false;
+    bool destroyed_ = false;
+    int routineCount_ = 0;
+};
+
+}  // namespace sl

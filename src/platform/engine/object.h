@@ -1,0 +1,49 @@
+// The base of everything the scene owns (objects and components), and the weak handle to it.
+// A handle reads as missing once its object has been removed; it never dangles.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace sl {
+
+class Object {
+  public:
+    Object() : alive_(std::make_shared<char>(0)) {}
+    virtual ~Object() = default;
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    // Expires when the object is destroyed; tweens and timed sequences hold this to die with it.
+    std::weak_ptr<const void> AliveToken() const { return alive_; }
+
+  private:
+    std::shared_ptr<char> alive_;
+};
+
+// A weak reference to a scene object or component. Test it (`if (ref)`) before use;
+// `Get()` gives nullptr once the target is gone.
+template <class T>
+class Ref {
+  public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target) : ptr_(target) {
+        if (target) alive_ = static_cast<const Object*>(target)->AliveToken();
+    }
+    template <class U>
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}
+
+    T* Get() const { return alive_.expired() ? nullptr : ptr_; }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    bool operator==(const Ref& o) const { return Get() == o.Get(); }
+    bool operator==(std::nullptr_t) const { return Get() == nullptr; }
+
+  private:
+    T* ptr_ = nullptr;
+    std::weak_ptr<const void> alive_;
+};
+
+}  // namespace sl

@@ -1,0 +1,340 @@
+// Object ownership, life-cycle dispatch, deferred removal and the timed-sequence scheduler.
+#include "platform/engine/scene.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/engine/engine.h"
+
+namespace sl {
+
+struct Scene::RoutineEntry {
+    RoutineId id;
+    Component* owner;
+    Ref<Component> ownerRef;
+    GameObject* object;
+    Routine routine;
+    long long suspendedFrame = 0;
+    bool running = false;
+    bool dead = false;
+};
+
+Scene::Scene(Engine& engine) : engine_(engine) {}
+
+Scene::~Scene() {
+    Clear();
+}
+
+GameObject* Scene::CreateObject(std::string name, Transform* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject* obj = objects_.back().get();
+    if (parent) {
+        obj->transform().SetParent(parent, false);
+        obj->activeInHierarchy_ = parent->gameObject().activeInHierarchy();
+        if (parent->gameObject().dontDestroyOnLoad_) obj->dontDestroyOnLoad_ = true;
+    }
+    return obj;
+}
+
+GameObject* Scene::Instantiate(const Template& tmpl, Transform* parent) {
+    if (!tmpl) return nullptr;
+    BeginBuild();
+    GameObject* root = CreateObject(tmpl.name(), parent);
+    tmpl.Build(*root);
+    EndBuild();
+    return root;
+}
+
+void Scene::Destroy(GameObject* object, float delaySeconds) {
+    if (!object || object->destroyPending_) return;
+    if (delaySeconds <= 0) object->destroyPending_ = true;
+    pendingDestroy_.push_back({object, engine_.time().timeExact() + std::max(0.f, delaySeconds)});
+}
+
+void Scene::DontDestroyOnLoad(GameObject* object) {
+    if (!object) return;
+    // Only a whole tree can survive: the mark goes on the root and everything under it.
+    Transform* root = &object->transform();
+    while (root->parent())
+        root = root->parent();
+    std::vector<Transform*> stack{root};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        t->gameObject().dontDestroyOnLoad_ = true;
+        for (Transform* c : t->children())
+            stack.push_back(c);
+    }
+}
+
+void Scene::EndBuild() {
+    if (buildDepth_ > 0) --buildDepth_;
+    if (buildDepth_ > 0) return;
+    // Creation steps may create more objects; those run at once since no build is open now.
+    auto pending = std::move(pendingAwake_);
+    pendingAwake_.clear();
+    for (auto& ref : pending) {
+        Component* c = ref.Get();
+        if (c && !c->awakened_ && !c->destroyed_ && c->owner_->activeInHierarchy()) Awaken(c);
+    }
+}
+
+GameObject* Scene::FindObject(const std::string& name) const {
+    for (const auto& o : objects_) {
+        if (!o->destroyPending_ && o->activeInHierarchy() && o->name() == name) return o.get();
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::RootObjects() const {
+    std::vector<GameObject*> roots;
+    for (const auto& o : objects_) {
+        if (!o->transform().parent()) roots.push_back(o.get());
+    }
+    return roots;
+}
+
+void Scene::OnComponentAttached(Component* c) {
+    components_.push_back(c);
+    if (c->owner_->activeInHierarchy()) RequestAwake(c);
+}
+
+void Scene::RequestAwake(Component* c) {
+    if (buildDepth_ > 0) {
+        pendingAwake_.push_back(c);
+    } else {
+        Awaken(c);
+    }
+}
+
+void Scene::Awaken(Component* c) {
+    c->awakened_ = true;
+    Ref<Component> ref(c);
+    c->Awake();
+    if (!ref) return;
+    if (c->enabled_ && c->owner_->activeInHierarchy()) CallOnEnable(c);
+}
+
+void Scene::CallOnEnable(Component* c) {
+    if (c->onEnableCalled_ || c->destroyed_) return;
+    c->onEnableCalled_ = true;
+    c->OnEnable();
+    QueueStart(c);
+}
+
+void Scene::CallOnDisable(Component* c) {
+    if (!c->onEnableCalled_) return;
+    c->onEnableCalled_ = false;
+    c->OnDisable();
+}
+
+void Scene::QueueStart(Component* c) {
+    if (c->started_ || c->queuedForStart_) return;
+    c->queuedForStart_ = true;
+    pendingStart_.push_back(c);
+}
+
+void Scene::RunPendingStarts() {
+    while (!pendingStart_.empty()) {
+        auto batch = std::move(pendingStart_);
+        pendingStart_.clear();
+        for (auto& ref : batch) {
+            Component* c = ref.Get();
+            if (!c) continue;
+            c->queuedForStart_ = false;
+            // One that is off now starts when it is next switched on (OnEnable queues it again).
+            if (c->started_ || !c->isActiveAndEnabled()) continue;
+            c->started_ = true;
+            c->Start();
+        }
+    }
+}
+
+void Scene::RunFixedUpdate() {
+    const size_t n = components_.size();  // components added during the pass wait for the next
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c->wantsFixedUpdate && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
+    }
+}
+
+void Scene::RunUpdate() {
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c->wantsUpdate && c->started_ && c->isActiveAndEnabled()) c->Update();
+    }
+}
+
+RoutineId Scene::StartRoutine(Component& owner, Routine routine) {
+    if (!routine.Valid() || !owner.gameObject().activeInHierarchy()) return 0;
+    auto entry = std::make_unique<RoutineEntry>();
+    entry->id = nextRoutineId_++;
+    entry->owner = &owner;
+    entry->ownerRef = &owner;
+    entry->object = &owner.gameObject();
+    entry->routine = std::move(routine);
+    RoutineEntry* e = entry.get();
+    routines_.push_back(std::move(entry));
+    ++e->object->routineCount_;
+    RoutineId id = e->id;
+    // The first steps run at once, up to the first wait.
+    e->running = true;
+    e->suspendedFrame = engine_.time().frameCount();
+    e->routine.handle().resume();
+    e->running = false;
+    if (e->routine.Done() || e->dead) {
+        if (!e->dead) {
+            e->dead = true;
+            --e->object->routineCount_;
+        }
+        e->routine.Reset();
+        needsCompaction_ = true;
+    }
+    return id;
+}
+
+void Scene::StopRoutine(RoutineId id) {
+    for (auto& e : routines_) {
+        if (e->id != id || e->dead) continue;
+        e->dead = true;
+        --e->object->routineCount_;
+        if (!e->running) e->routine.Reset();
+        needsCompaction_ = true;
+    }
+}
+
+void Scene::StopRoutinesOf(const Component& owner) {
+    for (auto& e : routines_) {
+        if (e->owner != &owner || e->dead) continue;
+        e->dead = true;
+        --e->object->routineCount_;
+        if (!e->running) e->routine.Reset();
+        needsCompaction_ = true;
+    }
+}
+
+void Scene::KillRoutinesOf(GameObject& object) {
+    if (object.routineCount_ == 0) return;
+    for (auto& e : routines_) {
+        if (e->object != &object || e->dead) continue;
+        e->dead = true;
+        --object.routineCount_;
+        if (!e->running) e->routine.Reset();
+    }
+    needsCompaction_ = true;
+}
+
+void Scene::OnObjectDeactivated(GameObject& object) {
+    KillRoutinesOf(object);
+}
+
+void Scene::RunRoutines() {
+    const double now = engine_.time().timeExact();
+    const long long frame = engine_.time().frameCount();
+    const size_t n = routines_.size();
+    for (size_t i = 0; i < n; ++i) {
+        RoutineEntry* e = routines_[i].get();
+        if (e->dead) continue;
+        if (!e->ownerRef || !e->object->activeInHierarchy()) {
+            e->dead = true;
+            --e->object->routineCount_;
+            e->routine.Reset();
+            needsCompaction_ = true;
+            continue;
+        }
+        auto& p = e->routine.handle().promise();
+        // Never resumed in the frame that suspended it; then when its wait has ended. A tiny
+        // tolerance keeps waits that are whole multiples of the frame time from slipping a frame.
+        bool ready =
+            frame > e->suspendedFrame &&
+            (p.resumeAtFrame > 0 ? frame >= p.resumeAtFrame : now >= p.resumeAtTime - 1e-7);
+        if (!ready) continue;
+        e->running = true;
+        e->suspendedFrame = frame;
+        e->routine.handle().resume();
+        e->running = false;
+        if (e->dead || e->routine.Done()) {
+            if (!e->dead) {
+                e->dead = true;
+                --e->object->routineCount_;
+            }
+            e->routine.Reset();
+            needsCompaction_ = true;
+        }
+    }
+    if (needsCompaction_) {
+        std::erase_if(routines_, [](const auto& e) { return e->dead; });
+    }
+}
+
+void Scene::ProcessDestroys() {
+    if (pendingDestroy_.empty()) return;
+    const double now = engine_.time().timeExact();
+    std::vector<GameObject*> due;
+    std::vector<PendingDestroy> later;
+    for (auto& p : pendingDestroy_) {
+        GameObject* o = p.object.Get();
+        if (!o) continue;
+        if (p.at <= now + 1e-9) {
+            due.push_back(o);
+        } else {
+            later.push_back(std::move(p));
+        }
+    }
+    pendingDestroy_ = std::move(later);
+    for (GameObject* o : due) {
+        // An earlier removal in this batch may have taken it along with its parent; objects
+        // stay allocated until compaction, so the flag is safe to read.
+        if (!o->destroyed_) DestroyNow(o);
+    }
+    Compact();
+}
+
+void Scene::DestroyNow(GameObject* object) {
+    // Switch-off first, for the whole tree, then removal steps children first.
+    if (object->activeInHierarchy()) {
+        object->activeSelf_ = false;
+        object->UpdateActiveInHierarchy(false);
+    }
+    KillRoutinesOf(*object);
+    auto children = object->transform().children();
+    for (Transform* child : children)
+        DestroyNow(&child->gameObject());
+    for (auto& c : object->components_) {
+        if (c->awakened_ && !c->destroyed_) c->OnDestroy();
+        c->destroyed_ = true;
+    }
+    object->transform().SetParent(nullptr, false);
+    object->destroyed_ = true;
+    object->destroyPending_ = true;
+    needsCompaction_ = true;
+}
+
+void Scene::Compact() {
+    if (!needsCompaction_) return;
+    needsCompaction_ = false;
+    std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+    std::erase_if(routines_, [](const auto& e) { return e->dead; });
+    // Deleting the objects expires every handle to them and to their components.
+    std::erase_if(objects_, [](const auto& o) { return o->destroyed_; });
+}
+
+void Scene::ClearForSceneLoad() {
+    for (GameObject* root : RootObjects()) {
+        if (!root->dontDestroyOnLoad_ && !root->destroyed_) DestroyNow(root);
+    }
+    std::erase_if(pendingDestroy_, [](const PendingDestroy& p) { return !p.object; });
+    Compact();
+    std::erase_if(pendingDestroy_, [](const PendingDestroy& p) { return !p.object; });
+}
+
+void Scene::Clear() {
+    for (GameObject* root : RootObjects()) {
+        if (!root->destroyed_) DestroyNow(root);
+    }
+    pendingDestroy_.clear();
+    Compact();
+}
+
+}  // namespace sl

@@ -1,0 +1,78 @@
+// Input: the touch library (finger down, up, tap; a press on a usable button clicks it instead),
+// the keyboard and a gamepad. Hosts queue raw events at any time; the engine applies them at
+// the start of each frame, so the game sees them in a fixed place of the frame.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "platform/engine/event.h"
+#include "platform/engine/math.h"
+#include "platform/engine/object.h"
+
+namespace sl {
+
+class Scene;
+class Button;
+
+// The touch library's record of one finger (the mouse's left button is finger 0).
+struct Finger {
+    int index = 0;
+    Vec2 screenPosition;       // pixels, from the lower left
+    Vec2 startScreenPosition;  // where it went down
+    float age = 0;             // seconds since it went down (unscaled)
+    bool startedOverGui = false;
+};
+
+enum class Key { O, Escape, Space, Count };
+enum class GamepadButton { LeftTrigger, West, North, South, East, Count };
+
+class Input {
+  public:
+    // Touch library events. Handlers are removed by the id that adding them returned.
+    Event<const Finger&> onFingerDown;
+    Event<const Finger&> onFingerUp;
+    Event<const Finger&> onFingerTap;  // a short press that stayed in place
+
+    // Host side: raw events, applied at the start of the next frame.
+    void QueuePointerDown(Vec2 screenPixels);
+    void QueuePointerUp(Vec2 screenPixels);
+    void QueuePointerMove(Vec2 screenPixels);
+    void QueueKey(Key key, bool down);
+    void QueueGamepadButton(GamepadButton button, bool down);
+    void SetGamepadConnected(bool connected) { gamepadConnected_ = connected; }
+
+    // Game side, during a frame.
+    bool GetKeyDown(Key key) const { return keyDown_[static_cast<int>(key)]; }
+    bool GetKey(Key key) const { return keyHeld_[static_cast<int>(key)]; }
+    bool gamepadConnected() const { return gamepadConnected_; }
+    bool GetGamepadButtonDown(GamepadButton b) const { return padDown_[static_cast<int>(b)]; }
+    bool pointerHeld() const { return pointerHeld_; }
+    Vec2 pointerPosition() const { return finger_.screenPosition; }
+    // Clicks delivered to buttons so far (for tests and the autoplayer).
+    int buttonClicks() const { return buttonClicks_; }
+
+    // Engine side: applies the queued events; presses are raycast against the canvases.
+    void BeginFrame(Scene& scene, float unscaledDt);
+
+  private:
+    enum class Kind { PointerDown, PointerUp, PointerMove, Key, Pad };
+    struct Raw {
+        Kind kind;
+        Vec2 position;
+        int code;
+        bool down;
+    };
+
+    std::vector<Raw> queue_;
+    std::vector<Raw> applying_;
+    std::array<bool, static_cast<int>(Key::Count)> keyDown_{}, keyHeld_{};
+    std::array<bool, static_cast<int>(GamepadButton::Count)> padDown_{}, padHeld_{};
+    bool gamepadConnected_ = false;
+    bool pointerHeld_ = false;
+    Finger finger_;
+    Ref<Button> pressedButtonRef_;
+    int buttonClicks_ = 0;
+};
+
+}  // namespace sl

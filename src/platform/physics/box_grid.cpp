@@ -1,0 +1,127 @@
+// Counting-sort construction of the uniform box grid and the per-sphere touch scan.
+// Boxes are filed in every cell they overlap; the scan reports each from one cell only.
+#include "platform/physics/box_grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sl {
+
+namespace {
+
+// Caps the offsets table (4 bytes a cell) when a stray far-away box stretches the bounds.
+constexpr double kMaxCells = double(1 << 18);
+
+}  // namespace
+
+void BoxGrid::Build(std::span<const Item> items, float cellSize) {
+    entries_.clear();
+    if (items.empty()) {
+        nx_ = nz_ = 0;
+        return;
+    }
+
+    minX_ = items[0].footprint.minX;
+    minZ_ = items[0].footprint.minZ;
+    maxX_ = items[0].footprint.maxX;
+    maxZ_ = items[0].footprint.maxZ;
+    for (const Item& item : items) {
+        minX_ = std::min(minX_, item.footprint.minX);
+        minZ_ = std::min(minZ_, item.footprint.minZ);
+        maxX_ = std::max(maxX_, item.footprint.maxX);
+        maxZ_ = std::max(maxZ_, item.footprint.maxZ);
+    }
+
+    double cell = (cellSize > 0.0f && std::isfinite(cellSize)) ? cellSize : 1.0;
+    const double width = double(maxX_) - minX_;
+    const double depth = double(maxZ_) - minZ_;
+    double nx = std::max(1.0, std::ceil(width / cell));
+    double nz = std::max(1.0, std::ceil(depth / cell));
+    while (nx * nz > kMaxCells) {
+        cell *= 2.0;
+        nx = std::max(1.0, std::ceil(width / cell));
+        nz = std::max(1.0, std::ceil(depth / cell));
+    }
+    invCell_ = float(1.0 / cell);
+    nx_ = int(nx);
+    nz_ = int(nz);
+
+    const size_t cellCount = size_t(nx_) * size_t(nz_);
+    cellStart_.assign(cellCount + 1, 0);
+    for (const Item& item : items) {
+        const BoxFootprint& f = item.footprint;
+        const int x0 = CellOf(f.minX, minX_, nx_), x1 = CellOf(f.maxX, minX_, nx_);
+        const int z0 = CellOf(f.minZ, minZ_, nz_), z1 = CellOf(f.maxZ, minZ_, nz_);
+        for (int z = z0; z <= z1; ++z) {
+            for (int x = x0; x <= x1; ++x)
+                ++cellStart_[size_t(z) * nx_ + x + 1];
+        }
+    }
+    for (size_t c = 0; c < cellCount; ++c)
+        cellStart_[c + 1] += cellStart_[c];
+
+    entries_.resize(cellStart_[cellCount]);
+    cursor_.assign(cellStart_.begin(), cellStart_.end() - 1);
+    for (const Item& item : items) {
+        const BoxFootprint& f = item.footprint;
+        const int x0 = CellOf(f.minX, minX_, nx_), x1 = CellOf(f.maxX, minX_, nx_);
+        const int z0 = CellOf(f.minZ, minZ_, nz_), z1 = CellOf(f.maxZ, minZ_, nz_);
+        for (int z = z0; z <= z1; ++z) {
+            for (int x = x0; x <= x1; ++x) {
+                const uint32_t flags = (x == x0 ? kFirstColumn : 0) | (z == z0 ? kFirstRow : 0);
+                entries_[cursor_[size_t(z) * nx_ + x]++] = {f, (item.slot & kSlotMask) | flags};
+            }
+        }
+    }
+}
+
+size_t BoxGrid::CollectTouching(float x, float z, float radius, std::vector<uint32_t>& out) const {
+    if (entries_.empty()) return 0;
+    // The pad (a few ulps of the coordinates) keeps the scanned cells a superset of whatever
+    // the rounded exact test accepts, so the grid can never hide a real contact.
+    const float reach = radius + (std::fabs(x) + std::fabs(z) + radius) * 1e-6f;
+    if (x + reach < minX_ || x - reach > maxX_ || z + reach < minZ_ || z - reach > maxZ_) return 0;
+    const int x0 = CellOf(x - reach, minX_, nx_);
+    const int x1 = CellOf(x + reach, minX_, nx_);
+    const int z0 = CellOf(z - reach, minZ_, nz_);
+    const int z1 = CellOf(z + reach, minZ_, nz_);
+
+    size_t bound = 0;
+    for (int row = z0; row <= z1; ++row) {
+        const uint32_t* start = cellStart_.data() + size_t(row) * size_t(nx_);
+        bound += start[x1 + 1] - start[x0];
+    }
+    if (bound == 0) return 0;
+    if (out.size() < bound) out.resize(bound);
+
+    const float r2 = radius * radius;
+    uint32_t* dst = out.data();
+    size_t n = 0;
+    // Written unconditionally and kept only on a hit: the touch test is far too unpredictable
+    // for a branch.
+    auto scan = [&](const Entry* it, const Entry* end, uint32_t required) {
+        for (; it != end; ++it) {
+            // Same arithmetic as SphereTouchesBox, so both always agree.
+            const BoxFootprint& f = it->footprint;
+            const float dx = x - std::min(std::max(x, f.minX), f.maxX);
+            const float dz = z - std::min(std::max(z, f.minZ), f.maxZ);
+            const bool touches = dx * dx + dz * dz <= r2;
+            const bool owner = (it->slotAndFlags & required) == required;
+            dst[n] = it->slotAndFlags & kSlotMask;
+            n += size_t(touches & owner);
+        }
+    };
+    const Entry* entries = entries_.data();
+    for (int row = z0; row <= z1; ++row) {
+        // A box filed in several scanned cells counts only in the first of them: the cell at
+        // the low corner of the overlap of box and scanned range. So past the first scanned
+        // row only a box's own first row counts, and likewise for columns.
+        const uint32_t rowRequired = row == z0 ? 0 : kFirstRow;
+        const uint32_t* start = cellStart_.data() + size_t(row) * size_t(nx_);
+        scan(entries + start[x0], entries + start[x0 + 1], rowRequired);
+        scan(entries + start[x0 + 1], entries + start[x1 + 1], rowRequired | kFirstColumn);
+    }
+    return n;
+}
+
+}  // namespace sl

@@ -1,0 +1,61 @@
+// BoxGrid: a uniform grid over static box footprints, rebuilt in one pass when boxes change,
+// that lists the boxes a sphere touches. It knows no ids, enabling or contact history.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/physics/box_footprint.h"
+
+namespace sl {
+
+class BoxGrid {
+  public:
+    struct Item {
+        BoxFootprint footprint;
+        uint32_t slot;  // caller's handle (below 2^30), handed back by CollectTouching
+    };
+
+    // Replaces the contents. Bounds are the union of the footprints, so boxes can sit anywhere;
+    // the cell edge grows past cellSize only if the bounds would otherwise need too many cells.
+    // Footprints must be finite. Storage is reused between builds.
+    void Build(std::span<const Item> items, float cellSize);
+
+    // Writes to out[0..n) the slot of every box the sphere touches (exactly as SphereTouchesBox
+    // decides), each once, and returns n. Grows out when needed and never shrinks it. Centres
+    // outside the bounds are fine; the centre must be finite.
+    size_t CollectTouching(float x, float z, float radius, std::vector<uint32_t>& out) const;
+
+  private:
+    // Float-side clamping first keeps huge coordinates away from the int conversion.
+    int CellOf(float v, float origin, int count) const {
+        const float f = (v - origin) * invCell_;
+        if (!(f >= 0.0f)) return 0;
+        if (f >= float(count - 1)) return count - 1;
+        return int(f);
+    }
+
+    float minX_ = 0.0f;
+    float minZ_ = 0.0f;
+    float maxX_ = -1.0f;
+    float maxZ_ = -1.0f;
+    float invCell_ = 1.0f;
+    int nx_ = 0;
+    int nz_ = 0;
+    std::vector<uint32_t> cellStart_;  // nx_ * nz_ + 1 offsets into the entry arrays, row-major
+    std::vector<uint32_t> cursor_;     // fill positions, kept only to avoid reallocating
+
+    // One entry per (box, cell it overlaps). The top two bits of slotAndFlags say whether this
+    // cell is the box's lowest column (kFirstColumn) and lowest row (kFirstRow) it covers.
+    static constexpr uint32_t kFirstColumn = 1u << 30;
+    static constexpr uint32_t kFirstRow = 1u << 31;
+    static constexpr uint32_t kSlotMask = kFirstColumn - 1;
+    struct Entry {
+        BoxFootprint footprint;
+        uint32_t slotAndFlags;
+    };
+    std::vector<Entry> entries_;
+};
+
+}  // namespace sl

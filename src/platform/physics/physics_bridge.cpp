@@ -1,0 +1,112 @@
+// Keeps the collision world in step with the colliders and delivers its reports.
+#include "platform/physics/physics_bridge.h"
+
+#include <cmath>
+
+#include "platform/engine/engine.h"
+
+namespace sl {
+
+namespace {
+Vec3f ToF(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+Vec3 FromF(Vec3f v) {
+    return {v.x, v.y, v.z};
+}
+}  // namespace
+
+void BoxCollider::Footprint(Vec3f& c, Vec3f& half) const {
+    const Transform& t = transform();
+    c = ToF(t.localToWorldMatrix().TransformPoint(center));
+    Vec3 s = t.lossyScale();
+    half = {std::fabs(size.x * s.x) / 2, std::fabs(size.y * s.y) / 2, std::fabs(size.z * s.z) / 2};
+}
+
+void BoxCollider::OnEnable() {
+    Vec3f c, half;
+    Footprint(c, half);
+    PhysicsWorld& world = engine().physics();
+    if (id_ == kInvalidBodyId || !world.IsValid(id_)) {
+        id_ = world.AddBox(c, half, reinterpret_cast<uint64_t>(this));
+    } else {
+        world.MoveBox(id_, c, half);
+        world.SetBoxEnabled(id_, true);
+    }
+}
+
+void BoxCollider::SyncTransform() {
+    if (id_ == kInvalidBodyId) return;
+    Vec3f c, half;
+    Footprint(c, half);
+    engine().physics().MoveBox(id_, c, half);
+}
+
+void BoxCollider::OnDisable() {
+    if (id_ != kInvalidBodyId) engine().physics().SetBoxEnabled(id_, false);
+}
+
+void BoxCollider::OnDestroy() {
+    if (id_ != kInvalidBodyId) engine().physics().RemoveBox(id_);
+    id_ = kInvalidBodyId;
+}
+
+void SphereBody::OnEnable() {
+    engine().physicsBridge().AddSphere(*this);
+}
+void SphereBody::OnDisable() {
+    engine().physicsBridge().RemoveSphere(*this);
+}
+void SphereBody::OnDestroy() {
+    engine().physicsBridge().RemoveSphere(*this);
+}
+
+void PhysicsBridge::AddSphere(SphereBody& body) {
+    if (body.index_ >= 0) return;
+    body.id_ = world_.AddSphere(ToF(body.transform().position()), body.radius,
+                                reinterpret_cast<uint64_t>(&body));
+    body.index_ = static_cast<int>(spheres_.size());
+    spheres_.push_back(&body);
+}
+
+void PhysicsBridge::RemoveSphere(SphereBody& body) {
+    if (body.index_ < 0) return;
+    world_.RemoveSphere(body.id_);
+    body.id_ = kInvalidBodyId;
+    SphereBody* last = spheres_.back();
+    spheres_[body.index_] = last;
+    last->index_ = body.index_;
+    spheres_.pop_back();
+    body.index_ = -1;
+}
+
+void PhysicsBridge::DispatchContacts() {
+    for (SphereBody* s : spheres_)
+        world_.SetSpherePosition(s->id_, ToF(s->transform().position()));
+    const auto& began = world_.DetectContacts();
+    if (began.empty()) return;
+    collision_.contacts.resize(1);
+    for (const auto& c : began) {
+        // A report may switch off or remove the other side; a removed body's component stays
+        // allocated until the end of the frame, and a switched-off one is skipped.
+        auto* sphere = reinterpret_cast<SphereBody*>(c.sphereUser);
+        auto* box = reinterpret_cast<BoxCollider*>(c.boxUser);
+        if (!sphere->isActiveAndEnabled() || !box->isActiveAndEnabled()) continue;
+        collision_.contacts[0] = {FromF(c.cp.point), FromF(c.cp.normal)};
+        GameObject& a = sphere->gameObject();
+        GameObject& b = box->gameObject();
+        collision_.gameObject = &b;
+        for (size_t i = 0; i < a.components().size(); ++i) {
+            Component* comp = a.components()[i].get();
+            if (comp->isActiveAndEnabled()) comp->OnCollisionEnter(collision_);
+        }
+        collision_.gameObject = &a;
+        collision_.contacts[0] = {FromF(c.cp.point), FromF(c.cp.normal)};
+        for (size_t i = 0; i < b.components().size(); ++i) {
+            Component* comp = b.components()[i].get();
+            if (comp->isActiveAndEnabled()) comp->OnCollisionEnter(collision_);
+        }
+    }
+}
+
+}  // namespace sl

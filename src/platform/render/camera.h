@@ -1,0 +1,29 @@
+// A camera: projects world positions to viewport points (0..1 from the lower left).
+// It looks along its object's +z axis; orthographic or perspective.
+#pragma once
+
+#include "platform/engine/component.h"
+
+namespace sl {
+
+class Camera : public Component {
+  public:
+    Camera() {
+        wantsUpdate = false;
+        wantsFixedUpdate = false;
+    }
+    bool orthographic = true;
+    float orthographicSize = 8.5f;  // half the view's height in world units
+    float fieldOfView = 60;         // vertical, degrees, when not orthographic
+    float nearClip = 0.1f, farClip = 100;
+    Color backgroundColor{0.08f, 0.09f, 0.16f, 1};
+
+    // Width over height of the screen the camera draws to.
+    float aspect() const;
+    Mat4 ViewMatrix() const;
+    Mat4 ProjectionMatrix() const;
+    // x, y in 0..1 over the screen; z the distance in front of the camera.
+    Vec3 WorldToViewportPoint(Vec3 world) const;
+};
+
+}  // namespace sl

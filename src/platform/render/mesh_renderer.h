@@ -1,0 +1,27 @@
+// A visible mesh in the world (a block or a ball) with its own material instance.
+#pragma once
+
+#include "platform/engine/component.h"
+#include "platform/render/material.h"
+
+namespace sl {
+
+enum class MeshKind { Block, Ball };
+
+class MeshRenderer : public Component {
+  public:
+    explicit MeshRenderer(MeshKind kind = MeshKind::Block, Material material = Material())
+        : kind(kind), material_(std::move(material)) {
+        wantsUpdate = false;
+        wantsFixedUpdate = false;
+    }
+    MeshKind kind;
+    // The object's own instance: writing it never changes another object's look.
+    Material& material() { return material_; }
+    const Material& material() const { return material_; }
+
+  private:
+    Material material_;
+};
+
+}  // namespace sl

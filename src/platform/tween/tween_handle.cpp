@@ -1,0 +1,59 @@
+// TweenHandle: option setters that reach the tween through its runner's slot table.
+// Timing and stepping live in tween_runner.cpp.
+#include "platform/tween/tween_handle.h"
+
+#include <utility>
+
+#include "platform/tween/tween_runner.h"
+#include "platform/tween/tween_slot.h"
+
+namespace sl {
+
+TweenHandle& TweenHandle::SetEase(Ease ease) {
+    if (runner_ == nullptr) return *this;
+    if (detail::TweenSlot* slot = runner_->Find(index_, generation_)) slot->ease = ease;
+    return *this;
+}
+
+TweenHandle& TweenHandle::SetDelay(float seconds) {
+    if (runner_ == nullptr) return *this;
+    detail::TweenSlot* slot = runner_->Find(index_, generation_);
+    if (slot != nullptr && !slot->started) slot->delay = seconds > 0.0f ? seconds : 0.0f;
+    return *this;
+}
+
+TweenHandle& TweenHandle::SetLoops(int count, LoopType type) {
+    if (runner_ == nullptr) return *this;
+    if (detail::TweenSlot* slot = runner_->Find(index_, generation_)) {
+        slot->loops = count < 0 ? -1 : (count == 0 ? 1 : count);
+        slot->loopType = type;
+    }
+    return *this;
+}
+
+TweenHandle& TweenHandle::SetId(int id) {
+    if (runner_ == nullptr) return *this;
+    if (detail::TweenSlot* slot = runner_->Find(index_, generation_)) {
+        slot->id = id;
+        slot->hasId = true;
+    }
+    return *this;
+}
+
+TweenHandle& TweenHandle::OnComplete(std::function<void()> callback) {
+    if (runner_ == nullptr) return *this;
+    if (detail::TweenSlot* slot = runner_->Find(index_, generation_)) {
+        slot->onComplete = std::move(callback);
+    }
+    return *this;
+}
+
+bool TweenHandle::IsActive() const {
+    return runner_ != nullptr && runner_->Find(index_, generation_) != nullptr;
+}
+
+void TweenHandle::Cancel() {
+    if (runner_ != nullptr) runner_->CancelSlot(index_, generation_);
+}
+
+}  // namespace sl

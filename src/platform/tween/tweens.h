@@ -1,0 +1,23 @@
+// Tweens of scene objects' properties: local scale, world and local position, any float.
+// Each dies quietly with its object; all run on the engine's tween runner.
+#pragma once
+
+#include <functional>
+
+#include "platform/engine/game_object.h"
+#include "platform/tween/tween_runner.h"
+
+namespace sl {
+
+TweenHandle TweenLocalScale(Transform& t, Vec3 to, float duration);
+TweenHandle TweenPosition(Transform& t, Vec3 to, float duration);
+TweenHandle TweenLocalPosition(Transform& t, Vec3 to, float duration);
+// A float owned by `owner` (any scene object or component), reached through get and set.
+TweenHandle TweenFloat(const Object& owner, std::function<float()> get,
+                       std::function<void(float)> set, float to, float duration);
+TweenHandle TweenVector2(const Object& owner, std::function<Vec2()> get,
+                         std::function<void(Vec2)> set, Vec2 to, float duration);
+// Stops every tween tagged `id` where it stands, without completing.
+void CancelTweens(int id);
+
+}  // namespace sl

@@ -1,0 +1,24 @@
+// A button: a click event with listeners called in the order they were added. A button whose
+// component is switched off, or that is not interactable, ignores clicks.
+#pragma once
+
+#include "platform/engine/component.h"
+#include "platform/engine/event.h"
+
+namespace sl {
+
+class Button : public Component {
+  public:
+    Button() {
+        wantsUpdate = false;
+        wantsFixedUpdate = false;
+    }
+    Event<> onClick;
+    bool interactable = true;
+
+    bool IsUsable() const { return isActiveAndEnabled() && interactable; }
+    // A press released over the button: runs the listeners when the button is usable.
+    bool Click();
+};
+
+}  // namespace sl

@@ -1,0 +1,18 @@
+// Group opacity: multiplies the alpha of every widget under its object.
+#pragma once
+
+#include "platform/engine/component.h"
+
+namespace sl {
+
+class CanvasGroup : public Component {
+  public:
+    CanvasGroup() {
+        wantsUpdate = false;
+        wantsFixedUpdate = false;
+    }
+    float alpha = 1;
+    bool interactable = true;
+};
+
+}  // namespace sl

@@ -1,0 +1,82 @@
+// Layout of widget rectangles inside their parents.
+#include "platform/ui/rect_transform.h"
+
+#include <cmath>
+
+#include "platform/engine/game_object.h"
+#include "platform/ui/canvas.h"
+
+namespace sl {
+
+void RectTransform::Stretch(float inset) {
+    anchorMin = {0, 0};
+    anchorMax = {1, 1};
+    pivot = {0.5f, 0.5f};
+    anchoredPosition = {};
+    sizeDelta = {-2 * inset, -2 * inset};
+}
+
+RectTransform* RectTransform::parentRect() const {
+    Transform* p = transform().parent();
+    return p ? p->gameObject().GetComponent<RectTransform>() : nullptr;
+}
+
+Canvas* RectTransform::canvas() const {
+    for (Transform* t = &transform(); t; t = t->parent()) {
+        if (auto* c = t->gameObject().GetComponent<Canvas>()) return c;
+    }
+    return nullptr;
+}
+
+Vec2 RectTransform::size() const {
+    RectTransform* p = parentRect();
+    if (!p) return sizeDelta;
+    Vec2 ps = p->size();
+    return {(anchorMax.x - anchorMin.x) * ps.x + sizeDelta.x,
+            (anchorMax.y - anchorMin.y) * ps.y + sizeDelta.y};
+}
+
+Rect RectTransform::rect() const {
+    Vec2 s = size();
+    return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
+}
+
+Affine2 RectTransform::LocalToCanvas() const {
+    RectTransform* p = parentRect();
+    Vec2 pos = anchoredPosition;
+    Affine2 parent;
+    if (p) {
+        Rect pr = p->rect();
+        Vec2 aMin{pr.x + anchorMin.x * pr.width, pr.y + anchorMin.y * pr.height};
+        Vec2 aMax{pr.x + anchorMax.x * pr.width, pr.y + anchorMax.y * pr.height};
+        Vec2 ref{aMin.x + (aMax.x - aMin.x) * pivot.x, aMin.y + (aMax.y - aMin.y) * pivot.y};
+        pos = ref + anchoredPosition;
+        parent = p->LocalToCanvas();
+    }
+    Vec3 s = transform().localScale();
+    float angle = transform().localEulerAngles().z * kDegToRad;
+    float cs = std::cos(angle), sn = std::sin(angle);
+    Affine2 local{cs * s.x, sn * s.x, -sn * s.y, cs * s.y, pos.x, pos.y};
+    return parent * local;
+}
+
+void RectTransform::GetWorldCorners(Vec2 out[4]) const {
+    Rect r = rect();
+    Affine2 m = LocalToCanvas();
+    out[0] = m.Apply({r.x, r.y});
+    out[1] = m.Apply({r.x, r.y + r.height});
+    out[2] = m.Apply({r.x + r.width, r.y + r.height});
+    out[3] = m.Apply({r.x + r.width, r.y});
+}
+
+bool RectTransform::ContainsCanvasPoint(Vec2 p) const {
+    // Inverse-map the point into local space, so tilted and scaled widgets hit-test right.
+    Affine2 m = LocalToCanvas();
+    float det = m.a * m.d - m.b * m.c;
+    if (std::fabs(det) < 1e-12f) return false;
+    float x = p.x - m.tx, y = p.y - m.ty;
+    Vec2 local{(m.d * x - m.c * y) / det, (-m.b * x + m.a * y) / det};
+    return rect().Contains(local);
+}
+
+}  // namespace sl

@@ -1,0 +1,61 @@
+// A widget rectangle: anchors in the parent's rectangle, pivot, anchored position, size delta.
+// Scale and the tilt about the screen axis come from the object's transform (local scale and
+// the z Euler angle). Corners are given in canvas units, y up, from the canvas's lower left.
+#pragma once
+
+#include "platform/engine/component.h"
+
+namespace sl {
+
+class Canvas;
+
+struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;  // lower-left corner and size
+    bool Contains(Vec2 p) const {
+        return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+    }
+};
+
+// 2D affine map: p' = (a*x + c*y + tx, b*x + d*y + ty).
+struct Affine2 {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    Affine2 operator*(const Affine2& o) const {
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    }
+};
+
+class RectTransform : public Component {
+  public:
+    RectTransform() {
+        wantsUpdate = false;
+        wantsFixedUpdate = false;
+    }
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 anchoredPosition;
+    Vec2 sizeDelta{100, 100};
+
+    // Convenience: anchor both corners at one point of the parent.
+    void SetAnchor(Vec2 anchor) { anchorMin = anchorMax = anchor; }
+    // Stretches over the whole parent, with `inset` canvas units kept free on every side.
+    void Stretch(float inset = 0);
+
+    // Own size in canvas units (before scale).
+    Vec2 size() const;
+    // Own rectangle in local space: the pivot at the origin.
+    Rect rect() const;
+    // Local space to canvas space, through every parent rectangle, scale and tilt.
+    Affine2 LocalToCanvas() const;
+    // Lower left, upper left, upper right, lower right, in canvas units.
+    void GetWorldCorners(Vec2 out[4]) const;
+    bool ContainsCanvasPoint(Vec2 p) const;
+
+    RectTransform* parentRect() const;
+    // The canvas this rectangle lies on, or nullptr.
+    Canvas* canvas() const;
+};
+
+}  // namespace sl

@@ -1,0 +1,26 @@
+// A text label, on a canvas (sized in canvas units) or in the world (sized in world units).
+#pragma once
+
+#include <string>
+
+#include "platform/engine/component.h"
+
+namespace sl {
+
+enum class TextAlign { Left, Center, Right };
+
+class Text : public Component {
+  public:
+    Text() {
+        wantsUpdate = false;
+        wantsFixedUpdate = false;
+    }
+    std::string text;
+    float fontSize = 48;
+    Color color{1, 1, 1, 1};
+    TextAlign align = TextAlign::Center;
+    // Drawn with a dark outline, for labels over busy backgrounds.
+    bool outline = false;
+};
+
+}  // namespace sl

@@ -1,0 +1,77 @@
+// The command line: good options, and one clear line with exit code 2 for bad ones.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/command_line.h"
+
+TEST(CommandLineTest, ParsesEveryOption) {
+    auto r = ParseCommandLine(
+        {"--headless", "--seconds", "5", "--seed", "12", "--save", "/tmp/x.db", "--autoplay"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_TRUE(r.options.autoplay);
+    EXPECT_EQ(*r.options.seconds, 5.0);
+    EXPECT_EQ(*r.options.seed, 12u);
+    EXPECT_EQ(*r.options.save, "/tmp/x.db");
+}
+
+TEST(CommandLineTest, RejectsBadInputNamingIt) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string fragment;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"--bogus"}, "unknown option: --bogus"},
+             {{"--seconds"}, "--seconds needs a value"},
+             {{"--seconds", "abc"}, "bad value for --seconds: 'abc'"},
+             {{"--seconds", "-1"}, "bad value for --seconds"},
+             {{"--seconds", "nan"}, "bad value for --seconds"},
+             {{"--seed", "-3"}, "bad value for --seed"},
+             {{"--seed", "99999999999999999999999"}, "bad value for --seed"},
+             {{"--save", ""}, "bad value for --save"},
+         }) {
+        auto r = ParseCommandLine(c.args);
+        EXPECT_NE(r.error.find(c.fragment), std::string::npos) << r.error;
+    }
+}
+
+namespace {
+struct RunResult {
+    int code;
+    std::string out;
+};
+RunResult RunProgram(const std::string& args) {
+    const char* bin = std::getenv("SHATTERLOOP_BIN");
+    std::string cmd = std::string(bin ? bin : "shatterloop") + " " + args + " 2>&1";
+    RunResult r{-1, ""};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    while (fgets(buf.data(), buf.size(), p))
+        r.out += buf.data();
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+}  // namespace
+
+TEST(CommandLineTest, TheProgramExitsTwoWithOneLineOnABadOption) {
+    RunResult r = RunProgram("--bogus");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    EXPECT_NE(r.out.find("--bogus"), std::string::npos);
+}
+
+TEST(CommandLineTest, TheProgramRunsHeadlessForGivenSeconds) {
+    std::string save = ::testing::TempDir() + "cli_headless.db";
+    std::remove(save.c_str());
+    RunResult r = RunProgram("--headless --seconds 5 --seed 1 --save " + save);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("\"frames\":300"), std::string::npos) << r.out;
+    EXPECT_EQ(RunProgram("--version").code, 0);
+    EXPECT_EQ(RunProgram("--help").code, 0);
+}

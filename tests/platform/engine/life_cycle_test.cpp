@@ -1,0 +1,186 @@
+// The component life cycle: creation, switch-on, start, steps, switch-off, removal.
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+using namespace sltest;
+using Journal = std::vector<std::string>;
+
+class LifeCycleTest : public EngineTest {
+  protected:
+    Journal journal;
+    Probe* AddProbe(sl::GameObject* obj, const std::string& label) {
+        return obj->AddComponent<Probe>(&journal, label);
+    }
+};
+
+TEST_F(LifeCycleTest, CreationRunsAtOnceAndStartBeforeTheFirstFrame) {
+    sl::GameObject* obj = scene.CreateObject("a");
+    auto* p = AddProbe(obj, "probe");
+    EXPECT_EQ(journal, (Journal{"probe.Awake", "probe.OnEnable"}));
+    Frames(1);
+    EXPECT_EQ(journal.back(), "probe.Start");
+    EXPECT_EQ(p->updates, 1);
+    Frames(2);
+    EXPECT_EQ(journal.size(), 3u) << "start runs once";
+    EXPECT_EQ(p->updates, 3);
+}
+
+TEST_F(LifeCycleTest, CreationInsideAnotherStepRunsAtOnce) {
+    sl::GameObject* obj = scene.CreateObject("a");
+    auto* p = AddProbe(obj, "outer");
+    p->onUpdate = [&](Probe& self) {
+        if (self.updates != 1) return;
+        journal.push_back("before");
+        AddProbe(scene.CreateObject("b"), "inner");
+        journal.push_back("after");
+    };
+    journal.clear();
+    Frames(1);
+    EXPECT_EQ(journal,
+              (Journal{"outer.Start", "before", "inner.Awake", "inner.OnEnable", "after"}));
+    Frames(1);
+    EXPECT_EQ(journal.back(), "inner.Start");
+}
+
+TEST_F(LifeCycleTest, BuildDefersCreationUntilTheTreeIsWired) {
+    scene.BeginBuild();
+    sl::GameObject* obj = scene.CreateObject("a");
+    auto* p = AddProbe(obj, "a");
+    EXPECT_TRUE(journal.empty());
+    int wiredAtAwake = 0;
+    int wired = 0;
+    p->onAwake = [&](Probe&) { wiredAtAwake = wired; };
+    wired = 7;
+    EXPECT_TRUE(journal.empty());
+    scene.EndBuild();
+    EXPECT_EQ(wiredAtAwake, 7);
+    EXPECT_EQ(journal, (Journal{"a.Awake", "a.OnEnable"}));
+}
+
+TEST_F(LifeCycleTest, SwitchedOffObjectsWaitForCreationAndGetNoSteps) {
+    sl::GameObject* parent = scene.CreateObject("parent");
+    parent->SetActive(false);
+    sl::GameObject* child = scene.CreateObject("child", &parent->transform());
+    auto* p = AddProbe(child, "child");
+    Frames(3);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(p->updates, 0);
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+
+    parent->SetActive(true);
+    EXPECT_EQ(journal, (Journal{"child.Awake", "child.OnEnable"}));
+    Frames(1);
+    EXPECT_EQ(journal.back(), "child.Start");
+    EXPECT_EQ(p->updates, 1);
+
+    parent->SetActive(false);
+    EXPECT_EQ(journal.back(), "child.OnDisable");
+    Frames(2);
+    EXPECT_EQ(p->updates, 1);
+    parent->SetActive(true);
+    EXPECT_EQ(journal.back(), "child.OnEnable") << "no second creation step";
+}
+
+TEST_F(LifeCycleTest, StartWaitsWhileSwitchedOff) {
+    sl::GameObject* obj = scene.CreateObject("a");
+    AddProbe(obj, "a");
+    obj->SetActive(false);
+    Frames(2);
+    EXPECT_EQ(journal, (Journal{"a.Awake", "a.OnEnable", "a.OnDisable"}));
+    obj->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(journal.back(), "a.Start");
+}
+
+TEST_F(LifeCycleTest, DisabledComponentGetsNoStepsButObjectStaysOn) {
+    auto* p = AddProbe(scene.CreateObject("a"), "a");
+    Frames(1);
+    p->SetEnabled(false);
+    EXPECT_EQ(journal.back(), "a.OnDisable");
+    Frames(2);
+    EXPECT_EQ(p->updates, 1);
+    p->SetEnabled(true);
+    Frames(1);
+    EXPECT_EQ(p->updates, 2);
+}
+
+TEST_F(LifeCycleTest, PhysicsStepsRunFiftyTimesPerGameSecond) {
+    auto* p = AddProbe(scene.CreateObject("a"), "a");
+    Frames(60);
+    EXPECT_EQ(p->fixedUpdates, 50);
+    EXPECT_EQ(p->updates, 60);
+    engine.time().SetTimeScale(0);
+    Frames(60);
+    EXPECT_EQ(p->fixedUpdates, 50) << "time scale 0 stops physics";
+}
+
+TEST_F(LifeCycleTest, RemovalAtTheEndOfTheFrameExpiresHandles) {
+    sl::GameObject* parent = scene.CreateObject("parent");
+    sl::GameObject* child = scene.CreateObject("child", &parent->transform());
+    AddProbe(parent, "parent");
+    auto* c = AddProbe(child, "child");
+    sl::Ref<sl::GameObject> parentRef(parent);
+    sl::Ref<Probe> childRef(c);
+    bool seenInFrame = false;
+    c->onUpdate = [&](Probe&) {
+        scene.Destroy(parent);
+        seenInFrame = static_cast<bool>(parentRef);
+    };
+    Frames(1);
+    EXPECT_TRUE(seenInFrame) << "removal waits for the end of the frame";
+    EXPECT_FALSE(parentRef);
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(scene.objectCount(), 0u);
+    // Switch-off for the whole tree comes before any removal step.
+    auto first_destroy = std::find(journal.begin(), journal.end(), "parent.OnDestroy");
+    auto last_disable = std::find(journal.begin(), journal.end(), "child.OnDisable");
+    EXPECT_LT(last_disable, first_destroy);
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "child.OnDestroy"), journal.end());
+}
+
+TEST_F(LifeCycleTest, RemovalAfterADelayOfGameTime) {
+    sl::GameObject* obj = scene.CreateObject("a");
+    sl::Ref<sl::GameObject> ref(obj);
+    scene.Destroy(obj, 0.5f);
+    RunSeconds(0.45);
+    EXPECT_TRUE(ref);
+    RunSeconds(0.1);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(LifeCycleTest, FindsTheFirstActiveComponentAndCountsThem) {
+    sl::GameObject* a = scene.CreateObject("a");
+    sl::GameObject* b = scene.CreateObject("b");
+    sl::GameObject* c = scene.CreateObject("c");
+    a->AddComponent<Probe>();
+    auto* pb = b->AddComponent<Probe>();
+    c->AddComponent<Probe>();
+    a->SetActive(false);
+    EXPECT_EQ(scene.FindObjectOfType<Probe>(), pb);
+    EXPECT_EQ(scene.CountObjectsOfType<Probe>(), 2);
+    EXPECT_EQ(scene.FindObjectOfType<sl::Component>(), pb);
+}
+
+TEST_F(LifeCycleTest, TemplatesBuildAFreshTreeUnderTheParent) {
+    int built = 0;
+    sl::Template tmpl("Ball", [&](sl::GameObject& root) {
+        ++built;
+        root.SetTag("Ball");
+        auto* p = root.AddComponent<Probe>();
+        p->journal = &journal;  // wired before the creation step runs
+        p->label = "copy";
+        scene.CreateObject("Label", &root.transform());
+    });
+    sl::GameObject* holder = scene.CreateObject("holder");
+    sl::GameObject* a = scene.Instantiate(tmpl, &holder->transform());
+    sl::GameObject* b = scene.Instantiate(tmpl, &holder->transform());
+    EXPECT_NE(a, b);
+    EXPECT_EQ(built, 2);
+    EXPECT_EQ(a->name(), "Ball");
+    EXPECT_EQ(a->transform().parent(), &holder->transform());
+    EXPECT_EQ(a->transform().childCount(), 1);
+    EXPECT_EQ(journal, (Journal{"copy.Awake", "copy.OnEnable", "copy.Awake", "copy.OnEnable"}));
+    EXPECT_EQ(holder->transform().GetChild(1), &b->transform());
+}

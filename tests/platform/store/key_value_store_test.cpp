@@ -1,0 +1,173 @@
+// Tests of the in-memory side of the store: typed reads, pending changes and the batch handed
+// to the backend. The SQLite file has its own tests.
+#include "platform/store/key_value_store.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <climits>
+#include <map>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+namespace sl {
+namespace {
+
+// Records the batches it is given; fails while `fail` is set.
+class FakeBackend : public StoreBackend {
+  public:
+    struct State {
+        StoreValues initial;
+        std::vector<StoreBatch> written;
+        bool fail = false;
+    };
+    explicit FakeBackend(State& state) : state_(state) {}
+    StoreValues Load() override { return state_.initial; }
+    bool WriteBatch(const StoreBatch& batch) override {
+        if (state_.fail) return false;
+        state_.written.push_back(batch);
+        return true;
+    }
+
+  private:
+    State& state_;
+};
+
+TEST(KeyValueStore, TypedValuesReadBack) {
+    auto store = MakeMemoryStore();
+    store->SetInt("min", INT_MIN);
+    store->SetInt("max", INT_MAX);
+    store->SetFloat("tiny", FLT_MIN);
+    store->SetFloat("money", 34.1f);
+    store->SetString("name", std::string("a\0b", 3));
+    store->SetString("empty", "");
+
+    EXPECT_EQ(store->GetInt("min"), INT_MIN);
+    EXPECT_EQ(store->GetInt("max"), INT_MAX);
+    EXPECT_EQ(store->GetFloat("tiny"), FLT_MIN);
+    EXPECT_EQ(store->GetFloat("money"), 34.1f);
+    EXPECT_EQ(store->GetString("name"), std::string("a\0b", 3));
+    EXPECT_EQ(store->GetString("empty", "default"), "");
+    EXPECT_TRUE(store->HasKey("empty"));
+}
+
+// What is stored under "k" (nothing, or one value of one type); each getter must return it when
+// the type matches and its default otherwise.
+struct StoredCase {
+    const char* name;
+    std::optional<StoreValue> stored;
+};
+
+class TypedReadTest : public testing::TestWithParam<StoredCase> {};
+
+TEST_P(TypedReadTest, MatchingTypeReadsValueOtherTypesReadDefault) {
+    auto store = MakeMemoryStore();
+    const std::optional<StoreValue>& stored = GetParam().stored;
+    if (stored) {
+        std::visit(
+            [&](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, int>) store->SetInt("k", v);
+                if constexpr (std::is_same_v<T, float>) store->SetFloat("k", v);
+                if constexpr (std::is_same_v<T, std::string>) store->SetString("k", v);
+            },
+            *stored);
+    }
+    auto holds = [&](size_t index) { return stored && stored->index() == index; };
+
+    EXPECT_EQ(store->HasKey("k"), stored.has_value());
+    EXPECT_EQ(store->GetInt("k", -7), holds(0) ? std::get<int>(*stored) : -7);
+    EXPECT_EQ(store->GetFloat("k", -7.5f), holds(1) ? std::get<float>(*stored) : -7.5f);
+    EXPECT_EQ(store->GetString("k", "dflt"), holds(2) ? std::get<std::string>(*stored) : "dflt");
+    EXPECT_EQ(store->GetInt("k"), holds(0) ? std::get<int>(*stored) : 0);
+    EXPECT_EQ(store->GetFloat("k"), holds(1) ? std::get<float>(*stored) : 0.f);
+    EXPECT_EQ(store->GetString("k"), holds(2) ? std::get<std::string>(*stored) : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyValueStore, TypedReadTest,
+                         testing::Values(StoredCase{"Absent", std::nullopt},
+                                         StoredCase{"Int", StoreValue{3}},
+                                         StoredCase{"Float", StoreValue{3.f}},
+                                         StoredCase{"String", StoreValue{std::string("3")}}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(KeyValueStore, SettingAnotherTypeReplacesTheKey) {
+    auto store = MakeMemoryStore();
+    store->SetInt("k", 5);
+    store->SetString("k", "five");
+    EXPECT_EQ(store->GetInt("k", -1), -1);
+    EXPECT_EQ(store->GetString("k"), "five");
+}
+
+TEST(KeyValueStore, CommitHandsAllChangesOverAsOneBatch) {
+    FakeBackend::State backend;
+    backend.initial = {{"kept", 1}, {"gone", 2}};
+    KeyValueStore store(std::make_unique<FakeBackend>(backend));
+    EXPECT_EQ(store.GetInt("kept"), 1);
+    EXPECT_FALSE(store.HasPendingChanges());
+
+    store.SetFloat("money", 10.f);
+    store.SetFloat("money", 12.f);
+    store.SetString("name", "x");
+    store.DeleteKey("gone");
+    store.DeleteKey("never-there");
+    EXPECT_EQ(store.GetFloat("money"), 12.f);  // visible before the commit
+    EXPECT_FALSE(store.HasKey("gone"));
+    EXPECT_TRUE(store.HasPendingChanges());
+    EXPECT_TRUE(backend.written.empty());
+
+    ASSERT_TRUE(store.Commit());
+    ASSERT_EQ(backend.written.size(), 1u);
+    const StoreBatch& batch = backend.written[0];
+    EXPECT_FALSE(batch.clearAll);
+    std::map<std::string, std::optional<StoreValue>> expected = {
+        {"money", StoreValue{12.f}},
+        {"name", StoreValue{std::string("x")}},
+        {"gone", std::nullopt}};
+    EXPECT_EQ(batch.changes, expected);
+    EXPECT_FALSE(store.HasPendingChanges());
+
+    EXPECT_TRUE(store.Commit());
+    EXPECT_EQ(backend.written.size(), 1u);
+}
+
+TEST(KeyValueStore, DeleteAllClearsBeforeLaterSets) {
+    FakeBackend::State backend;
+    backend.initial = {{"old", 1}};
+    KeyValueStore store(std::make_unique<FakeBackend>(backend));
+    store.SetInt("before", 1);
+    store.DeleteAll();
+    store.SetInt("after", 2);
+    EXPECT_FALSE(store.HasKey("old"));
+    EXPECT_FALSE(store.HasKey("before"));
+
+    ASSERT_TRUE(store.Commit());
+    ASSERT_EQ(backend.written.size(), 1u);
+    EXPECT_TRUE(backend.written[0].clearAll);
+    std::map<std::string, std::optional<StoreValue>> expected = {{"after", StoreValue{2}}};
+    EXPECT_EQ(backend.written[0].changes, expected);
+}
+
+TEST(KeyValueStore, FailedCommitKeepsChangesForTheNext) {
+    FakeBackend::State backend;
+    KeyValueStore store(std::make_unique<FakeBackend>(backend));
+    store.SetInt("a", 1);
+    backend.fail = true;
+    EXPECT_FALSE(store.Commit());
+    EXPECT_TRUE(store.HasPendingChanges());
+    EXPECT_EQ(store.GetInt("a"), 1);
+
+    store.SetInt("b", 2);
+    backend.fail = false;
+    ASSERT_TRUE(store.Commit());
+    ASSERT_EQ(backend.written.size(), 1u);
+    std::map<std::string, std::optional<StoreValue>> expected = {{"a", StoreValue{1}},
+                                                                 {"b", StoreValue{2}}};
+    EXPECT_EQ(backend.written[0].changes, expected);
+}
+
+}  // namespace
+}  // namespace sl
