@@ -1,0 +1,47 @@
+// A one-shot particle effect (sparks, fragments, a ring, a coin): particles fly out from the
+// object, fade, and the object removes itself once the last one has faded.
+#pragma once
+
+#include <vector>
+
+#include "platform/engine/component.h"
+
+namespace sl {
+
+enum class ParticleShape { Spark, Square, Ring, Coin };
+
+class ParticleBurst : public Component {
+  public:
+    ParticleBurst() { wantsFixedUpdate = false; }
+
+    struct Particle {
+        Vec3 position;  // relative to the object
+        Vec3 velocity;
+        float size;
+        float age;
+    };
+
+    // Settings, written by the template before the burst starts.
+    ParticleShape shape = ParticleShape::Spark;
+    int count = 8;
+    float lifetime = 0.35f;  // seconds of game time each particle lives
+    float speedMin = 2, speedMax = 5;
+    float sizeMin = 0.06f, sizeMax = 0.14f;
+    float spreadDegrees = 70;  // around the object's forward axis; 360 for all around
+    float gravity = 0;         // pulls along -z of the field (towards the player)
+    Color color{1, 0.9f, 0.5f, 1};
+    Color endColor{1, 0.5f, 0.1f, 0};
+
+    const std::vector<Particle>& particles() const { return particles_; }
+    // 0 at the start of a particle's life, 1 at its end.
+    float Progress(const Particle& p) const { return lifetime > 0 ? p.age / lifetime : 1; }
+
+    void Start() override;
+    void Update() override;
+
+  private:
+    std::vector<Particle> particles_;
+    bool done_ = false;
+};
+
+}  // namespace sl
