@@ -4,6 +4,9 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/level_file.h"
+#include "app/level_scene.h"
+#include "app/run_summary.h"
 #include "core/singleton.h"
 #include "platform/backend/headless_host.h"
 #include "platform/engine/engine.h"
@@ -11,18 +14,45 @@
 #include "platform/store/key_value_store.h"
 #include "platform/store/save_path.h"
 
+namespace {
+
+sl::AudioClipRef SilentClip(const char* name, float seconds) {
+    auto clip = std::make_shared<sl::AudioClip>();
+    clip->name = name;
+    clip->samples.assign(static_cast<size_t>(seconds * clip->sampleRate), 0.f);
+    return clip;
+}
+
+}  // namespace
+
+GameClips MakeGameClips() {
+    return {SilentClip("BallBrickHit", 0.12f), SilentClip("BrickBreak", 0.3f),
+            SilentClip("NewBall", 0.25f), SilentClip("Click", 0.06f)};
+}
+
 int RunGame(const CommandLine& options) {
     sl::Log::SetVerbose(options.verbose);
+    std::string levelsDir = options.levels ? *options.levels : SHATTERLOOP_ASSET_DIR "/levels";
+    std::string error;
+    auto levels = LoadLevelList(levelsDir, error);
+    if (!levels) {
+        std::fprintf(stderr, "shatterloop: %s\n", error.c_str());
+        return 1;
+    }
+
     sl::Engine engine;
     uint64_t seed =
         options.seed
             ? *options.seed
             : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     engine.random().Seed(seed);
-    engine.SetStore(sl::OpenSqliteStore(options.save ? *options.save : sl::DefaultSavePath(),
-                                        [](const std::string& line) { sl::Log::Error(line); }));
+    std::string savePath = options.save ? *options.save : sl::DefaultSavePath();
+    engine.SetStore(
+        sl::OpenSqliteStore(savePath, [](const std::string& line) { sl::Log::Error(line); }));
 
-    engine.SetSceneList({{"Empty", [](sl::Scene&) {}}});
+    SceneOptions sceneOptions;
+    sceneOptions.autoplay = options.autoplay;
+    engine.SetSceneList(MakeSceneList(*levels, MakeGameClips(), sceneOptions));
     engine.LoadScene(0);
 
     if (!options.headless) {
@@ -30,8 +60,9 @@ int RunGame(const CommandLine& options) {
     }
     sl::HeadlessRun run = sl::RunHeadless(engine, options.seconds);
 
+    std::string summary = RunSummaryJson(engine, run.gameSeconds, run.frames);
     MarkApplicationQuitting();
     engine.Shutdown();
-    std::printf("{\"seconds\":%.3f,\"frames\":%lld}\n", run.gameSeconds, run.frames);
+    std::printf("%s\n", summary.c_str());
     return 0;
 }

@@ -2,6 +2,10 @@
 #pragma once
 
 #include "app/command_line.h"
+#include "app/level_scene.h"
 
 // Returns the process exit code.
 int RunGame(const CommandLine& options);
+
+// The sounds of the game, made at start-up.
+GameClips MakeGameClips();

@@ -61,21 +61,22 @@ void Engine::LoadScene(int index) {
                    std::to_string(sceneCount()) + " scenes");
         return;
     }
-    if (inFrame_) {
-        pendingScene_ = index;
-    } else {
-        DoLoadScene(index);
-    }
+    pendingScene_ = index;
+    if (inFrame_ || loading_) return;
+    while (pendingScene_ >= 0)
+        DoLoadScene(pendingScene_);
 }
 
 void Engine::DoLoadScene(int index) {
     pendingScene_ = -1;
+    loading_ = true;
     scene_->ClearForSceneLoad();
     activeScene_ = index;
     time_.MarkLevelLoaded();
     scene_->BeginBuild();
     scenes_[index].build(*scene_);
     scene_->EndBuild();
+    loading_ = false;
 }
 
 void Engine::PhysicsStep() {
@@ -106,7 +107,8 @@ void Engine::RunFrame(double dt) {
     scene_->RunRoutines();
     tweens_->Advance(time_.deltaTime());
     scene_->ProcessDestroys();
-    if (pendingScene_ >= 0) DoLoadScene(pendingScene_);
+    while (pendingScene_ >= 0)
+        DoLoadScene(pendingScene_);
     store_->Commit();
     audio_->Update();
     if (onDraw) onDraw();

@@ -64,8 +64,9 @@ class Engine {
     int activeSceneIndex() const { return activeScene_; }
     const std::string& activeSceneName() const;
     // Replaces the current scene with the one at `index` at the frame's safe point (after the
-    // removals); a load asked for outside a frame happens at once. Out of range: refused with
-    // an error line.
+    // removals); a load asked for outside a frame happens at once, and one asked for while a
+    // scene is being built follows right after that build. Out of range: refused with an
+    // error line.
     void LoadScene(int index);
     bool sceneLoadPending() const { return pendingScene_ >= 0; }
 
@@ -101,6 +102,7 @@ class Engine {
     int activeScene_ = -1;
     int pendingScene_ = -1;
     bool inFrame_ = false;
+    bool loading_ = false;
     bool quitRequested_ = false;
     bool shutDown_ = false;
     double physicsAccumulator_ = 0;

@@ -21,6 +21,10 @@ class Object {
     std::shared_ptr<char> alive_;
 };
 
+inline std::weak_ptr<const void> AliveTokenOf(const Object* o) {
+    return o->AliveToken();
+}
+
 // A weak reference to a scene object or component. Test it (`if (ref)`) before use;
 // `Get()` gives nullptr once the target is gone.
 template <class T>
@@ -29,7 +33,7 @@ class Ref {
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : ptr_(target) {
-        if (target) alive_ = static_cast<const Object*>(target)->AliveToken();
+        if (target) alive_ = AliveTokenOf(target);
     }
     template <class U>
     requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}

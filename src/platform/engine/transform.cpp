@@ -4,7 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/game_object.h"
+
 namespace sl {
+
+std::weak_ptr<const void> AliveTokenOf(const Transform* t) {
+    return t->gameObject().AliveToken();
+}
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_ || parent == this) return;

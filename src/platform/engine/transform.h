@@ -2,6 +2,7 @@
 // World values are derived from the parent chain; nothing here knows about components.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/engine/math.h"
@@ -64,5 +65,8 @@ class Transform {
     mutable bool inverseDirty_ = true;
     bool hasRotation_ = false;
 };
+
+// A transform lives exactly as long as its object, so handles to it share the object's token.
+std::weak_ptr<const void> AliveTokenOf(const Transform* t);
 
 }  // namespace sl

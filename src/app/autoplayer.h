@@ -1,0 +1,20 @@
+// A headless player: whenever an upgrade button is usable it presses the cheapest one, with a
+// press and a release on the screen, through the same path a finger takes.
+#pragma once
+
+#include "platform/engine/component.h"
+
+class Autoplayer : public sl::Component {
+  public:
+    Autoplayer() { wantsFixedUpdate = false; }
+    float Interval = 0.25f;  // seconds between presses, so it plays like a quick person
+
+    void Update() override;
+    int presses() const { return presses_; }
+
+  private:
+    bool releasePending_ = false;
+    sl::Vec2 pressAt_;
+    float sinceLast_ = 0;
+    int presses_ = 0;
+};

@@ -1,0 +1,407 @@
+// The scene of one level, object by object, with every reference wired before any creation
+// step runs (the whole build is one engine build).
+#include "app/level_scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/autoplayer.h"
+#include "core/game_controller.h"
+#include "core/game_states.h"
+#include "core/startup_services.h"
+#include "core/upgrade_button.h"
+#include "hud/main_canvas.h"
+#include "platform/engine/game_object.h"
+#include "platform/physics/physics_bridge.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_burst.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "playfield/audio_manager.h"
+#include "playfield/ball.h"
+#include "playfield/balls_controller.h"
+#include "playfield/brick.h"
+#include "playfield/bricks_controller.h"
+#include "playfield/main_camera.h"
+
+namespace {
+
+using sl::Color;
+using sl::GameObject;
+using sl::Vec2;
+using sl::Vec3;
+
+// Palette: deep navy field, soft light walls, warm gold for money.
+constexpr Color kBackground{0.06f, 0.07f, 0.15f, 1};
+constexpr Color kWall{0.20f, 0.23f, 0.40f, 1};
+constexpr Color kPanel{0.11f, 0.13f, 0.27f, 0.92f};
+constexpr Color kGold{1.0f, 0.80f, 0.25f, 1};
+constexpr Color kTextLight{0.95f, 0.96f, 1.0f, 1};
+constexpr Color kTextDim{0.70f, 0.74f, 0.90f, 1};
+
+constexpr float kSpawnZ = -7.2f;
+constexpr float kBallDiameter = 0.36f;
+constexpr float kShapeTopZ = 7.3f;
+
+sl::RectTransform* AddRect(GameObject* o, Vec2 anchor, Vec2 pos, Vec2 size,
+                           Vec2 pivot = {0.5f, 0.5f}) {
+    auto* rt = o->AddComponent<sl::RectTransform>();
+    rt->SetAnchor(anchor);
+    rt->anchoredPosition = pos;
+    rt->sizeDelta = size;
+    rt->pivot = pivot;
+    return rt;
+}
+
+sl::Text* AddText(GameObject* o, const std::string& s, float size, Color color,
+                  sl::TextAlign align = sl::TextAlign::Center) {
+    auto* t = o->AddComponent<sl::Text>();
+    t->text = s;
+    t->fontSize = size;
+    t->color = color;
+    t->align = align;
+    return t;
+}
+
+GameObject* Child(sl::Scene& scene, GameObject* parent, const std::string& name) {
+    return scene.CreateObject(name, parent ? &parent->transform() : nullptr);
+}
+
+// A text on its own stretched child, so a panel can hold several.
+sl::Text* Label(sl::Scene& scene, GameObject* parent, const std::string& name, Vec2 anchor,
+                Vec2 pos, Vec2 size, const std::string& s, float fontSize, Color color,
+                sl::TextAlign align = sl::TextAlign::Center) {
+    GameObject* o = Child(scene, parent, name);
+    AddRect(o, anchor, pos, size);
+    return AddText(o, s, fontSize, color, align);
+}
+
+sl::Template Burst(const std::string& name, sl::ParticleShape shape, int count, float lifetime,
+                   float speedMin, float speedMax, float spread, Color from, Color to,
+                   float sizeMin, float sizeMax) {
+    return sl::Template(name, [=](GameObject& root) {
+        auto* p = root.AddComponent<sl::ParticleBurst>();
+        p->shape = shape;
+        p->count = count;
+        p->lifetime = lifetime;
+        p->speedMin = speedMin;
+        p->speedMax = speedMax;
+        p->spreadDegrees = spread;
+        p->color = from;
+        p->endColor = to;
+        p->sizeMin = sizeMin;
+        p->sizeMax = sizeMax;
+    });
+}
+
+void BuildCamera(sl::Scene& scene) {
+    GameObject* cam = scene.CreateObject("Main Camera");
+    // Looking straight down, with room above the field for the top bar and below it for the
+    // upgrade buttons.
+    cam->transform().SetPosition({0, 20, -0.55f});
+    cam->transform().SetLocalEulerAngles({90, 0, 0});
+    auto* c = cam->AddComponent<sl::Camera>();
+    c->orthographic = true;
+    c->orthographicSize = 11.2f;
+    c->backgroundColor = kBackground;
+    cam->AddComponent<MainCamera>();
+}
+
+void BuildWalls(sl::Scene& scene) {
+    GameObject* walls = scene.CreateObject("Walls");
+    // Thick walls, so even the fastest ball cannot cross one in a single physics step.
+    constexpr float t = 4;
+    struct W {
+        const char* name;
+        Vec3 pos, size;
+    };
+    const W list[] = {
+        {"WallLeft", {-kFieldHalfWidth - t / 2, 0, 0}, {t, 1, 2 * kFieldHalfDepth + 2 * t}},
+        {"WallRight", {kFieldHalfWidth + t / 2, 0, 0}, {t, 1, 2 * kFieldHalfDepth + 2 * t}},
+        {"WallTop", {0, 0, kFieldHalfDepth + t / 2}, {2 * kFieldHalfWidth, 1, t}},
+        {"WallBottom", {0, 0, -kFieldHalfDepth - t / 2}, {2 * kFieldHalfWidth, 1, t}},
+    };
+    for (const W& w : list) {
+        GameObject* o = Child(scene, walls, w.name);
+        o->SetTag("Wall");
+        o->transform().SetLocalPosition(w.pos);
+        o->transform().SetLocalScale(w.size);
+        auto* mr = o->AddComponent<sl::MeshRenderer>(sl::MeshKind::Block);
+        mr->material().SetColor("_Color", kWall);
+        mr->material().SetFloat("_Wall", 1);
+        o->AddComponent<sl::BoxCollider>();
+    }
+}
+
+sl::Template BallTemplate(Color ballColor) {
+    return sl::Template("Ball", [ballColor](GameObject& root) {
+        sl::Scene& scene = root.scene();
+        root.SetTag("Ball");
+        root.transform().SetLocalScale({kBallDiameter, kBallDiameter, kBallDiameter});
+        auto* mesh = root.AddComponent<sl::MeshRenderer>(sl::MeshKind::Ball);
+        mesh->material().SetColor("_Color", ballColor);
+        auto* body = root.AddComponent<sl::SphereBody>();
+        body->radius = kBallDiameter / 2;
+        GameObject* label = Child(scene, &root, "LevelText");
+        label->transform().SetLocalEulerAngles({90, 0, 0});
+        label->transform().SetLocalScale({0.01f, 0.01f, 0.01f});
+        // The ball's level is kept on its label for inspection; at this size it is not drawn.
+        sl::Text* text = AddText(label, "", 40, {1, 1, 1, 0});
+        auto* ball = root.AddComponent<Ball>();
+        ball->LevelText = text;
+        ball->Mesh = mesh;
+        ball->VFX_NewBall = Burst("VFX_NewBall", sl::ParticleShape::Ring, 1, 0.45f, 0, 0, 360,
+                                  {1, 1, 1, 0.9f}, {1, 1, 1, 0}, 0.9f, 0.9f);
+    });
+}
+
+void BuildBalls(sl::Scene& scene, const LevelData& level) {
+    GameObject* fleet = scene.CreateObject("BallsController");
+    GameObject* spawn = Child(scene, nullptr, "SpawnPos");
+    spawn->transform().SetPosition({0, 0, kSpawnZ});
+    auto* bc = fleet->AddComponent<BallsController>();
+    Color c{level.ballColor[0], level.ballColor[1], level.ballColor[2], level.ballColor[3]};
+    bc->BallTemplate = BallTemplate(c);
+    bc->SpawnPos = &spawn->transform();
+    bc->BallColor = c;
+    bc->FieldMin = {-kFieldHalfWidth, -kFieldHalfDepth};
+    bc->FieldMax = {kFieldHalfWidth, kFieldHalfDepth};
+}
+
+sl::Template BrickTemplate() {
+    return sl::Template("Brick", [](GameObject& root) {
+        root.SetTag("Brick");
+        auto* mr = root.AddComponent<sl::MeshRenderer>(sl::MeshKind::Block);
+        mr->material().SetColor("_Color", {1, 1, 1, 1});
+        mr->material().SetFloat("_VertexColorAlpha", 0);
+        mr->material().SetTextureOffset("_MainTex", {0, 0});
+        root.AddComponent<sl::BoxCollider>();
+        root.AddComponent<Brick>();
+    });
+}
+
+void BuildBricks(sl::Scene& scene, const LevelData& level) {
+    GameObject* ctrl = scene.CreateObject("BricksController");
+    auto* bc = ctrl->AddComponent<BricksController>();
+    bc->EnableNumbers = level.enableNumbers;
+    bc->EnableCracks = level.enableCracks;
+    bc->BrickNumberTextTemplate = sl::Template("BrickNumber", [](GameObject& root) {
+        auto* t = AddText(&root, "", 52, {0.10f, 0.10f, 0.18f, 0.9f});
+        t->align = sl::TextAlign::Center;
+    });
+    bc->VFX_BrickShutter = Burst("VFX_BrickShutter", sl::ParticleShape::Spark, 6, 0.28f, 3, 6, 80,
+                                 {1, 0.95f, 0.7f, 1}, {1, 0.6f, 0.2f, 0}, 0.05f, 0.1f);
+    bc->VFX_BrickDestruction = Burst("VFX_BrickDestruction", sl::ParticleShape::Square, 10, 0.5f,
+                                     1.5f, 4, 360, {1, 1, 1, 1}, {1, 0.5f, 0.3f, 0}, 0.08f, 0.18f);
+    sl::Template brick = BrickTemplate();
+    for (const ShapeData& s : level.shapes) {
+        GameObject* so = Child(scene, ctrl, "Shape_" + s.name);
+        float cell = std::min(
+            {0.7f, 8.6f / static_cast<float>(s.columns), 8.8f / static_cast<float>(s.rows)});
+        float height = static_cast<float>(s.rows) * cell;
+        // Bricks sit at whole cell positions; the shape's scale makes a cell one brick.
+        so->transform().SetLocalPosition({0, 0, kShapeTopZ - height / 2});
+        so->transform().SetLocalScale({cell, 0.5f, cell});
+        auto* shape = so->AddComponent<BricksShape>();
+        shape->MaxHits = s.maxHits;
+        shape->BrickTemplate = brick;
+        for (auto [col, row] : s.cells) {
+            shape->BrickPositions.push_back(
+                {static_cast<float>(col) - (static_cast<float>(s.columns) - 1) / 2, 0,
+                 (static_cast<float>(s.rows) - 1) / 2 - static_cast<float>(row)});
+        }
+        shape->RebuildBricks();
+        bc->BricksShapeList.push_back(shape);
+    }
+}
+
+GameObject* BuildGameController(sl::Scene& scene, const LevelData& level, const GameClips& clips) {
+    GameObject* o = scene.CreateObject("GameController");
+    auto track = [&](const char* name, const std::optional<TrackData>& data, float price,
+                     float mult) {
+        GameObject* t = Child(scene, o, name);
+        auto* inc = t->AddComponent<IncrementSystem>();
+        inc->Price = data ? data->price : price;
+        inc->Multiplier = data ? data->multiplier : mult;
+        return inc;
+    };
+    auto* add = track("Add", level.add, 25, 1.12f);
+    auto* power = track("Power", level.power, 60, 1.15f);
+    auto* income = track("Income", level.income, 40, 1.12f);
+    auto* gc = o->AddComponent<GameController>();
+    gc->AddIncrementSystem = add;
+    gc->PowerIncrementSystem = power;
+    gc->IncomeIncrementSystem = income;
+    gc->SFX_BallBrickHit = clips.hit;
+    gc->SFX_BrickBreak = clips.brickBreak;
+    gc->SFX_NewBall = clips.newBall;
+    gc->NewObjectEffect = Burst("NewObjectEffect", sl::ParticleShape::Coin, 6, 0.6f, 1, 3, 360,
+                                kGold, {1, 0.9f, 0.4f, 0}, 0.2f, 0.3f);
+    return o;
+}
+
+UpgradeButton* BuildUpgradeButton(sl::Scene& scene, GameObject* parent, const std::string& name,
+                                  const std::string& title, float x, Color color) {
+    GameObject* o = Child(scene, parent, name + "Button");
+    AddRect(o, {0.5f, 0}, {x, 175}, {320, 250});
+    auto* img = o->AddComponent<sl::Image>();
+    img->sprite = "rounded";
+    img->color = color;
+    img->material().SetFloat("_Factor", 0);
+    o->AddComponent<sl::Button>();
+    Label(scene, o, "Title", {0.5f, 1}, {0, -48}, {300, 60}, title, 44, kTextLight);
+    sl::Text* level =
+        Label(scene, o, "Level", {0.5f, 0.5f}, {0, 0}, {300, 50}, "LVL 0", 36, {1, 1, 1, 0.85f});
+    GameObject* priceRow = Child(scene, o, "PriceRow");
+    AddRect(priceRow, {0.5f, 0}, {0, 52}, {280, 64});
+    auto* rowImg = priceRow->AddComponent<sl::Image>();
+    rowImg->sprite = "rounded";
+    rowImg->color = {0, 0, 0, 0.28f};
+    GameObject* coin = Child(scene, priceRow, "Coin");
+    AddRect(coin, {0, 0.5f}, {38, 0}, {44, 44});
+    coin->AddComponent<sl::Image>()->sprite = "coin";
+    sl::Text* price =
+        Label(scene, priceRow, "Price", {0.5f, 0.5f}, {20, 0}, {220, 60}, "0.0", 40, kGold);
+    auto* ub = o->AddComponent<UpgradeButton>();
+    ub->LevelText = level;
+    ub->PriceText = price;
+    ub->BtnMaterial = &img->material();
+    return ub;
+}
+
+GameObject* Placeholder(sl::Scene& scene, GameObject* parent, const std::string& name) {
+    GameObject* o = Child(scene, parent, name);
+    auto* rt = o->AddComponent<sl::RectTransform>();
+    rt->Stretch();
+    return o;
+}
+
+void BuildCanvas(sl::Scene& scene, const GameClips& clips) {
+    GameObject* root = scene.CreateObject("MainCanvas");
+    root->AddComponent<sl::RectTransform>();
+    root->AddComponent<sl::Canvas>();
+
+    GameObject* play = Child(scene, root, "GamePlayUI");
+    play->AddComponent<sl::RectTransform>()->Stretch();
+
+    // Top bar: level label on the left, money on the right, ball count and shape progress.
+    GameObject* top = Child(scene, play, "TopBar");
+    AddRect(top, {0.5f, 1}, {0, -14}, {1040, 200}, {0.5f, 1});
+    auto* topImg = top->AddComponent<sl::Image>();
+    topImg->color = kPanel;
+
+    GameObject* levelBg = Child(scene, top, "LevelBG");
+    AddRect(levelBg, {0, 1}, {30, -24}, {300, 84}, {0, 1});
+    auto* lbImg = levelBg->AddComponent<sl::Image>();
+    lbImg->color = {0.30f, 0.36f, 0.75f, 1};
+    sl::Text* levelText = Label(scene, levelBg, "LevelText", {0.5f, 0.5f}, {0, 0}, {290, 80},
+                                "LEVEL 1", 46, kTextLight);
+
+    GameObject* balls = Child(scene, top, "BallCount");
+    AddRect(balls, {0, 0}, {30, 22}, {300, 60}, {0, 0});
+    GameObject* ballIcon = Child(scene, balls, "Icon");
+    AddRect(ballIcon, {0, 0.5f}, {26, 0}, {40, 40});
+    auto* bi = ballIcon->AddComponent<sl::Image>();
+    bi->sprite = "circle";
+    bi->color = kGold;
+    sl::Text* ballText = Label(scene, balls, "Text", {0, 0.5f}, {170, 0}, {230, 56}, " X 0", 40,
+                               kTextLight, sl::TextAlign::Left);
+
+    sl::Text* pct =
+        Label(scene, top, "Percentage", {0.5f, 0}, {20, 50}, {300, 56}, "0.0 %", 40, kTextDim);
+
+    // The money panel is anchored at the canvas's top-right corner, so the coins can find it.
+    GameObject* money = Child(scene, play, "MoneyPanel");
+    auto* moneyRt = AddRect(money, {1, 1}, {-250, -80}, {420, 110});
+    auto* mImg = money->AddComponent<sl::Image>();
+    mImg->color = {0.05f, 0.06f, 0.14f, 0.95f};
+    GameObject* moneyCoin = Child(scene, money, "Coin");
+    AddRect(moneyCoin, {0, 0.5f}, {58, 0}, {72, 72});
+    moneyCoin->AddComponent<sl::Image>()->sprite = "coin";
+    sl::Text* moneyText =
+        Label(scene, money, "MoneyText", {0.5f, 0.5f}, {36, 0}, {310, 96}, "0", 64, kGold);
+
+    // Upgrade buttons along the bottom.
+    GameObject* buttons = Child(scene, play, "UpgradeButtons");
+    buttons->AddComponent<sl::RectTransform>()->Stretch();
+    UpgradeButton* add =
+        BuildUpgradeButton(scene, buttons, "Add", "ADD BALL", -345, {0.20f, 0.68f, 0.42f, 1});
+    UpgradeButton* power =
+        BuildUpgradeButton(scene, buttons, "Power", "POWER", 0, {0.90f, 0.38f, 0.30f, 1});
+    UpgradeButton* income =
+        BuildUpgradeButton(scene, buttons, "Income", "INCOME", 345, {0.26f, 0.50f, 0.92f, 1});
+
+    GameObject* unlock = Placeholder(scene, play, "MachineUnlockPanel");
+    GameObject* notEnough = Placeholder(scene, play, "NotEnoughMoney");
+    GameObject* cheering = Placeholder(scene, play, "CheeringMessage");
+    GameObject* tutorial = Placeholder(scene, root, "TutorialUI");
+    GameObject* tutorialHandler = Placeholder(scene, root, "TutorialHandler");
+    GameObject* joystick = Placeholder(scene, root, "JoystickPanel");
+    GameObject* gameOver = Placeholder(scene, root, "GameOverUI");
+    GameObject* gameWin = Placeholder(scene, root, "GameWinUI");
+    GameObject* perfect = Placeholder(scene, root, "PerfectUI");
+
+    auto* mc = root->AddComponent<MainCanvas>();
+    mc->m_GameOverUI = gameOver;
+    mc->m_GameWinUI = gameWin;
+    mc->m_GamePlayUI = play;
+    mc->m_PerfectUI = perfect;
+    mc->m_TutorialUI = tutorial;
+    mc->m_LevelText = levelText;
+    mc->m_LevelBGImage = levelBg;
+    mc->m_JoystickPanel = joystick;
+    mc->CheeringMessagePanel = cheering;
+    mc->TutorialHandler = tutorialHandler;
+    mc->AddButton = add;
+    mc->PowerButton = power;
+    mc->IncomeButton = income;
+    mc->MachineUnlockPanel = &unlock->transform();
+    mc->MoneyIncomePanel = moneyRt;
+    mc->MoneyText = moneyText;
+    mc->NotEnoughtMoney = notEnough->GetComponent<sl::RectTransform>();
+    mc->BallCountText = ballText;
+    mc->PercentageCountText = pct;
+    mc->SFX_Click = clips.click;
+    mc->IncomeTextTemplate = sl::Template("IncomeText", [](GameObject& o) {
+        AddRect(&o, {0, 0}, {0, 0}, {220, 70});
+        auto* t = AddText(&o, "+0.0", 46, {1.0f, 0.93f, 0.55f, 1});
+        t->outline = true;
+    });
+    mc->MoneyPanelTemplate = sl::Template("MoneyCoin", [](GameObject& o) {
+        AddRect(&o, {0, 0}, {0, 0}, {56, 56});
+        o.AddComponent<sl::Image>()->sprite = "coin";
+    });
+}
+
+}  // namespace
+
+void BuildLevelScene(sl::Scene& scene, const LevelData& level, const GameClips& clips,
+                     const SceneOptions& options) {
+    BuildCamera(scene);
+    BuildWalls(scene);
+    scene.CreateObject("GameStates")->AddComponent<GameStates>();
+    GameObject* audio = scene.CreateObject("AudioManager");
+    audio->AddComponent<AudioManager>();
+    audio->AddComponent<MusicManager>();
+    scene.CreateObject("GAInitializer")->AddComponent<GAInitializer>();
+    scene.CreateObject("FBInitializer")->AddComponent<FBInitializer>();
+    BuildGameController(scene, level, clips);
+    BuildBalls(scene, level);
+    BuildBricks(scene, level);
+    BuildCanvas(scene, clips);
+    if (options.autoplay) scene.CreateObject("Autoplayer")->AddComponent<Autoplayer>();
+}
+
+std::vector<sl::SceneEntry> MakeSceneList(const std::vector<LevelData>& levels,
+                                          const GameClips& clips, const SceneOptions& options) {
+    std::vector<sl::SceneEntry> list;
+    for (const LevelData& level : levels) {
+        list.push_back({level.name, [level, clips, options](sl::Scene& scene) {
+                            BuildLevelScene(scene, level, clips, options);
+                        }});
+    }
+    return list;
+}

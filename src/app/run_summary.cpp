@@ -1,0 +1,38 @@
+// Reads the scene's controllers for the end-of-run summary.
+#include "app/run_summary.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/game_controller.h"
+#include "core/level_manager.h"
+#include "playfield/balls_controller.h"
+#include "playfield/bricks_controller.h"
+
+std::string RunSummaryJson(sl::Engine& engine, double gameSeconds, long long frames) {
+    nlohmann::ordered_json j;
+    j["seconds"] = gameSeconds;
+    j["frames"] = frames;
+    sl::Scene& scene = engine.scene();
+    auto* gc = scene.FindObjectOfType<GameController>();
+    auto* balls = scene.FindObjectOfType<BallsController>();
+    auto* bricks = scene.FindObjectOfType<BricksController>();
+    if (gc) {
+        j["money"] = gc->MoneyTotalIncome;
+        j["collectedMoney"] = gc->CollectedMoney;
+        auto track = [&](const char* name, IncrementSystem* t) {
+            if (t) j["tracks"][name] = {{"level", t->GetLevel()}, {"price", t->GetPrice()}};
+        };
+        track("Add", gc->AddIncrementSystem.Get());
+        track("Power", gc->PowerIncrementSystem.Get());
+        track("Income", gc->IncomeIncrementSystem.Get());
+    }
+    if (balls) j["ballsInPlay"] = balls->BallsInPlay();
+    if (bricks) {
+        j["bricksDestroyed"] = bricks->BricksDestroyed();
+        j["shapesFinished"] = bricks->ShapesFinished();
+        j["shapeIndex"] = bricks->BricksShapeIndex;
+    }
+    j["levelIndex"] = LevelManager::Instance ? LevelManager::Instance->CurrentLevelIndex() : 0;
+    j["scene"] = engine.activeSceneIndex();
+    return j.dump();
+}

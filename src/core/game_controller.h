@@ -1,0 +1,112 @@
+// The game controller: the player's money, the three upgrade tracks, the game speeds and the
+// tap boost, touch handling, developer shortcuts, the throttled feedback cues, the purchases
+// and the shape hand-over sequence.
+#pragma once
+
+#include "core/increment_system.h"
+#include "core/singleton.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/engine/template_object.h"
+#include "platform/input/input.h"
+
+class BricksShape;
+
+class GameController : public Singleton<GameController> {
+  public:
+    GameController() { wantsFixedUpdate = false; }
+
+    static inline bool EnableDebugShapes = false;
+    bool IsOverrideTutorial = false;
+    bool IsDisableLevelLoad = false;
+    bool IsMachineUnlockCheckDisabled = false;
+
+    float MoneyTotalIncome = 0;
+    float CollectedMoney = 0;
+
+    bool IsTouchDown = false;
+    sl::Finger FingerData;
+    bool IsDragingSlotObject = false;
+
+    sl::Ref<IncrementSystem> AddIncrementSystem;
+    sl::Ref<IncrementSystem> PowerIncrementSystem;
+    sl::Ref<IncrementSystem> IncomeIncrementSystem;
+
+    float MainGameSpeed = 1;
+    float MinMainGameSpeed = 1;
+    float MaxMainGameSpeed = 4;
+    float TapGameSpeed = 1;
+    float BaseTapGameSpeed = 1;
+    float TapGameSpeedMultiplier = 2.3f;
+    float TapSpeedTime = 0.12f;
+    float TapSpeedTimeCounter = 0;
+
+    sl::Template NewObjectEffect;
+    sl::AudioClipRef SFX_WrongSlot, SFX_PlaceSlotObject, SFX_SelectObject, SFX_Merge, SFX_NewObject,
+        SFX_BtnPurchaseNewObject, SFX_GenerateIncome, Music_BGM;
+    float LastTimeFightSFXPlayer = 0;
+
+    float LastTimeHaptic = 0;
+    float HapticCoolDownTime = 1;
+    float SFX_BallBrickHit_LastTime = 0;
+    float SFX_BallBrickHit_CoolDown = 0.1f;
+    float SFX_BrickBreak_LastTime = 0;
+    float SFX_BrickBreak_CoolDown = 0.1f;
+    sl::AudioClipRef SFX_BallBrickHit, SFX_NewBall, SFX_BrickBreak;
+
+    // Money.
+    void AddMoney(float Value);
+    void SubMoney(float Value);
+    bool IsMoneyEnought(int MoneyNeeded) const;
+    float GetCalculatedIncome() const;
+    void NotifyIncremteSystems();
+    void UpdateAddIncrementAbility();
+
+    // Game speed.
+    void AddMainGameSpeed(float Value);
+    void SetMainGameSpeed(float Value);
+    float GetMainGameSpeed() const { return MainGameSpeed; }
+    float GetTapGameSpeed() const { return TapGameSpeed; }
+
+    void OnGameWin() {}
+    void OnGameLose() {}
+
+    // Touch handlers.
+    void OnFingerDown(const sl::Finger& finger);
+    void OnFingerUp(const sl::Finger& finger);
+    void OnFingerTap(const sl::Finger& finger);
+
+    // Feedback cues.
+    void PlayBallBrickHit();
+    void PlayBrickBreak();
+    void PlayNewBall();
+    void PlayMediumHaptic();
+    void PlayIncomeHaptic() { PlayMediumHaptic(); }
+    void PlayIncomeSFX() {}
+    void CreateEffectObject(sl::Transform& NewObjectTrans);
+
+    // Purchases.
+    void UpdatePowerIncrementAbility();
+    void AddNewBall();
+    void UpgradePower();
+    void UpgradeIncome();
+    // After the Power track has been raised: every ball and every hit number takes the new
+    // level at once, not only at the next purchase.
+    void ApplyPowerLevel();
+
+    // Shape hand-over.
+    sl::Routine Enum_SpawnNextBricksShape(sl::Ref<BricksShape> Shape);
+    void SpawnNextBricksShape(BricksShape* Shape);
+
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    void Update() override;
+    void OnDisable() override;
+
+  private:
+    void RefreshMoney();
+    bool bUnlimitiedMoney = false;
+    float DefaultMoneyTotalIncome = 34;
+    [[maybe_unused]] bool IsTutorialFinished = false;
+    int fingerDownId_ = 0, fingerUpId_ = 0, fingerTapId_ = 0;
+};

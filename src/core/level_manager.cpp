@@ -1,0 +1,29 @@
+// Level index and start-up scene.
+#include "core/level_manager.h"
+
+#include "core/game_controller.h"
+#include "platform/engine/game_object.h"
+#include "platform/store/key_value_store.h"
+
+void LevelManager::Awake() {
+    engine().scene().DontDestroyOnLoad(&gameObject());
+    Instance = this;
+}
+
+void LevelManager::Initialise() {
+    sl::KeyValueStore& store = engine().store();
+    m_CurrentLevelIndex = store.GetInt("CurrentLevelIndex", m_CurrentLevelIndex);
+    if (GameController::Instance()->IsDisableLevelLoad) return;
+    int scenes = engine().sceneCount();
+    if (scenes <= 0) return;
+    int index = m_CurrentLevelIndex;
+    if (index < 0 || index >= scenes) {
+        // The index grows by one per win and can run past the last scene: wrap round, and
+        // keep the stored index as it is, so the level number shown keeps counting up.
+        int wrapped = ((index % scenes) + scenes) % scenes;
+        sl::Log::Warning("level index " + std::to_string(index) +
+                         " names no scene; loading scene " + std::to_string(wrapped));
+        index = wrapped;
+    }
+    if (engine().activeSceneIndex() != index) engine().LoadScene(index);
+}

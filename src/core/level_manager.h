@@ -1,0 +1,25 @@
+// The level manager: lives for the whole run, holds the level index and loads its scene.
+#pragma once
+
+#include "platform/engine/component.h"
+
+class LevelManager : public sl::Component {
+  public:
+    LevelManager() {
+        wantsUpdate = false;
+        wantsFixedUpdate = false;
+    }
+
+    static inline sl::Ref<LevelManager> Instance;
+
+    int CurrentLevelIndex() const { return m_CurrentLevelIndex; }
+    void SetCurrentLevelIndex(int value) { m_CurrentLevelIndex = value; }
+
+    // Reads the stored level index and loads its scene when another one is showing.
+    void Initialise();
+
+    void Awake() override;
+
+  private:
+    int m_CurrentLevelIndex = 0;
+};

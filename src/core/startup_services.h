@@ -1,0 +1,25 @@
+// Start-up of the outside services: analytics when its object is made, and the social
+// platform, which also may pause the game while it covers the screen.
+#pragma once
+
+#include "platform/engine/component.h"
+
+class GAInitializer : public sl::Component {
+  public:
+    GAInitializer() {
+        wantsUpdate = false;
+        wantsFixedUpdate = false;
+    }
+    void Awake() override;
+};
+
+class FBInitializer : public sl::Component {
+  public:
+    FBInitializer() {
+        wantsUpdate = false;
+        wantsFixedUpdate = false;
+    }
+    void Awake() override;
+    void InitCallback();
+    void OnHideUnity(bool isGameShown);
+};

@@ -1,0 +1,87 @@
+// Upgrade and purchase buttons.
+#include "core/upgrade_button.h"
+
+#include "core/game_controller.h"
+#include "hud/main_canvas.h"
+#include "platform/engine/game_object.h"
+#include "platform/tween/tweens.h"
+
+void UpgradeButton::Awake() {
+    ButtonComp = gameObject().GetComponent<sl::Button>();
+}
+
+void UpgradeButton::Start() {
+    if (ButtonComp) ButtonComp->onClick.AddListener([this] { UpdateButton(); });
+}
+
+void UpgradeButton::SetIncrementSystem(IncrementSystem* Value) {
+    if (IncrementSystem* old = IncrementSystemRef.Get()) {
+        old->OnChangedCallback.RemoveListener(callbackId_);
+    }
+    IncrementSystemRef = Value;
+    if (Value) {
+        sl::Ref<UpgradeButton> self(this);
+        callbackId_ = Value->OnChangedCallback.AddListener([self] {
+            if (self) self->UpdateButton();
+        });
+    }
+    UpdateButton();
+}
+
+void UpgradeButton::UpdateButton() {
+    IncrementSystem* track = IncrementSystemRef.Get();
+    if (!track) return;
+    if (LevelText) LevelText->text = "LVL " + std::to_string(track->GetLevel());
+    if (PriceText)
+        PriceText->text = MainCanvas::Instance()->GetFormatedPriceText(track->GetPrice());
+    UpdateState();
+}
+
+void UpgradeButton::UpdateState() {
+    IncrementSystem* track = IncrementSystemRef.Get();
+    if (!track || !ButtonComp) return;
+    bool usable = track->GetPrice() <= GameController::Instance()->MoneyTotalIncome &&
+                  track->GetIsUpgradable();
+    ButtonComp->SetEnabled(usable);
+    if (BtnMaterial) BtnMaterial->SetFloat("_Factor", ButtonComp->enabled() ? 0.f : 1.f);
+}
+
+void UpgradeButton::BumpAnim() {
+    sl::Transform* t = &transform();
+    sl::TweenLocalScale(*t, {1.12f, 1.12f, 1.12f}, 0.1f)
+        .SetEase(sl::Ease::OutCubic)
+        .OnComplete([t, alive = gameObject().AliveToken()] {
+            if (alive.expired()) return;
+            sl::TweenLocalScale(*t, {1, 1, 1}, 0.1f).SetEase(sl::Ease::InCubic);
+        });
+}
+
+void PurchaseButton::Awake() {
+    BtnImage = gameObject().GetComponent<sl::Image>();
+}
+
+void PurchaseButton::Start() {
+    ButtonRectComp = gameObject().GetComponent<sl::RectTransform>();
+    if (sl::Button* b = GetButtonsComp()) {
+        sl::Ref<PurchaseButton> self(this);
+        b->onClick.AddListener([self] {
+            if (!self || !self->ButtonRectComp) return;
+            sl::Transform* t = &self->transform();
+            sl::TweenLocalScale(*t, {0.8f, 0.8f, 0.8f}, 0.1f)
+                .SetEase(sl::Ease::OutBounce)
+                .OnComplete([t, alive = self->gameObject().AliveToken()] {
+                    if (alive.expired()) return;
+                    sl::TweenLocalScale(*t, {1, 1, 1}, 0.1f).SetEase(sl::Ease::OutBounce);
+                });
+        });
+    }
+}
+
+sl::Button* PurchaseButton::GetButtonsComp() const {
+    return gameObject().GetComponent<sl::Button>();
+}
+
+void PurchaseButton::SetInteractible(bool Value) {
+    if (sl::Button* b = GetButtonsComp()) b->interactable = Value;
+    if (BtnImage) BtnImage->material().SetFloat("_Factor", Value ? 0.f : 1.f);
+}

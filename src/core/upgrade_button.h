@@ -1,0 +1,54 @@
+// The upgrade buttons: each shows its track's level and price and is usable only when the
+// player can pay; and a simpler purchase button with a press animation.
+#pragma once
+
+#include "core/increment_system.h"
+#include "platform/render/material.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+
+class UpgradeButton : public sl::Component {
+  public:
+    UpgradeButton() {
+        wantsUpdate = false;
+        wantsFixedUpdate = false;
+    }
+
+    sl::Ref<sl::Text> LevelText;
+    sl::Ref<sl::Text> PriceText;
+    sl::Material* BtnMaterial = nullptr;  // owned by the button's image
+    sl::Ref<sl::Button> ButtonComp;
+
+    void SetIncrementSystem(IncrementSystem* Value);
+    IncrementSystem* GetIncrementSystem() const { return IncrementSystemRef.Get(); }
+    sl::Button* GetButtonComp() const { return ButtonComp.Get(); }
+    void UpdateButton();
+    void UpdateState();
+    void BumpAnim();
+
+    void Awake() override;
+    void Start() override;
+
+  private:
+    sl::Ref<IncrementSystem> IncrementSystemRef;
+    int callbackId_ = 0;
+};
+
+class PurchaseButton : public sl::Component {
+  public:
+    PurchaseButton() {
+        wantsUpdate = false;
+        wantsFixedUpdate = false;
+    }
+    sl::Ref<sl::Text> PriceText;
+    sl::Ref<sl::RectTransform> ButtonRectComp;
+    sl::Ref<sl::Image> BtnImage;
+
+    sl::Button* GetButtonsComp() const;
+    void SetInteractible(bool Value);
+
+    void Awake() override;
+    void Start() override;
+};

@@ -1,0 +1,259 @@
+// The main canvas: readouts, income labels, credits, coins, purchases and start-up.
+#include "hud/main_canvas.h"
+
+#include <cmath>
+
+#include "core/game_controller.h"
+#include "core/game_states.h"
+#include "core/level_manager.h"
+#include "hud/number_format.h"
+#include "platform/engine/game_object.h"
+#include "platform/render/camera.h"
+#include "platform/tween/tweens.h"
+#include "playfield/audio_manager.h"
+#include "playfield/main_camera.h"
+
+void MainCanvas::Awake() {
+    if (!LevelManager::Instance) {
+        sl::GameObject* obj = engine().scene().CreateObject("LevelManager");
+        obj->transform().SetPosition({0, 0, 0});
+        LevelManager* lm = obj->AddComponent<LevelManager>();
+        lm->Initialise();
+    }
+}
+
+void MainCanvas::Start() {
+    if (m_GameOverUI) m_GameOverUI->SetActive(false);
+    if (m_GameWinUI) m_GameWinUI->SetActive(false);
+    if (m_PerfectUI) m_PerfectUI->SetActive(false);
+    engine().time().SetTargetFrameRate(60);
+
+    int L = LevelManager::Instance ? LevelManager::Instance->CurrentLevelIndex() : 0;
+    int S = engine().sceneCount();
+    int shown = L > S ? L : engine().activeSceneIndex() + 1;
+    if (m_LevelText) m_LevelText->text = "LEVEL " + std::to_string(shown);
+    engine().services().analytics->ProgressionEvent(sl::ProgressionStatus::Start,
+                                                    "LEVEL " + std::to_string(L));
+
+    if (CheeringMessagePanel) CheeringMessagePanel->SetActive(false);
+    if (NotEnoughtMoney) NotEnoughtMoney->gameObject().SetActive(false);
+    CanvasRectTransform = gameObject().GetComponent<sl::RectTransform>();
+    GameStates::Instance()->SetCurrentGameStates(EGameStates::GAMEPlAY);
+
+    GameController* gc = GameController::Instance();
+    if (AddButton) AddButton->SetIncrementSystem(gc->AddIncrementSystem.Get());
+    if (PowerButton) PowerButton->SetIncrementSystem(gc->PowerIncrementSystem.Get());
+    if (IncomeButton) IncomeButton->SetIncrementSystem(gc->IncomeIncrementSystem.Get());
+    sl::Ref<MainCanvas> self(this);
+    auto bind = [&](const sl::Ref<UpgradeButton>& button, void (MainCanvas::*handler)()) {
+        if (!button || !button->GetButtonComp()) return;
+        button->GetButtonComp()->onClick.AddListener([self, handler] {
+            if (self) (self.Get()->*handler)();
+        });
+    };
+    bind(AddButton, &MainCanvas::OnAddButtonClicked);
+    bind(PowerButton, &MainCanvas::OnPowerButtonClicked);
+    bind(IncomeButton, &MainCanvas::OnIncomeButtonClicked);
+    if (MachineUnlockPanel) MachineUnlockPanel->gameObject().SetActive(false);
+}
+
+// --- Readouts ------------------------------------------------------------------------------
+
+void MainCanvas::UpdateMoneyText() {
+    if (MoneyText) MoneyText->text = FormatMoney(GameController::Instance()->MoneyTotalIncome);
+}
+
+std::string MainCanvas::GetFormatedPriceText(float Income) const {
+    return FormatPrice(Income);
+}
+
+void MainCanvas::UpdateBallsCount(int BallsCount) {
+    if (BallCountText) BallCountText->text = " X " + std::to_string(BallsCount);
+}
+
+void MainCanvas::UpdateDestructionPercentageText(float Progress) {
+    if (PercentageCountText) PercentageCountText->text = FormatFixed(Progress * 100.f, 1) + " %";
+}
+
+void MainCanvas::SetUnlockMsgVisibility(bool Visible) {
+    if (MachineUnlockPanel) MachineUnlockPanel->gameObject().SetActive(Visible);
+    for (auto* b : {AddButton.Get(), PowerButton.Get(), IncomeButton.Get()}) {
+        if (b) b->gameObject().SetActive(!Visible);
+    }
+}
+
+// --- Floating income labels and the delayed credit -----------------------------------------
+
+sl::Vec2 MainCanvas::CanvasSize() const {
+    if (sl::RectTransform* rt = CanvasRectTransform.Get()) return rt->size();
+    if (auto* c = gameObject().GetComponent<sl::Canvas>()) return c->size();
+    return {1080, 1920};
+}
+
+sl::Vec2 MainCanvas::WorldToCanvas(sl::Vec3 world) const {
+    sl::Vec3 v{0.5f, 0.5f, 0};
+    if (auto* cam = MainCamera::Instance()->gameObject().GetComponent<sl::Camera>()) {
+        v = cam->WorldToViewportPoint(world);
+    }
+    sl::Vec2 size = CanvasSize();
+    return {v.x * size.x, v.y * size.y};
+}
+
+namespace {
+sl::TweenHandle TweenAnchored(sl::RectTransform& rt, sl::Vec2 to, float duration) {
+    sl::RectTransform* p = &rt;
+    return sl::TweenVector2(
+        rt.gameObject(), [p] { return p->anchoredPosition; },
+        [p](sl::Vec2 v) { p->anchoredPosition = v; }, to, duration);
+}
+
+sl::RectTransform* NewLabel(sl::Scene& scene, const sl::Template& tmpl, sl::GameObject* parent,
+                            sl::Text*& text) {
+    sl::GameObject* copy = scene.Instantiate(tmpl, parent ? &parent->transform() : nullptr);
+    if (!copy) return nullptr;
+    copy->transform().SetAsLastSibling();
+    text = copy->GetComponentInChildren<sl::Text>();
+    return copy->GetComponent<sl::RectTransform>();
+}
+}  // namespace
+
+void MainCanvas::CreateMoneyIncomeText(float Income, sl::Vec3 TargetWorldVector) {
+    sl::Text* text = nullptr;
+    sl::RectTransform* label =
+        NewLabel(engine().scene(), IncomeTextTemplate, m_GamePlayUI.Get(), text);
+    if (label) {
+        if (text) text->text = std::string("+").append(FormatFixed(Income, 1));
+        sl::Transform* t = &label->transform();
+        t->SetLocalScale({0, 0, 0});
+        sl::Vec2 p0 = WorldToCanvas(TargetWorldVector);
+        label->anchoredPosition = p0;
+        sl::TweenLocalScale(*t, {1, 1, 1}, 0.15f).SetEase(sl::Ease::OutCubic);
+        sl::GameObject* obj = &label->gameObject();
+        sl::Scene* scene = &engine().scene();
+        TweenAnchored(*label, p0 + sl::Vec2{0, 85}, 0.25f)
+            .SetEase(sl::Ease::OutCubic)
+            .OnComplete([t, obj, scene, alive = obj->AliveToken()] {
+                if (alive.expired()) return;
+                sl::TweenLocalScale(*t, {0, 0, 0}, 0.2f)
+                    .SetDelay(0.15f)
+                    .SetEase(sl::Ease::OutCubic)
+                    .OnComplete([obj, scene, alive] {
+                        if (!alive.expired()) scene->Destroy(obj);
+                    });
+            });
+    }
+    StartCoroutine(Enum_AddMoneyAfterDelay(Income));
+}
+
+void MainCanvas::CreateMoneyIncomeText(int Income) {
+    sl::Text* text = nullptr;
+    sl::RectTransform* label =
+        NewLabel(engine().scene(), IncomeTextTemplate, m_GamePlayUI.Get(), text);
+    if (label) {
+        if (text) text->text = std::string("+").append(std::to_string(Income));
+        label->anchoredPosition = {0, -20};
+        sl::Transform* t = &label->transform();
+        t->SetLocalScale({0, 0, 0});
+        sl::TweenLocalScale(*t, {1, 1, 1}, 0.25f).SetEase(sl::Ease::OutCubic);
+        sl::GameObject* obj = &label->gameObject();
+        sl::Scene* scene = &engine().scene();
+        TweenAnchored(*label, {0, 30}, 0.25f)
+            .SetEase(sl::Ease::OutCubic)
+            .OnComplete([label, t, obj, scene, alive = obj->AliveToken()] {
+                if (alive.expired()) return;
+                TweenAnchored(*label, {0, 130}, 0.4f)
+                    .SetEase(sl::Ease::OutCubic)
+                    .OnComplete([t, obj, scene, alive] {
+                        if (alive.expired()) return;
+                        sl::TweenLocalScale(*t, {0, 0, 0}, 0.2f)
+                            .SetEase(sl::Ease::OutCubic)
+                            .OnComplete([obj, scene, alive] {
+                                if (!alive.expired()) scene->Destroy(obj);
+                            });
+                    });
+            });
+    }
+    StartCoroutine(Enum_AddMoneyAfterDelay(static_cast<float>(Income)));
+}
+
+sl::Routine MainCanvas::Enum_AddMoneyAfterDelay(float Money) {
+    co_await sl::WaitForSeconds(0.41f);
+    GameController::Instance()->AddMoney(Money);
+    sl::RectTransform* panel = MoneyIncomePanel.Get();
+    if (!panel) co_return;
+    sl::Transform* t = &panel->transform();
+    sl::TweenLocalScale(*t, {1.3f, 1.3f, 1.0f}, 0.15f)
+        .SetEase(sl::Ease::InQuad)
+        .OnComplete([t, alive = panel->gameObject().AliveToken()] {
+            if (alive.expired()) return;
+            sl::TweenLocalScale(*t, {1, 1, 1}, 0.15f).SetEase(sl::Ease::InQuad);
+        });
+}
+
+void MainCanvas::CreateMoneyFeedback(int Income, sl::Vec3 TargetWorldVector) {
+    if (Income < 1) return;
+    const int n = Income < 10 ? Income : 10;
+    const float step = 360.f / static_cast<float>(n);
+    sl::Scene& scene = engine().scene();
+    for (int k = 1; k <= n; ++k) {
+        sl::GameObject* coin = scene.Instantiate(
+            MoneyPanelTemplate, m_GamePlayUI ? &m_GamePlayUI->transform() : nullptr);
+        if (!coin) continue;
+        auto* rt = coin->GetComponent<sl::RectTransform>();
+        if (!rt) continue;
+        float tilt = engine().random().Range(-60.f, 60.f);
+        coin->transform().SetLocalEulerAngles({0, 0, tilt});
+        sl::Vec2 s = WorldToCanvas(TargetWorldVector);
+        rt->anchoredPosition = s;
+        float angle = step * static_cast<float>(k) * sl::kDegToRad;
+        float r = engine().random().Range(10.f, 60.f);
+        sl::Ref<MainCanvas> self(this);
+        sl::Scene* sp = &scene;
+        TweenAnchored(*rt, s + sl::Vec2{r * std::cos(angle), r * std::sin(angle)}, 0.25f)
+            .SetEase(sl::Ease::OutCubic)
+            .OnComplete([self, rt, coin, sp, alive = coin->AliveToken()] {
+                if (alive.expired() || !self) return;
+                sl::Vec2 m =
+                    self->MoneyIncomePanel ? self->MoneyIncomePanel->anchoredPosition : sl::Vec2{};
+                sl::Vec2 size = self->CanvasSize();
+                TweenAnchored(*rt, {m.x + size.x, m.y + size.y}, 0.56f)
+                    .SetEase(sl::Ease::InCubic)
+                    .OnComplete([coin, sp, alive] {
+                        if (!alive.expired()) sp->Destroy(coin);
+                    });
+            });
+    }
+}
+
+void MainCanvas::PlayClickSFX() {
+    if (AudioManager* audio = AudioManager::Instance.Get())
+        audio->Play2DSound(SFX_Click, 1, 1, false);
+}
+
+// --- Purchases -----------------------------------------------------------------------------
+
+void MainCanvas::OnAddButtonClicked() {
+    GameController* gc = GameController::Instance();
+    gc->AddNewBall();
+    if (AddButton && AddButton->GetIncrementSystem()) AddButton->GetIncrementSystem()->Upgrade();
+    if (AddButton) AddButton->BumpAnim();
+    gc->PlayMediumHaptic();
+}
+
+void MainCanvas::OnPowerButtonClicked() {
+    GameController* gc = GameController::Instance();
+    gc->UpgradePower();
+    if (PowerButton && PowerButton->GetIncrementSystem()) {
+        PowerButton->GetIncrementSystem()->Upgrade();
+    }
+    gc->ApplyPowerLevel();
+    if (PowerButton) PowerButton->BumpAnim();
+    gc->PlayMediumHaptic();
+}
+
+void MainCanvas::OnIncomeButtonClicked() {
+    GameController* gc = GameController::Instance();
+    gc->UpgradeIncome();
+    if (IncomeButton) IncomeButton->BumpAnim();
+    gc->PlayMediumHaptic();
+}

@@ -1,0 +1,50 @@
+// The sound player: every sound effect gets a short-lived object with a 2D audio source, and
+// one looping music source is made on first use. Also the music holder, which only keeps clips.
+#pragma once
+
+#include "platform/audio/audio_source.h"
+#include "platform/engine/component.h"
+
+class AudioManager : public sl::Component {
+  public:
+    AudioManager() {
+        wantsUpdate = false;
+        wantsFixedUpdate = false;
+    }
+
+    static inline sl::Ref<AudioManager> Instance;
+
+    // Plays a sound effect; returns its object, or nullptr when sound is off.
+    sl::GameObject* Play2DSound(const sl::AudioClipRef& Clip, float Pitch, float VolumeMultiplier,
+                                bool Looped);
+    void PlayMusic(const sl::AudioClipRef& Clip, float MusicVolume);
+    void SetSoundState(bool Value) { m_SoundState = Value; }
+    void SetMusicState(bool Value);
+    void SetSoundVolume(float Value) { m_SoundVolume = Value; }
+    void LoadState();
+    void ApplyState() {}
+    void SaveState() {}
+
+    bool GetSoundState() const { return m_SoundState; }
+    bool GetMusicState() const { return m_MusicState; }
+    sl::AudioSource* GetMusicSource() const { return m_BGMusic.Get(); }
+
+    void Awake() override;
+
+  private:
+    bool m_MusicState = true;
+    bool m_SoundState = true;
+    float m_SoundVolume = 1;
+    sl::Ref<sl::AudioSource> m_BGMusic;
+};
+
+class MusicManager : public sl::Component {
+  public:
+    MusicManager() {
+        wantsUpdate = false;
+        wantsFixedUpdate = false;
+    }
+    sl::AudioClipRef m_DefaultBGM;
+    sl::AudioClipRef m_CoinBGM;
+    float m_BGMVolume = 1;
+};

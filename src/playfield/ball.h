@@ -1,0 +1,43 @@
+// A ball: flies in a straight line in the field's plane, bounces off what it touches, damages
+// bricks by its penetration level, passes through bricks while that lasts, and earns money on
+// every brick contact.
+#pragma once
+
+#include "platform/engine/component.h"
+#include "platform/engine/template_object.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/ui/text.h"
+
+class Ball : public sl::Component {
+  public:
+    Ball() { wantsUpdate = false; }
+
+    sl::Ref<sl::Text> LevelText;
+    float Speed = 10;
+    sl::Ref<sl::MeshRenderer> Mesh;
+    sl::Vec3 MoveDir;
+    sl::Ref<sl::Component> RigidbodyComp;
+    int Level = 0;
+    int PenetrationLevel = 1;
+    int PenetrationUsedCount = 0;
+    sl::Template VFX_NewBall;
+    // The field's inner bounds (x and z), given by the fleet: a safety net for a ball that
+    // slips past a wall, which is turned back into the field.
+    sl::Vec2 FieldMin{-1e9f, -1e9f}, FieldMax{1e9f, 1e9f};
+
+    void SetColor(sl::Color color);
+    void SetLevel(int level) { Level = level; }
+    int GetLevel() const { return Level; }
+    void SetPenetrationLevel(int level) { PenetrationLevel = level; }
+    int GetPenetrationLevel() const { return PenetrationLevel; }
+    // Shrinks the ball away and parks it, switched off, at the fleet's spawn point.
+    void MoveToOrigin();
+
+    // Reflects the direction off a contact normal flattened to the field's plane.
+    void Bounce(sl::Vec3 normal);
+
+    void Awake() override;
+    void Start() override;
+    void FixedUpdate() override;
+    void OnCollisionEnter(const sl::Collision& collision) override;
+};

@@ -1,0 +1,75 @@
+// Ball creation, release streams and collection.
+#include "playfield/balls_controller.h"
+
+#include <algorithm>
+
+#include "core/game_controller.h"
+#include "hud/main_canvas.h"
+#include "platform/engine/game_object.h"
+#include "playfield/ball.h"
+
+void BallsController::Awake() {
+    MainCanvas::Instance()->UpdateBallsCount(0);
+}
+
+void BallsController::Start() {
+    BallsList.clear();
+    GameController* gc = GameController::Instance();
+    if (gc->AddIncrementSystem && gc->AddIncrementSystem->GetLevel() >= 1) {
+        StartCoroutine(Enum_CreateBalls());
+    }
+}
+
+void BallsController::ReleaseBalls() {
+    StartCoroutine(Enum_CreateBalls());
+}
+
+sl::Routine BallsController::Enum_CreateBalls() {
+    GameController* gc = GameController::Instance();
+    const int BallsCount = gc->AddIncrementSystem ? gc->AddIncrementSystem->GetLevel() : 0;
+    int released = 0;
+    while (released < BallsCount) {
+        CreateNewBall();
+        co_await sl::WaitForSeconds(0.12f);
+        ++released;
+    }
+}
+
+void BallsController::CreateNewBall() {
+    sl::GameObject* copy = engine().scene().Instantiate(BallTemplate, &transform());
+    if (!copy) return;
+    sl::Vec3 spawn = SpawnPos ? SpawnPos->position() : transform().position();
+    copy->transform().SetPosition(spawn + sl::Vec3{0, 0.26f, 0});
+    Ball* ball = copy->GetComponent<Ball>();
+    if (!ball) return;
+    ball->SetColor(BallColor);
+    ball->FieldMin = FieldMin;
+    ball->FieldMax = FieldMax;
+    BallsList.push_back(ball);
+    ShowCount();
+}
+
+void BallsController::UpdateBallsPnetrationLevel(int PenLevel) {
+    for (auto& b : BallsList) {
+        if (b) b->SetPenetrationLevel(PenLevel);
+    }
+}
+
+void BallsController::CollecteBalls() {
+    // A copy: a ball parked during the loop (never, as parking waits for a tween) must not
+    // shift the list under it.
+    auto balls = BallsList;
+    for (auto& b : balls) {
+        if (b && b->gameObject().activeSelf()) b->MoveToOrigin();
+    }
+}
+
+void BallsController::OnBallParked(Ball* ball) {
+    std::erase_if(BallsList, [ball](const sl::Ref<Ball>& b) { return !b || b.Get() == ball; });
+    engine().scene().Destroy(&ball->gameObject());
+    ShowCount();
+}
+
+void BallsController::ShowCount() {
+    MainCanvas::Instance()->UpdateBallsCount(BallsInPlay());
+}

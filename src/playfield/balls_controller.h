@@ -1,0 +1,42 @@
+// The ball fleet: creates balls from the template at the spawn point, releases streams of them,
+// pushes penetration levels, collects them at a hand-over and keeps the ball count shown.
+#pragma once
+
+#include <vector>
+
+#include "core/singleton.h"
+#include "platform/engine/template_object.h"
+
+class Ball;
+
+class BallsController : public Singleton<BallsController> {
+  public:
+    BallsController() {
+        wantsUpdate = false;
+        wantsFixedUpdate = false;
+    }
+
+    sl::Template BallTemplate;
+    sl::Ref<sl::Transform> SpawnPos;
+    sl::Color BallColor{1, 0.82f, 0.25f, 1};
+    // Inner bounds of the field (x and z); a ball that slips past a wall is turned back.
+    sl::Vec2 FieldMin{-4.5f, -8}, FieldMax{4.5f, 8};
+
+    void CreateNewBall();
+    void ReleaseBalls();
+    void UpdateBallsPnetrationLevel(int PenLevel);
+    void CollecteBalls();
+    sl::Routine Enum_CreateBalls();
+
+    // A collected ball has been parked: it leaves the list and the scene.
+    void OnBallParked(Ball* ball);
+    int BallsInPlay() const { return static_cast<int>(BallsList.size()); }
+    const std::vector<sl::Ref<Ball>>& Balls() const { return BallsList; }
+
+    void Awake() override;
+    void Start() override;
+
+  private:
+    void ShowCount();
+    std::vector<sl::Ref<Ball>> BallsList;
+};

@@ -1,0 +1,40 @@
+// A brick of a shape: hit points that every ball contact reduces, a look that follows them
+// (colour, damaged flag, crack stage), a stretch when hit, effects and removal when broken.
+#pragma once
+
+#include "platform/engine/component.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/ui/text.h"
+
+class Brick : public sl::Component {
+  public:
+    Brick() {
+        wantsUpdate = false;
+        wantsFixedUpdate = false;
+    }
+
+    sl::Ref<sl::MeshRenderer> Renderer;
+    int MaxHits = 4;
+    int HitCount = 0;
+    sl::Ref<sl::Text> NumberText;
+
+    // One ball contact: returns the hit points left. A brick already broken ignores contacts.
+    int ApplyDamageHit(int PenetrationLevel, const sl::ContactPoint& Contact);
+    void BumpAnim();
+    void CreateNumberText();
+    void UpdateHitNumberText();
+    void SetMaxHits(int value) { MaxHits = value; }
+    int GetMaxHits() const { return MaxHits; }
+    // Broken and waiting for its removal at the end of the frame.
+    bool IsBroken() const { return broken_; }
+
+    void Awake() override;
+    void Start() override;
+
+  private:
+    void UpdateBrickLook();
+    bool broken_ = false;
+};
+
+// HSV to RGB with hue, saturation and value in 0..1, as the brick look uses it.
+sl::Color HsvToRgb(float h, float s, float v);

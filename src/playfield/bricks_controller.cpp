@@ -1,0 +1,79 @@
+// The shape cycle and brick effects.
+#include "playfield/bricks_controller.h"
+
+#include "core/game_controller.h"
+#include "hud/main_canvas.h"
+#include "platform/engine/game_object.h"
+#include "platform/store/key_value_store.h"
+#include "playfield/brick.h"
+
+namespace {
+const char* kShapeKey = "BricksShapeIndex";
+}
+
+void BricksController::Awake() {
+    if (BricksShapeIndex == 0) BricksShapeIndex = engine().store().GetInt(kShapeKey, 0);
+}
+
+void BricksController::Start() {
+    const int count = static_cast<int>(BricksShapeList.size());
+    if (BricksShapeIndex < 0 || BricksShapeIndex >= count) {
+        // A save from a longer shape list, or a bad scene value: start the cycle afresh.
+        sl::Log::Warning("shape index " + std::to_string(BricksShapeIndex) +
+                         " is outside the list of " + std::to_string(count) +
+                         " shapes; starting at shape 0");
+        BricksShapeIndex = 0;
+    }
+    CurrentBrickShape = count > 0 ? BricksShapeList[BricksShapeIndex] : sl::Ref<BricksShape>();
+    for (int i = 0; i < count; ++i) {
+        if (BricksShapeList[i]) BricksShapeList[i]->gameObject().SetActive(i == BricksShapeIndex);
+    }
+    if (EnableNumbers && CurrentBrickShape) CurrentBrickShape->CreateBricksHitNumerText();
+}
+
+void BricksController::OnBrickDestroyed() {
+    BricksShape* shape = CurrentBrickShape.Get();
+    if (!shape) return;
+    ++bricksDestroyed_;
+    shape->IncrementBricksDestroyedCount();
+    MainCanvas* canvas = MainCanvas::Instance();
+    canvas->UpdateDestructionPercentageText(shape->GetProgress());
+    if (shape->GetProgress() < 1) return;
+
+    sl::Log::Info("Shape fully destroyed");
+    ++shapesFinished_;
+    canvas->UpdateDestructionPercentageText(0);
+    shape->gameObject().SetActive(false);
+    BricksShapeIndex = BricksShapeIndex + 1;
+    if (BricksShapeIndex >= static_cast<int>(BricksShapeList.size())) BricksShapeIndex = 0;
+    engine().store().SetInt(kShapeKey, BricksShapeIndex);
+    CurrentBrickShape = BricksShapeList[BricksShapeIndex];
+    // A shape that comes round again, or a partly played one, is whole again when shown.
+    BricksShape* next = CurrentBrickShape.Get();
+    if (next &&
+        (next->GetBricksDestroyedCount() > 0 || next->AllBricksCount() != next->BricksCount)) {
+        next->RebuildBricks();
+    }
+    GameController* gc = GameController::Instance();
+    gc->StartCoroutine(gc->Enum_SpawnNextBricksShape(CurrentBrickShape));
+}
+
+void BricksController::OnShapeShown(BricksShape* shape) {
+    if (!EnableNumbers || !shape) return;
+    for (Brick* b : shape->Bricks()) {
+        if (!b->NumberText) b->CreateNumberText();
+    }
+}
+
+void BricksController::PlayBrickShutterEffect(const sl::ContactPoint& contact) {
+    if (!VFX_BrickShutter) return;
+    sl::GameObject* fx = engine().scene().Instantiate(VFX_BrickShutter);
+    fx->transform().SetPosition({contact.point.x, 1, contact.point.z});
+    fx->transform().SetForward({contact.normal.x, 0, contact.normal.z});
+}
+
+void BricksController::PlayBrickDestructionEffect(sl::Vec3 position) {
+    if (!VFX_BrickDestruction) return;
+    sl::GameObject* fx = engine().scene().Instantiate(VFX_BrickDestruction);
+    fx->transform().SetPosition({position.x, 1, position.z});
+}

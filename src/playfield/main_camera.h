@@ -1,0 +1,14 @@
+// The main camera's singleton: two glides to fixed world positions, offered to scene bindings.
+#pragma once
+
+#include "core/singleton.h"
+
+class MainCamera : public Singleton<MainCamera> {
+  public:
+    MainCamera() {
+        wantsUpdate = false;
+        wantsFixedUpdate = false;
+    }
+    void MoveToTeaMachine();
+    void MoveToCoffeeMachine();
+};
