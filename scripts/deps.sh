@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
-  libsqlite3-dev nlohmann-json3-dev
+  libsqlite3-dev nlohmann-json3-dev libopenal-dev
   googletest libgtest-dev libbenchmark-dev libbox2d-dev
   clang-format
 )

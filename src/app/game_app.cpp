@@ -8,26 +8,15 @@
 #include "app/level_scene.h"
 #include "app/run_summary.h"
 #include "core/singleton.h"
+#include "platform/audio/synth.h"
 #include "platform/backend/headless_host.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/store/key_value_store.h"
 #include "platform/store/save_path.h"
 
-namespace {
-
-sl::AudioClipRef SilentClip(const char* name, float seconds) {
-    auto clip = std::make_shared<sl::AudioClip>();
-    clip->name = name;
-    clip->samples.assign(static_cast<size_t>(seconds * clip->sampleRate), 0.f);
-    return clip;
-}
-
-}  // namespace
-
 GameClips MakeGameClips() {
-    return {SilentClip("BallBrickHit", 0.12f), SilentClip("BrickBreak", 0.3f),
-            SilentClip("NewBall", 0.25f), SilentClip("Click", 0.06f)};
+    return {sl::SynthBallBrickHit(), sl::SynthBrickBreak(), sl::SynthNewBall(), sl::SynthClick()};
 }
 
 int RunGame(const CommandLine& options) {

@@ -96,6 +96,8 @@ std::vector<GameObject*> Scene::RootObjects() const {
 
 void Scene::OnComponentAttached(Component* c) {
     components_.push_back(c);
+    if (c->wantsUpdate) updating_.push_back(c);
+    if (c->wantsFixedUpdate) fixedUpdating_.push_back(c);
     if (c->owner_->activeInHierarchy()) RequestAwake(c);
 }
 
@@ -150,19 +152,25 @@ void Scene::RunPendingStarts() {
     }
 }
 
+namespace {
+inline bool Steps(const GameObject* owner, bool started, bool enabled, bool destroyed) {
+    return started && enabled && !destroyed && owner->activeInHierarchy();
+}
+}  // namespace
+
 void Scene::RunFixedUpdate() {
-    const size_t n = components_.size();  // components added during the pass wait for the next
+    const size_t n = fixedUpdating_.size();  // components added during the pass wait
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c->wantsFixedUpdate && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
+        Component* c = fixedUpdating_[i];
+        if (Steps(c->owner_, c->started_, c->enabled_, c->destroyed_)) c->FixedUpdate();
     }
 }
 
 void Scene::RunUpdate() {
-    const size_t n = components_.size();
+    const size_t n = updating_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c->wantsUpdate && c->started_ && c->isActiveAndEnabled()) c->Update();
+        Component* c = updating_[i];
+        if (Steps(c->owner_, c->started_, c->enabled_, c->destroyed_)) c->Update();
     }
 }
 
@@ -314,7 +322,10 @@ void Scene::DestroyNow(GameObject* object) {
 void Scene::Compact() {
     if (!needsCompaction_) return;
     needsCompaction_ = false;
-    std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+    auto gone = [](Component* c) { return c->destroyed_; };
+    std::erase_if(components_, gone);
+    std::erase_if(updating_, gone);
+    std::erase_if(fixedUpdating_, gone);
     std::erase_if(routines_, [](const auto& e) { return e->dead; });
     // Deleting the objects expires every handle to them and to their components.
     std::erase_if(objects_, [](const auto& o) { return o->destroyed_; });

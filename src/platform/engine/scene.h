@@ -98,6 +98,10 @@ class Scene {
     Engine& engine_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
+    // Only the components that take frame or physics steps: most (labels, colliders,
+    // renderers) take none, and with thousands of them the walk itself costs.
+    std::vector<Component*> updating_;
+    std::vector<Component*> fixedUpdating_;
     std::vector<Ref<Component>> pendingAwake_;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<PendingDestroy> pendingDestroy_;

@@ -34,6 +34,7 @@ int Transform::GetSiblingIndex() const {
 void Transform::SetAsLastSibling() {
     if (!parent_) return;
     auto& sib = parent_->children_;
+    if (sib.back() == this) return;  // new children are already last; parents may hold many
     sib.erase(std::find(sib.begin(), sib.end(), this));
     sib.push_back(this);
 }
