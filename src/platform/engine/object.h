@@ -16,6 +16,8 @@ class Object {
 
     // Expires when the object is destroyed; tweens and timed sequences hold this to die with it.
     std::weak_ptr<const void> AliveToken() const { return alive_; }
+    // Handles read as missing from now on, even while the memory is still held.
+    void ExpireHandles() { alive_.reset(); }
 
   private:
     std::shared_ptr<char> alive_;

@@ -89,7 +89,7 @@ GameObject* Scene::FindObject(const std::string& name) const {
 std::vector<GameObject*> Scene::RootObjects() const {
     std::vector<GameObject*> roots;
     for (const auto& o : objects_) {
-        if (!o->transform().parent()) roots.push_back(o.get());
+        if (!o->destroyed_ && !o->transform().parent()) roots.push_back(o.get());
     }
     return roots;
 }
@@ -312,16 +312,25 @@ void Scene::DestroyNow(GameObject* object) {
     for (auto& c : object->components_) {
         if (c->awakened_ && !c->destroyed_) c->OnDestroy();
         c->destroyed_ = true;
+        c->ExpireHandles();
     }
     object->transform().SetParent(nullptr, false);
     object->destroyed_ = true;
     object->destroyPending_ = true;
+    object->ExpireHandles();
     needsCompaction_ = true;
+    ++removedSinceCompaction_;
 }
 
-void Scene::Compact() {
+void Scene::Compact(bool force) {
     if (!needsCompaction_) return;
+    if (!force && removedSinceCompaction_ < std::max<size_t>(256, objects_.size() / 8)) {
+        // Routines are few; dropping the ended ones every frame keeps the scheduler's walk short.
+        std::erase_if(routines_, [](const auto& e) { return e->dead; });
+        return;
+    }
     needsCompaction_ = false;
+    removedSinceCompaction_ = 0;
     auto gone = [](Component* c) { return c->destroyed_; };
     std::erase_if(components_, gone);
     std::erase_if(updating_, gone);
@@ -336,7 +345,7 @@ void Scene::ClearForSceneLoad() {
         if (!root->dontDestroyOnLoad_ && !root->destroyed_) DestroyNow(root);
     }
     std::erase_if(pendingDestroy_, [](const PendingDestroy& p) { return !p.object; });
-    Compact();
+    Compact(true);
     std::erase_if(pendingDestroy_, [](const PendingDestroy& p) { return !p.object; });
 }
 
@@ -345,7 +354,7 @@ void Scene::Clear() {
         if (!root->destroyed_) DestroyNow(root);
     }
     pendingDestroy_.clear();
-    Compact();
+    Compact(true);
 }
 
 }  // namespace sl

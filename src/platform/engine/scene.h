@@ -55,7 +55,7 @@ class Scene {
     }
     GameObject* FindObject(const std::string& name) const;
 
-    size_t objectCount() const { return objects_.size(); }
+    size_t objectCount() const { return objects_.size() - removedSinceCompaction_; }
     std::vector<GameObject*> RootObjects() const;
     size_t routineCount() const { return routines_.size(); }
 
@@ -93,7 +93,9 @@ class Scene {
     void OnObjectDeactivated(GameObject& object);
     void KillRoutinesOf(GameObject& object);
     void DestroyNow(GameObject* object);
-    void Compact();
+    // Frees removed objects; with `force` at once, else only once enough have piled up that
+    // the walk over every list pays for itself.
+    void Compact(bool force = false);
 
     Engine& engine_;
     std::vector<std::unique_ptr<GameObject>> objects_;
@@ -109,6 +111,7 @@ class Scene {
     RoutineId nextRoutineId_ = 1;
     int buildDepth_ = 0;
     bool needsCompaction_ = false;
+    size_t removedSinceCompaction_ = 0;
 };
 
 }  // namespace sl
