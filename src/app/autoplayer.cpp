@@ -5,6 +5,7 @@
 #include "hud/main_canvas.h"
 #include "platform/engine/game_object.h"
 #include "platform/input/input.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 
 void Autoplayer::Update() {
@@ -14,9 +15,19 @@ void Autoplayer::Update() {
         releasePending_ = false;
         return;
     }
+    MainCanvas* canvas = MainCanvas::Instance();
+    if (canvas->m_GameWinUI && canvas->m_GameWinUI->activeInHierarchy()) {
+        winShownFor_ += engine().time().deltaTime();
+        sl::Button* cont = canvas->m_GameWinUI->GetComponentInChildren<sl::Button>();
+        if (winShownFor_ >= 2.f && cont) {
+            winShownFor_ = 0;
+            if (auto* rt = cont->gameObject().GetComponent<sl::RectTransform>()) Press(*rt);
+        }
+        return;
+    }
+    winShownFor_ = 0;
     sinceLast_ += engine().time().deltaTime();
     if (sinceLast_ < Interval) return;
-    MainCanvas* canvas = MainCanvas::Instance();
     UpgradeButton* best = nullptr;
     for (auto* b :
          {canvas->AddButton.Get(), canvas->PowerButton.Get(), canvas->IncomeButton.Get()}) {
@@ -27,15 +38,18 @@ void Autoplayer::Update() {
         }
     }
     if (!best) return;
-    auto* rt = best->gameObject().GetComponent<sl::RectTransform>();
-    auto* c = rt ? rt->canvas() : nullptr;
+    if (auto* rt = best->gameObject().GetComponent<sl::RectTransform>()) Press(*rt);
+    sinceLast_ = 0;
+}
+
+void Autoplayer::Press(sl::RectTransform& rt) {
+    sl::Canvas* c = rt.canvas();
     if (!c) return;
     sl::Vec2 corners[4];
-    rt->GetWorldCorners(corners);
+    rt.GetWorldCorners(corners);
     sl::Vec2 centre{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
     pressAt_ = c->CanvasToScreen(centre);
-    input.QueuePointerDown(pressAt_);
+    engine().input().QueuePointerDown(pressAt_);
     releasePending_ = true;
-    sinceLast_ = 0;
     ++presses_;
 }

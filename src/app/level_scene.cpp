@@ -10,14 +10,17 @@
 #include "core/game_states.h"
 #include "core/startup_services.h"
 #include "core/upgrade_button.h"
+#include "hud/cheering_message.h"
 #include "hud/main_canvas.h"
 #include "platform/engine/game_object.h"
 #include "platform/physics/physics_bridge.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_burst.h"
+#include "platform/ui/animator.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "playfield/audio_manager.h"
@@ -26,6 +29,8 @@
 #include "playfield/brick.h"
 #include "playfield/bricks_controller.h"
 #include "playfield/main_camera.h"
+#include "widgets/end_screens.h"
+#include "widgets/tutorial_handler.h"
 
 namespace {
 
@@ -272,6 +277,34 @@ UpgradeButton* BuildUpgradeButton(sl::Scene& scene, GameObject* parent, const st
     return ub;
 }
 
+// The pointer: a white arrow with a dark outline, its tip at the hot spot (0, 0).
+std::shared_ptr<const CursorTexture> MakeCursorTexture() {
+    auto tex = std::make_shared<CursorTexture>();
+    const int n = 32;
+    tex->width = tex->height = n;
+    tex->rgba.assign(n * n * 4, 0);
+    auto inside = [](float x, float y) {
+        // An arrow: a triangle from the tip with a short tail.
+        bool head = x >= 0 && y >= 0 && x <= y * 0.62f && y <= 22;
+        bool tail = x >= 5 && x <= 10 && y >= 14 && y <= 28 && (x - 5) >= (y - 14) * 0.25f;
+        return head || tail;
+    };
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) {
+            unsigned char* p = &tex->rgba[(y * n + x) * 4];
+            float fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;
+            if (inside(fx - 1, fy - 1)) {
+                p[0] = p[1] = p[2] = 255;
+                p[3] = 255;
+            } else if (inside(fx, fy) || inside(fx - 2, fy - 2) || inside(fx - 2, fy) ||
+                       inside(fx, fy - 2)) {
+                p[0] = 20, p[1] = 22, p[2] = 40, p[3] = 255;
+            }
+        }
+    }
+    return tex;
+}
+
 GameObject* Placeholder(sl::Scene& scene, GameObject* parent, const std::string& name) {
     GameObject* o = Child(scene, parent, name);
     auto* rt = o->AddComponent<sl::RectTransform>();
@@ -334,15 +367,111 @@ void BuildCanvas(sl::Scene& scene, const GameClips& clips) {
     UpgradeButton* income =
         BuildUpgradeButton(scene, buttons, "Income", "INCOME", 345, {0.26f, 0.50f, 0.92f, 1});
 
-    GameObject* unlock = Placeholder(scene, play, "MachineUnlockPanel");
-    GameObject* notEnough = Placeholder(scene, play, "NotEnoughMoney");
-    GameObject* cheering = Placeholder(scene, play, "CheeringMessage");
+    GameObject* unlock = Child(scene, play, "MachineUnlockPanel");
+    AddRect(unlock, {0.5f, 0}, {0, 175}, {1000, 250});
+    unlock->AddComponent<sl::Image>()->color = kPanel;
+    Label(scene, unlock, "Text", {0.5f, 0.5f}, {0, 0}, {960, 120}, "NEW UPGRADES SOON", 56,
+          kTextLight);
+
+    GameObject* notEnough = Child(scene, play, "NotEnoughMoney");
+    AddRect(notEnough, {0.5f, 0}, {0, 400}, {640, 110});
+    notEnough->AddComponent<sl::Image>()->color = {0.85f, 0.25f, 0.30f, 0.95f};
+    Label(scene, notEnough, "Text", {0.5f, 0.5f}, {0, 0}, {620, 100}, "NOT ENOUGH MONEY", 50,
+          kTextLight);
+
+    GameObject* cheeringObj = Child(scene, play, "CheeringMessage");
+    AddRect(cheeringObj, {0.5f, 0.5f}, {0, 160}, {820, 200});
+    cheeringObj->AddComponent<sl::Image>()->color = {0.98f, 0.72f, 0.20f, 0.96f};
+    sl::Text* cheerText = Label(scene, cheeringObj, "Text", {0.5f, 0.5f}, {0, 0}, {800, 180}, "",
+                                84, {0.20f, 0.10f, 0.05f, 1});
+    auto* cheering = cheeringObj->AddComponent<CheeringMessage>();
+    cheering->MessageTextComp = cheerText;
+    cheering->MessagesList = {"Awesome!",     "Smashing!",  "Great job!", "Brilliant!",
+                              "Unstoppable!", "Shattered!", "Wow!",       "Nice one!"};
+
     GameObject* tutorial = Placeholder(scene, root, "TutorialUI");
-    GameObject* tutorialHandler = Placeholder(scene, root, "TutorialHandler");
+
+    // The tutorial hand points at the Add button until the first ball is bought.
+    GameObject* handlerObj = Placeholder(scene, root, "TutorialHandler");
+    GameObject* hand = Child(scene, handlerObj, "Hand");
+    auto* handRt = AddRect(hand, {0, 0}, {0, 0}, {120, 120}, {0.2f, 0.9f});
+    auto* handImg = hand->AddComponent<sl::Image>();
+    handImg->sprite = "hand";
+    auto* handler = handlerObj->AddComponent<TutorialHandlerUI>();
+    handler->AddNumberButton = add->gameObject().GetComponent<sl::RectTransform>();
+    handler->HandImage = handRt;
+
     GameObject* joystick = Placeholder(scene, root, "JoystickPanel");
-    GameObject* gameOver = Placeholder(scene, root, "GameOverUI");
-    GameObject* gameWin = Placeholder(scene, root, "GameWinUI");
-    GameObject* perfect = Placeholder(scene, root, "PerfectUI");
+
+    // Game over: a dimmed screen with a retry button.
+    GameObject* gameOver = Child(scene, root, "GameOverUI");
+    gameOver->AddComponent<sl::RectTransform>()->Stretch();
+    gameOver->AddComponent<sl::Image>()->color = {0.02f, 0.02f, 0.06f, 0.8f};
+    auto* overUi = gameOver->AddComponent<GameOverUI>();
+    Label(scene, gameOver, "Title", {0.5f, 0.5f}, {0, 300}, {1000, 160}, "GAME OVER", 120,
+          kTextLight);
+    GameObject* retry = Child(scene, gameOver, "RetryButton");
+    AddRect(retry, {0.5f, 0.5f}, {0, -200}, {520, 170});
+    retry->AddComponent<sl::Image>()->color = {0.90f, 0.38f, 0.30f, 1};
+    retry->AddComponent<sl::Button>()->onClick.AddListener([overUi] { overUi->OnRetryButton(); });
+    Label(scene, retry, "Text", {0.5f, 0.5f}, {0, 0}, {500, 150}, "RETRY", 72, kTextLight);
+
+    // Win: the collected money and a continue button; the title pops in.
+    GameObject* gameWin = Child(scene, root, "GameWinUI");
+    gameWin->AddComponent<sl::RectTransform>()->Stretch();
+    gameWin->AddComponent<sl::Image>()->color = {0.03f, 0.04f, 0.12f, 0.85f};
+    GameObject* winTitle = Child(scene, gameWin, "Title");
+    auto* winTitleRt = AddRect(winTitle, {0.5f, 0.5f}, {0, 420}, {900, 220});
+    winTitle->AddComponent<sl::Image>()->color = {0.98f, 0.72f, 0.20f, 1};
+    Label(scene, winTitle, "Text", {0.5f, 0.5f}, {0, 0}, {880, 200}, "LEVEL CLEAR!", 110,
+          {0.20f, 0.10f, 0.05f, 1});
+    Label(scene, gameWin, "Collected", {0.5f, 0.5f}, {0, 150}, {900, 80}, "COLLECTED", 52,
+          kTextDim);
+    GameObject* winMoney = Child(scene, gameWin, "Money");
+    AddRect(winMoney, {0.5f, 0.5f}, {0, 40}, {700, 140});
+    GameObject* winCoin = Child(scene, winMoney, "Coin");
+    AddRect(winCoin, {0, 0.5f}, {70, 0}, {100, 100});
+    winCoin->AddComponent<sl::Image>()->sprite = "coin";
+    sl::Text* winMoneyText =
+        Label(scene, winMoney, "Text", {0.5f, 0.5f}, {50, 0}, {560, 130}, "+0", 110, kGold);
+    auto* winUi = gameWin->AddComponent<GameWinUi>();
+    winUi->GameWinTitleRect = winTitleRt;
+    winUi->MoneyText = winMoneyText;
+    GameObject* cont = Child(scene, gameWin, "ContinueButton");
+    AddRect(cont, {0.5f, 0.5f}, {0, -260}, {600, 180});
+    cont->AddComponent<sl::Image>()->color = {0.20f, 0.68f, 0.42f, 1};
+    cont->AddComponent<sl::Button>()->onClick.AddListener([winUi] { winUi->OnContinueButton(); });
+    Label(scene, cont, "Text", {0.5f, 0.5f}, {0, 0}, {580, 160}, "CONTINUE", 76, kTextLight);
+    GameObject* levelNum = Child(scene, gameWin, "LevelNum");
+    AddRect(levelNum, {0.5f, 0.5f}, {0, 620}, {700, 90});
+    auto* ln = levelNum->AddComponent<LevelNum>();
+    ln->m_LevelNumText = AddText(levelNum, "", 60, kTextDim);
+
+    // The perfect banner slides and pops in over the win screen.
+    GameObject* perfectObj = Child(scene, root, "PerfectUI");
+    AddRect(perfectObj, {0.5f, 0.5f}, {0, 700}, {760, 170});
+    perfectObj->AddComponent<sl::Image>()->color = {0.95f, 0.30f, 0.55f, 1};
+    perfectObj->AddComponent<sl::CanvasGroup>();
+    Label(scene, perfectObj, "Text", {0.5f, 0.5f}, {0, 0}, {740, 150}, "PERFECT!", 100, kTextLight);
+    auto* anim = perfectObj->AddComponent<sl::Animator>();
+    sl::AnimationState show{"Perfect_Anim_ShowUp", {}};
+    sl::AnimationTrack scale;
+    scale.property = sl::AnimationTrack::Property::LocalScale;
+    scale.setFrom = true;
+    scale.from = {0.2f, 0.2f, 1};
+    scale.to = {1, 1, 1};
+    scale.duration = 0.6f;
+    scale.ease = sl::Ease::OutBack;
+    sl::AnimationTrack fade;
+    fade.property = sl::AnimationTrack::Property::Alpha;
+    fade.setFrom = true;
+    fade.from = {0, 0, 0};
+    fade.to = {1, 0, 0};
+    fade.duration = 0.3f;
+    show.tracks = {scale, fade};
+    anim->states.push_back(show);
+    auto* perfect = perfectObj->AddComponent<PerfectUI>();
+    perfect->m_Animator = anim;
 
     auto* mc = root->AddComponent<MainCanvas>();
     mc->m_GameOverUI = gameOver;
@@ -354,7 +483,8 @@ void BuildCanvas(sl::Scene& scene, const GameClips& clips) {
     mc->m_LevelBGImage = levelBg;
     mc->m_JoystickPanel = joystick;
     mc->CheeringMessagePanel = cheering;
-    mc->TutorialHandler = tutorialHandler;
+    mc->TutorialHandler = handler;
+    mc->CursorImage = MakeCursorTexture();
     mc->AddButton = add;
     mc->PowerButton = power;
     mc->IncomeButton = income;

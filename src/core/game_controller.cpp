@@ -12,6 +12,7 @@
 #include "playfield/bricks_controller.h"
 
 #include "core/game_states.h"
+#include "widgets/tutorial_handler.h"
 
 namespace {
 const char* kMoneyKey = "MoneyTotalIncome";
@@ -245,4 +246,25 @@ sl::Routine GameController::Enum_SpawnNextBricksShape(sl::Ref<BricksShape> Shape
 
 void GameController::SpawnNextBricksShape(BricksShape* Shape) {
     StartCoroutine(Enum_SpawnNextBricksShape(Shape));
+}
+
+// --- Tutorial flag -------------------------------------------------------------------------
+
+bool GameController::GetIsTutorialFinished() {
+    if (IsOverrideTutorial) return true;
+    IsTutorialFinished = engine().store().GetInt("IsTutorialFinished", 0) == 1;
+    return IsTutorialFinished;
+}
+
+void GameController::SetIsTutorialFinished(bool Value) {
+    IsTutorialFinished = Value;
+    MainCanvas* canvas = MainCanvas::Instance();
+    if (canvas->TutorialHandler) canvas->TutorialHandler->gameObject().SetActive(false);
+    engine().store().SetInt("IsTutorialFinished", Value ? 1 : 0);
+}
+
+void GameController::OnTutorialComplete() {
+    SetIsTutorialFinished(true);
+    if (TutorialHandlerUI* h = MainCanvas::Instance()->TutorialHandler.Get())
+        h->OnTutorialCompleted();
 }

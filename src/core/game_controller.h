@@ -97,6 +97,11 @@ class GameController : public Singleton<GameController> {
     sl::Routine Enum_SpawnNextBricksShape(sl::Ref<BricksShape> Shape);
     void SpawnNextBricksShape(BricksShape* Shape);
 
+    // Tutorial flag.
+    bool GetIsTutorialFinished();
+    void SetIsTutorialFinished(bool Value);
+    void OnTutorialComplete();
+
     void Awake() override;
     void OnEnable() override;
     void Start() override;
@@ -107,6 +112,6 @@ class GameController : public Singleton<GameController> {
     void RefreshMoney();
     bool bUnlimitiedMoney = false;
     float DefaultMoneyTotalIncome = 34;
-    [[maybe_unused]] bool IsTutorialFinished = false;
+    bool IsTutorialFinished = false;
     int fingerDownId_ = 0, fingerUpId_ = 0, fingerTapId_ = 0;
 };

@@ -6,12 +6,17 @@
 #include "core/game_controller.h"
 #include "core/game_states.h"
 #include "core/level_manager.h"
+#include "hud/cheering_message.h"
 #include "hud/number_format.h"
 #include "platform/engine/game_object.h"
+#include "platform/input/input.h"
 #include "platform/render/camera.h"
+#include "platform/store/key_value_store.h"
 #include "platform/tween/tweens.h"
 #include "playfield/audio_manager.h"
 #include "playfield/main_camera.h"
+#include "widgets/end_screens.h"
+#include "widgets/tutorial_handler.h"
 
 void MainCanvas::Awake() {
     if (!LevelManager::Instance) {
@@ -25,7 +30,10 @@ void MainCanvas::Awake() {
 void MainCanvas::Start() {
     if (m_GameOverUI) m_GameOverUI->SetActive(false);
     if (m_GameWinUI) m_GameWinUI->SetActive(false);
-    if (m_PerfectUI) m_PerfectUI->SetActive(false);
+    if (m_PerfectUI) m_PerfectUI->gameObject().SetActive(false);
+    if (CursorImage) {
+        engine().SetCursorImage(CursorImage->width, CursorImage->height, CursorImage->rgba, 0, 0);
+    }
     engine().time().SetTargetFrameRate(60);
 
     int L = LevelManager::Instance ? LevelManager::Instance->CurrentLevelIndex() : 0;
@@ -35,12 +43,18 @@ void MainCanvas::Start() {
     engine().services().analytics->ProgressionEvent(sl::ProgressionStatus::Start,
                                                     "LEVEL " + std::to_string(L));
 
-    if (CheeringMessagePanel) CheeringMessagePanel->SetActive(false);
+    GameController* gc = GameController::Instance();
+    if (TutorialHandler && gc->GetIsTutorialFinished()) {
+        TutorialHandler->gameObject().SetActive(false);
+    }
+    if (TutorialHandler) {
+        TutorialHandler->SetCanvasRectTransform(gameObject().GetComponent<sl::RectTransform>());
+    }
+    if (CheeringMessagePanel) CheeringMessagePanel->gameObject().SetActive(false);
     if (NotEnoughtMoney) NotEnoughtMoney->gameObject().SetActive(false);
     CanvasRectTransform = gameObject().GetComponent<sl::RectTransform>();
     GameStates::Instance()->SetCurrentGameStates(EGameStates::GAMEPlAY);
 
-    GameController* gc = GameController::Instance();
     if (AddButton) AddButton->SetIncrementSystem(gc->AddIncrementSystem.Get());
     if (PowerButton) PowerButton->SetIncrementSystem(gc->PowerIncrementSystem.Get());
     if (IncomeButton) IncomeButton->SetIncrementSystem(gc->IncomeIncrementSystem.Get());
@@ -238,6 +252,8 @@ void MainCanvas::OnAddButtonClicked() {
     if (AddButton && AddButton->GetIncrementSystem()) AddButton->GetIncrementSystem()->Upgrade();
     if (AddButton) AddButton->BumpAnim();
     gc->PlayMediumHaptic();
+    // The tutorial asks for the first ball; buying it ends the tutorial for good.
+    if (!gc->GetIsTutorialFinished()) gc->OnTutorialComplete();
 }
 
 void MainCanvas::OnPowerButtonClicked() {
@@ -256,4 +272,102 @@ void MainCanvas::OnIncomeButtonClicked() {
     gc->UpgradeIncome();
     if (IncomeButton) IncomeButton->BumpAnim();
     gc->PlayMediumHaptic();
+}
+
+// --- Notices -------------------------------------------------------------------------------
+
+void MainCanvas::ShowNotEnoughtMoney() {
+    if (!NotEnoughtMoney) return;
+    NotEnoughtMoney->gameObject().SetActive(true);
+    PopInAndOut(NotEnoughtMoney->gameObject(), 0, 0.45f, 0.45f);
+}
+
+void MainCanvas::ShowCheeringMessage() {
+    if (!CheeringMessagePanel) return;
+    CheeringMessagePanel->gameObject().SetActive(true);
+    CheeringMessagePanel->ShowMessageText();
+}
+
+void MainCanvas::OnEnable() {
+    sl::Ref<MainCanvas> self(this);
+    fingerDownId_ = engine().input().onFingerDown.AddListener([self](const sl::Finger& f) {
+        if (self) self->OnFingerDown(f);
+    });
+}
+
+void MainCanvas::OnDisable() {
+    engine().input().onFingerDown.RemoveListener(fingerDownId_);
+}
+
+void MainCanvas::OnFingerDown(const sl::Finger& finger) {
+    auto* canvas = gameObject().GetComponent<sl::Canvas>();
+    if (!canvas) return;
+    sl::Vec2 p = canvas->ScreenToCanvas(finger.screenPosition);
+    for (auto* b : {AddButton.Get(), PowerButton.Get(), IncomeButton.Get()}) {
+        if (!b || !b->gameObject().activeInHierarchy() || !b->GetButtonComp()) continue;
+        if (b->GetButtonComp()->enabled()) continue;
+        auto* rt = b->gameObject().GetComponent<sl::RectTransform>();
+        if (rt && rt->ContainsCanvasPoint(p)) {
+            ShowNotEnoughtMoney();
+            return;
+        }
+    }
+}
+
+// --- End-of-shape presentation -------------------------------------------------------------
+
+void MainCanvas::ShowGameOverUI() {
+    GameStates::Instance()->SetCurrentGameStates(EGameStates::GAMEOVER);
+    if (m_GamePlayUI) m_GamePlayUI->SetActive(false);
+    StartCoroutine(Enum_ShowGameOverUI());
+}
+
+sl::Routine MainCanvas::Enum_ShowGameOverUI() {
+    co_await sl::WaitForSeconds(0.2f);
+    if (m_GameWinUI) m_GameWinUI->SetActive(false);
+    if (m_GameOverUI) m_GameOverUI->SetActive(true);
+    if (m_LevelBGImage) m_LevelBGImage->SetActive(false);
+    if (m_JoystickPanel) m_JoystickPanel->SetActive(false);
+}
+
+void MainCanvas::ShowGameWinUI() {
+    GameStates::Instance()->SetCurrentGameStates(EGameStates::GAMEWIN);
+    if (m_GamePlayUI) m_GamePlayUI->SetActive(false);
+    if (m_GameWinUI) {
+        if (auto* win = m_GameWinUI->GetComponent<GameWinUi>()) {
+            win->UpdateCollectedMoney(GameController::Instance()->CollectedMoney);
+        }
+    }
+    int L = LevelManager::Instance ? LevelManager::Instance->CurrentLevelIndex() : 0;
+    engine().services().analytics->ProgressionEvent(sl::ProgressionStatus::Complete,
+                                                    "LEVEL " + std::to_string(L));
+    StartCoroutine(Enum_ShowGameWinUI());
+}
+
+sl::Routine MainCanvas::Enum_ShowGameWinUI() {
+    co_await sl::WaitForSeconds(1.4f);
+    if (m_GameWinUI) m_GameWinUI->SetActive(true);
+    if (m_GameOverUI) m_GameOverUI->SetActive(false);
+    if (m_LevelBGImage) m_LevelBGImage->SetActive(false);
+    if (m_JoystickPanel) m_JoystickPanel->SetActive(false);
+}
+
+void MainCanvas::ShowPerfectUI() {
+    if (!m_PerfectUI) return;
+    m_PerfectUI->gameObject().SetActive(true);
+    m_PerfectUI->PlayAnim();
+}
+
+void MainCanvas::HideTutorial() {
+    if (m_TutorialUI) m_TutorialUI->SetActive(false);
+    engine().store().SetInt("Tutorial", 1);
+}
+
+void MainCanvas::OnShapeFinished(bool lastOfLevel) {
+    if (lastOfLevel) {
+        ShowGameWinUI();
+        ShowPerfectUI();
+    } else {
+        ShowCheeringMessage();
+    }
 }

@@ -3,13 +3,26 @@
 // start-up that brings a scene into play.
 #pragma once
 
+#include <memory>
+
 #include "core/singleton.h"
 #include "core/upgrade_button.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/engine/template_object.h"
+#include "platform/input/input.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+
+class CheeringMessage;
+class PerfectUI;
+class TutorialHandlerUI;
+
+// A pointer image: RGBA pixels, top row first.
+struct CursorTexture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+};
 
 class MainCanvas : public Singleton<MainCanvas> {
   public:
@@ -21,14 +34,14 @@ class MainCanvas : public Singleton<MainCanvas> {
     sl::Ref<sl::GameObject> m_GameOverUI;
     sl::Ref<sl::GameObject> m_GameWinUI;
     sl::Ref<sl::GameObject> m_GamePlayUI;
-    sl::Ref<sl::GameObject> m_PerfectUI;
+    sl::Ref<PerfectUI> m_PerfectUI;
     sl::Ref<sl::GameObject> m_TutorialUI;
     sl::Ref<sl::Text> m_LevelText;
     sl::Ref<sl::GameObject> m_LevelBGImage;
     sl::Ref<sl::GameObject> m_JoystickPanel;
     sl::Template m_CollectableValueUI;
-    sl::Ref<sl::GameObject> CheeringMessagePanel;
-    sl::Ref<sl::GameObject> TutorialHandler;
+    sl::Ref<CheeringMessage> CheeringMessagePanel;
+    sl::Ref<TutorialHandlerUI> TutorialHandler;
     sl::Ref<UpgradeButton> AddButton;
     sl::Ref<UpgradeButton> PowerButton;
     sl::Ref<UpgradeButton> IncomeButton;
@@ -42,6 +55,7 @@ class MainCanvas : public Singleton<MainCanvas> {
     sl::Ref<sl::Text> BallCountText;
     sl::Ref<sl::Text> PercentageCountText;
     sl::AudioClipRef SFX_Click;
+    std::shared_ptr<const CursorTexture> CursorImage;
 
     // Readouts and formats.
     void UpdateMoneyText();
@@ -58,6 +72,20 @@ class MainCanvas : public Singleton<MainCanvas> {
 
     void PlayClickSFX();
 
+    // Notices.
+    void ShowNotEnoughtMoney();
+    void ShowCheeringMessage();
+
+    // End-of-shape presentation.
+    void ShowGameOverUI();
+    void ShowGameWinUI();
+    void ShowPerfectUI();
+    void HideTutorial();
+
+    // A shape has just been finished: the last of the level brings the win presentation,
+    // any other the cheering message.
+    void OnShapeFinished(bool lastOfLevel);
+
     // The upgrade buttons' click handlers.
     void OnAddButtonClicked();
     void OnPowerButtonClicked();
@@ -67,8 +95,15 @@ class MainCanvas : public Singleton<MainCanvas> {
 
     void Awake() override;
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
   private:
+    sl::Routine Enum_ShowGameOverUI();
+    sl::Routine Enum_ShowGameWinUI();
+    // A press on an upgrade button that is off for lack of money shows the notice.
+    void OnFingerDown(const sl::Finger& finger);
+    int fingerDownId_ = 0;
     sl::Routine Enum_AddMoneyAfterDelay(float Money);
     // The world position's viewport point times the canvas size.
     sl::Vec2 WorldToCanvas(sl::Vec3 world) const;

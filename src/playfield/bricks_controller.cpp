@@ -56,6 +56,8 @@ void BricksController::OnBrickDestroyed() {
     }
     GameController* gc = GameController::Instance();
     gc->StartCoroutine(gc->Enum_SpawnNextBricksShape(CurrentBrickShape));
+    // A level is one cycle of its shapes.
+    canvas->OnShapeFinished(BricksShapeIndex == 0);
 }
 
 void BricksController::OnShapeShown(BricksShape* shape) {

@@ -42,6 +42,22 @@ void Engine::SetAudioDevice(std::unique_ptr<AudioDevice> device) {
     audio_ = std::move(device);
 }
 
+void Engine::SetCursorImage(int width, int height, std::vector<unsigned char> rgba, int hotX,
+                            int hotY) {
+    cursor_.width = width;
+    cursor_.height = height;
+    cursor_.rgba = std::move(rgba);
+    cursor_.hotX = hotX;
+    cursor_.hotY = hotY;
+    ++cursor_.version;
+}
+
+void Engine::SetCursorVisible(bool visible) {
+    if (cursor_.visible == visible) return;
+    cursor_.visible = visible;
+    ++cursor_.version;
+}
+
 void Engine::SetStore(std::unique_ptr<KeyValueStore> store) {
     store_ = std::move(store);
 }

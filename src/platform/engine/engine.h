@@ -28,6 +28,16 @@ struct Screen {
     int height = 1920;
 };
 
+// The pointer cursor the game asks for: an RGBA image (empty for the system arrow) with its hot
+// spot, and whether it is shown. The host applies it when `version` changes.
+struct CursorState {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    int hotX = 0, hotY = 0;
+    bool visible = true;
+    unsigned version = 0;
+};
+
 struct SceneEntry {
     std::string name;
     std::function<void(Scene&)> build;  // creates the scene's objects
@@ -56,6 +66,9 @@ class Engine {
     Input& input() { return *input_; }
     AudioDevice& audio() { return *audio_; }
     Services& services() { return services_; }
+    const CursorState& cursor() const { return cursor_; }
+    void SetCursorImage(int width, int height, std::vector<unsigned char> rgba, int hotX, int hotY);
+    void SetCursorVisible(bool visible);
     void SetAudioDevice(std::unique_ptr<AudioDevice> device);
 
     // Scene list, in build-index order.
@@ -91,6 +104,7 @@ class Engine {
     Random random_;
     Screen screen_;
     Services services_;
+    CursorState cursor_;
     std::unique_ptr<KeyValueStore> store_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<PhysicsBridge> physicsBridge_;

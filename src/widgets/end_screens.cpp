@@ -1,0 +1,58 @@
+// End screens: win, game over, level label, perfect banner.
+#include "widgets/end_screens.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "core/level_manager.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/store/key_value_store.h"
+#include "platform/tween/tweens.h"
+
+void GameWinUi::Awake() {
+    if (GameWinTitleRect) GameWinTitleRect->transform().SetLocalScale({0.01f, 0.01f, 0.01f});
+}
+
+void GameWinUi::Start() {
+    if (!GameWinTitleRect) return;
+    sl::TweenLocalScale(GameWinTitleRect->transform(), {1, 1, 1}, 1.0f)
+        .SetEase(sl::Ease::OutBounce);
+}
+
+void GameWinUi::UpdateCollectedMoney(float Money) {
+    if (!MoneyText) return;
+    double r = std::nearbyint(static_cast<double>(Money));  // ties to even
+    MoneyText->text = std::string("+").append(std::to_string(static_cast<int32_t>(r)));
+}
+
+void GameWinUi::OnContinueButton() {
+    sl::Engine& e = engine();
+    int count = e.sceneCount();
+    int next = e.activeSceneIndex() + 1;
+    if (next >= count) next = count > 1 ? e.random().Range(1, count) : 0;
+    if (LevelManager* lm = LevelManager::Instance.Get()) {
+        lm->SetCurrentLevelIndex(lm->CurrentLevelIndex() + 1);
+        e.store().SetInt("CurrentLevelIndex", lm->CurrentLevelIndex());
+    }
+    sl::Log::Debug("Scene to load index = " + std::to_string(next));
+    e.LoadScene(next);
+}
+
+void GameOverUI::OnRetryButton() {
+    engine().LoadScene(engine().activeSceneIndex());
+}
+
+void LevelNum::OnEnable() {
+    if (!m_LevelNumText || !LevelManager::Instance) return;
+    m_LevelNumText->text = "LEVEL " + std::to_string(LevelManager::Instance->CurrentLevelIndex());
+}
+
+void PerfectUI::PlayAnim() {
+    if (m_Animator) m_Animator->Play("Perfect_Anim_ShowUp", 0);
+}
+
+void PerfectUI::HidePerfect() {
+    gameObject().SetActive(false);
+}
