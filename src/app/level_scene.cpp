@@ -472,6 +472,10 @@ void BuildCanvas(sl::Scene& scene, const GameClips& clips) {
     anim->states.push_back(show);
     auto* perfect = perfectObj->AddComponent<PerfectUI>();
     perfect->m_Animator = anim;
+    // The screens start switched off, so that their pop-ins play when they are first shown.
+    gameOver->SetActive(false);
+    gameWin->SetActive(false);
+    perfectObj->SetActive(false);
 
     auto* mc = root->AddComponent<MainCanvas>();
     mc->m_GameOverUI = gameOver;

@@ -1,0 +1,134 @@
+// End screens, the level label, the perfect banner and the presentation that brings them in.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "core/game_controller.h"
+#include "core/game_states.h"
+#include "core/level_manager.h"
+#include "level_scene_fixture.h"
+#include "playfield/brick.h"
+#include "playfield/bricks_controller.h"
+#include "widgets/end_screens.h"
+
+using namespace sltest;
+
+class EndScreensTest : public LevelSceneTest {};
+
+TEST_F(EndScreensTest, ContinueAdvancesTheLevelAndNeverWrapsToTheFirstScene) {
+    Start();
+    const int count = engine.sceneCount();
+    ASSERT_GE(count, 3);
+    std::set<int> wrapped;
+    for (int round = 0; round < 40; ++round) {
+        int before = engine.activeSceneIndex();
+        int level = LevelManager::Instance->CurrentLevelIndex();
+        Canvas()->m_GameWinUI->GetComponent<GameWinUi>()->OnContinueButton();
+        Frames(1);
+        EXPECT_EQ(LevelManager::Instance->CurrentLevelIndex(), level + 1);
+        EXPECT_EQ(engine.store().GetInt("CurrentLevelIndex", -1), level + 1);
+        if (before + 1 < count) {
+            EXPECT_EQ(engine.activeSceneIndex(), before + 1);
+        } else {
+            EXPECT_GE(engine.activeSceneIndex(), 1);
+            wrapped.insert(engine.activeSceneIndex());
+        }
+    }
+    EXPECT_FALSE(wrapped.empty());
+    EXPECT_EQ(wrapped.count(0), 0u);
+}
+
+TEST_F(EndScreensTest, CollectedMoneyRoundsHalfToEven) {
+    Start();
+    auto* win = Canvas()->m_GameWinUI->GetComponent<GameWinUi>();
+    struct Case {
+        float money;
+        const char* text;
+    };
+    for (Case c : {Case{12.5f, "+12"}, Case{13.5f, "+14"}, Case{0, "+0"}, Case{-3, "+-3"}}) {
+        win->UpdateCollectedMoney(c.money);
+        EXPECT_EQ(win->MoneyText->text, c.text) << c.money;
+    }
+}
+
+TEST_F(EndScreensTest, WinPresentationTimingStateAndCompleteEvent) {
+    Start();
+    GameController::Instance()->AddMoney(41.5f);
+    size_t eventsBefore = engine.services().analytics->events().size();
+    Canvas()->ShowGameWinUI();
+    EXPECT_EQ(GameStates::Instance()->CurrentGameStates(), EGameStates::GAMEWIN);
+    EXPECT_FALSE(Canvas()->m_GamePlayUI->activeSelf());
+    auto* win = Canvas()->m_GameWinUI->GetComponent<GameWinUi>();
+    EXPECT_EQ(win->MoneyText->text, "+42") << "money reaches the screen while it is hidden";
+    const auto& events = engine.services().analytics->events();
+    ASSERT_EQ(events.size(), eventsBefore + 1);
+    EXPECT_EQ(events.back().status, sl::ProgressionStatus::Complete);
+    EXPECT_EQ(events.back().progression, "LEVEL 0");
+    RunSeconds(1.35);
+    EXPECT_FALSE(Canvas()->m_GameWinUI->activeSelf());
+    RunSeconds(0.1);
+    EXPECT_TRUE(Canvas()->m_GameWinUI->activeSelf());
+    EXPECT_FALSE(Canvas()->m_LevelBGImage->activeSelf());
+    // The title pops in from 0.01 to 1 over a second.
+    EXPECT_LT(win->GameWinTitleRect->transform().localScale().x, 1.f);
+    RunSeconds(1.1);
+    EXPECT_FLOAT_EQ(win->GameWinTitleRect->transform().localScale().x, 1.f);
+}
+
+TEST_F(EndScreensTest, WinThenGameOverLeavesTheWinScreenLastButTheGameOverState) {
+    Start();
+    Canvas()->ShowGameWinUI();
+    RunSeconds(0.5);
+    Canvas()->ShowGameOverUI();
+    RunSeconds(0.25);
+    EXPECT_TRUE(Canvas()->m_GameOverUI->activeSelf());
+    RunSeconds(0.75);
+    EXPECT_TRUE(Canvas()->m_GameWinUI->activeSelf());
+    EXPECT_FALSE(Canvas()->m_GameOverUI->activeSelf());
+    EXPECT_EQ(GameStates::Instance()->CurrentGameStates(), EGameStates::GAMEOVER);
+}
+
+TEST_F(EndScreensTest, RetryReloadsTheSameSceneAndKeepsTheLevel) {
+    Start();
+    engine.LoadScene(2);
+    Frames(1);
+    int level = LevelManager::Instance->CurrentLevelIndex();
+    Canvas()->ShowGameOverUI();
+    RunSeconds(0.3);
+    sl::GameObject* retry = engine.scene().FindObject("RetryButton");
+    ASSERT_NE(retry, nullptr);
+    Press(retry->GetComponent<sl::RectTransform>());
+    Frames(1);  // the new scene starts
+    EXPECT_EQ(engine.activeSceneIndex(), 2);
+    EXPECT_EQ(LevelManager::Instance->CurrentLevelIndex(), level);
+    EXPECT_EQ(GameStates::Instance()->CurrentGameStates(), EGameStates::GAMEPlAY);
+}
+
+TEST_F(EndScreensTest, FinishingTheLastShapeOfTheLevelShowsTheWinAndContinueMovesOn) {
+    engine.store().SetInt("BricksShapeIndex", static_cast<int>(levels[0].shapes.size()) - 1);
+    Start();
+    BricksShape* last = BricksController::Instance()->GetCurrentBrickShape();
+    ASSERT_NE(last, nullptr);
+    for (Brick* b : last->Bricks())
+        b->ApplyDamageHit(1000, {});
+    Frames(1);
+    RunSeconds(1.5);
+    ASSERT_TRUE(Canvas()->m_GameWinUI->activeSelf());
+    EXPECT_TRUE(Canvas()->m_PerfectUI->gameObject().activeSelf());
+    Press(Canvas()
+              ->m_GameWinUI->GetComponentInChildren<sl::Button>()
+              ->gameObject()
+              .GetComponent<sl::RectTransform>());
+    Frames(1);
+    EXPECT_EQ(engine.activeSceneIndex(), 1);
+    EXPECT_EQ(Canvas()->m_LevelText->text, "LEVEL 2");
+}
+
+TEST_F(EndScreensTest, LevelLabelShowsTheIndexBeyondTheSceneCount) {
+    engine.store().SetInt("CurrentLevelIndex", 7);
+    Start();
+    // Seven names no scene of four: the scene at 7 mod 4 is shown, the number stays 7.
+    EXPECT_EQ(engine.activeSceneIndex(), 7 % engine.sceneCount());
+    EXPECT_EQ(Canvas()->m_LevelText->text, "LEVEL 7");
+    EXPECT_EQ(engine.services().analytics->events().back().progression, "LEVEL 7");
+}
