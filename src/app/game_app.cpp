@@ -2,6 +2,7 @@
 #include "app/game_app.h"
 
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 
 #include "app/level_file.h"
@@ -38,6 +39,10 @@ int RunGame(const CommandLine& options) {
     std::string savePath = options.save ? *options.save : sl::DefaultSavePath();
     engine.SetStore(
         sl::OpenSqliteStore(savePath, [](const std::string& line) { sl::Log::Error(line); }));
+    // Analytics events go, one JSON line each, beside the save.
+    std::string dir = std::filesystem::path(savePath).parent_path().string();
+    engine.services().analytics = std::make_unique<sl::AnalyticsSdk>(
+        (std::filesystem::path(dir.empty() ? "." : dir) / "analytics.jsonl").string());
 
     SceneOptions sceneOptions;
     sceneOptions.autoplay = options.autoplay;
