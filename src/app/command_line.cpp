@@ -44,7 +44,8 @@ std::string UsageText() {
            "  --save PATH       the save file (default: $XDG_DATA_HOME/shatterloop/save.db)\n"
            "  --autoplay        a player that buys the cheapest usable upgrade\n"
            "  --levels DIR      read the level files from DIR\n"
-           "  --verbose         show debug lines in the log\n";
+           "  --verbose         show debug lines in the log\n"
+           "  --debug-draw      draw debugging aids (bone skeletons)\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -71,6 +72,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.autoplay = true;
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--debug-draw") {
+            o.debugDraw = true;
         } else if (a == "--seconds") {
             if (!value(v)) return r;
             double s;

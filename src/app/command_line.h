@@ -12,6 +12,7 @@ struct CommandLine {
     bool headless = false;
     bool autoplay = false;
     bool verbose = false;
+    bool debugDraw = false;             // draw debugging aids such as bone skeletons
     std::optional<double> seconds;      // game seconds to run, then exit
     std::optional<uint64_t> seed;       // the engine's random seed; from the clock when absent
     std::optional<std::string> save;    // the save file

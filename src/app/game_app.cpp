@@ -2,8 +2,8 @@
 #include "app/game_app.h"
 
 #include <chrono>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 
 #include "app/level_file.h"
 #include "app/level_scene.h"
@@ -15,6 +15,7 @@
 #include "platform/engine/log.h"
 #include "platform/store/key_value_store.h"
 #include "platform/store/save_path.h"
+#include "widgets/view_skeleton.h"
 
 GameClips MakeGameClips() {
     return {sl::SynthBallBrickHit(), sl::SynthBrickBreak(), sl::SynthNewBall(), sl::SynthClick()};
@@ -22,6 +23,7 @@ GameClips MakeGameClips() {
 
 int RunGame(const CommandLine& options) {
     sl::Log::SetVerbose(options.verbose);
+    Helpers::ViewSkeleton::Enabled = options.debugDraw;
     std::string levelsDir = options.levels ? *options.levels : SHATTERLOOP_ASSET_DIR "/levels";
     std::string error;
     auto levels = LoadLevelList(levelsDir, error);

@@ -29,7 +29,10 @@
 #include "playfield/brick.h"
 #include "playfield/bricks_controller.h"
 #include "playfield/main_camera.h"
+#include "widgets/collectable_value_ui.h"
 #include "widgets/end_screens.h"
+#include "widgets/joystick_panel.h"
+#include "widgets/radial_progress_panel.h"
 #include "widgets/tutorial_handler.h"
 
 namespace {
@@ -401,7 +404,19 @@ void BuildCanvas(sl::Scene& scene, const GameClips& clips) {
     handler->AddNumberButton = add->gameObject().GetComponent<sl::RectTransform>();
     handler->HandImage = handRt;
 
-    GameObject* joystick = Placeholder(scene, root, "JoystickPanel");
+    // The virtual joystick: a ring with a knob, faded out until a steering game asks for it.
+    GameObject* joystick = Child(scene, root, "JoystickPanel");
+    AddRect(joystick, {0, 0}, {540, 600}, {300, 300});
+    auto* joyImg = joystick->AddComponent<sl::Image>();
+    joyImg->sprite = "circle";
+    joyImg->color = {1, 1, 1, 0.18f};
+    joystick->AddComponent<sl::CanvasGroup>()->alpha = 0;
+    GameObject* knob = Child(scene, joystick, "Knob");
+    auto* knobRt = AddRect(knob, {0.5f, 0.5f}, {0, 0}, {120, 120});
+    auto* knobImg = knob->AddComponent<sl::Image>();
+    knobImg->sprite = "circle";
+    knobImg->color = {1, 1, 1, 0.6f};
+    joystick->AddComponent<JoystickPanel>()->m_Joystick = knobRt;
 
     // Game over: a dimmed screen with a retry button.
     GameObject* gameOver = Child(scene, root, "GameOverUI");
@@ -503,6 +518,26 @@ void BuildCanvas(sl::Scene& scene, const GameClips& clips) {
         AddRect(&o, {0, 0}, {0, 0}, {220, 70});
         auto* t = AddText(&o, "+0.0", 46, {1.0f, 0.93f, 0.55f, 1});
         t->outline = true;
+    });
+    mc->RadialProgressPanelTemplate = sl::Template("RadialProgressPanel", [](GameObject& o) {
+        AddRect(&o, {0, 0}, {0, 0}, {140, 140});
+        auto* back = o.AddComponent<sl::Image>();
+        back->sprite = "circle";
+        back->color = {0, 0, 0, 0.45f};
+        GameObject* fill = Child(o.scene(), &o, "Fill");
+        AddRect(fill, {0.5f, 0.5f}, {0, 0}, {120, 120});
+        auto* img = fill->AddComponent<sl::Image>();
+        img->sprite = "circle";
+        img->color = kGold;
+        img->fillMethod = sl::FillMethod::Radial360;
+        img->fillAmount = 0;
+        o.AddComponent<RadialProgressPanel>()->ProgressBarImage = img;
+    });
+    mc->m_CollectableValueUI = sl::Template("CollectableValue", [](GameObject& o) {
+        AddRect(&o, {0, 0}, {0, 0}, {240, 80});
+        auto* t = AddText(&o, "", 52, kGold);
+        t->outline = true;
+        o.AddComponent<CollectableValueUI>()->m_ValueText = t;
     });
     mc->MoneyPanelTemplate = sl::Template("MoneyCoin", [](GameObject& o) {
         AddRect(&o, {0, 0}, {0, 0}, {56, 56});

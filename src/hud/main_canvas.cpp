@@ -15,7 +15,9 @@
 #include "platform/tween/tweens.h"
 #include "playfield/audio_manager.h"
 #include "playfield/main_camera.h"
+#include "widgets/collectable_value_ui.h"
 #include "widgets/end_screens.h"
+#include "widgets/radial_progress_panel.h"
 #include "widgets/tutorial_handler.h"
 
 void MainCanvas::Awake() {
@@ -370,4 +372,25 @@ void MainCanvas::OnShapeFinished(bool lastOfLevel) {
     } else {
         ShowCheeringMessage();
     }
+}
+
+// --- Widgets from templates ----------------------------------------------------------------
+
+RadialProgressPanel* MainCanvas::CreateRadialProgressPanel() {
+    sl::GameObject* copy = engine().scene().Instantiate(RadialProgressPanelTemplate, &transform());
+    if (!copy) return nullptr;
+    auto* panel = copy->GetComponent<RadialProgressPanel>();
+    // The canvas's own rectangle, read now: the start-up may not have run yet.
+    if (panel) panel->SetParentCanvasRect(gameObject().GetComponent<sl::RectTransform>());
+    copy->SetActive(false);
+    return panel;
+}
+
+void MainCanvas::AddCollectabeValue(int Value, sl::Transform* Bone) {
+    sl::GameObject* copy = engine().scene().Instantiate(m_CollectableValueUI, &transform());
+    if (!copy) return;
+    auto* popup = copy->GetComponent<CollectableValueUI>();
+    if (!popup) return;
+    popup->SetValueText(Value);
+    popup->SetBone(Bone, this);
 }

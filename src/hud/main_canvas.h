@@ -15,6 +15,7 @@
 #include "platform/ui/text.h"
 
 class CheeringMessage;
+class RadialProgressPanel;
 class PerfectUI;
 class TutorialHandlerUI;
 
@@ -71,6 +72,11 @@ class MainCanvas : public Singleton<MainCanvas> {
     void CreateMoneyFeedback(int Income, sl::Vec3 TargetWorldVector);
 
     void PlayClickSFX();
+
+    // Widgets made from the canvas's templates: a radial gauge (switched off until shown),
+    // and a value popup that follows a scene object.
+    RadialProgressPanel* CreateRadialProgressPanel();
+    void AddCollectabeValue(int Value, sl::Transform* Bone);
 
     // Notices.
     void ShowNotEnoughtMoney();

@@ -1,0 +1,70 @@
+// The bone-drawing aid: node lists, bone segments and joint marks.
+#include "widgets/view_skeleton.h"
+
+#include "platform/engine/game_object.h"
+
+namespace Helpers {
+
+namespace {
+// The same walk as the engine's component search: the node first, then each active child's
+// subtree in order; a switched-off object hides its whole subtree.
+void GatherActive(sl::Transform& node, std::vector<sl::Ref<sl::Transform>>& out) {
+    if (!node.gameObject().activeInHierarchy()) return;
+    out.emplace_back(&node);
+    for (sl::Transform* child : node.children())
+        GatherActive(*child, out);
+}
+}  // namespace
+
+void ViewSkeleton::PopulateChildren() {
+    childNodes.clear();
+    if (sl::Transform* root = rootNode.Get()) GatherActive(*root, childNodes);
+}
+
+std::vector<sl::Ref<sl::Transform>> ViewSkeleton::NodesToDraw() const {
+    if (!childNodes.empty()) return childNodes;
+    std::vector<sl::Ref<sl::Transform>> nodes;
+    if (sl::Transform* root = rootNode.Get()) GatherActive(*root, nodes);
+    return nodes;
+}
+
+void ViewSkeleton::CollectBones(std::vector<std::pair<sl::Vec3, sl::Vec3>>& out) const {
+    const sl::Transform* root = rootNode.Get();
+    if (!root) return;
+    for (const sl::Ref<sl::Transform>& ref : NodesToDraw()) {
+        const sl::Transform* node = ref.Get();
+        // A node removed since the list was filled, or one at the top of the scene, has no
+        // bone to draw.
+        if (!node || node == root || !node->parent()) continue;
+        out.emplace_back(node->parent()->position(), node->position());
+    }
+}
+
+void ViewSkeleton::CollectJoints(std::vector<SkeletonJoint>& out) const {
+    const sl::Transform* root = rootNode.Get();
+    if (!root) return;
+    for (const sl::Ref<sl::Transform>& ref : NodesToDraw()) {
+        const sl::Transform* node = ref.Get();
+        if (!node) continue;
+        if (node == root) {
+            out.push_back({node->position(), kRootJointSize, kRootColor});
+        } else {
+            out.push_back({node->position(), kJointSize, kBoneColor});
+        }
+    }
+}
+
+void CollectSkeletons(const sl::Scene& scene, std::vector<std::pair<sl::Vec3, sl::Vec3>>& bones,
+                      std::vector<SkeletonJoint>& joints) {
+    if (!ViewSkeleton::Enabled) return;
+    std::vector<ViewSkeleton*> skeletons;
+    for (sl::GameObject* root : scene.RootObjects())
+        root->GetComponentsInChildren<ViewSkeleton>(skeletons);
+    for (const ViewSkeleton* skeleton : skeletons) {
+        if (!skeleton->enabled()) continue;
+        skeleton->CollectBones(bones);
+        skeleton->CollectJoints(joints);
+    }
+}
+
+}  // namespace Helpers
