@@ -35,10 +35,18 @@ void Ball::Start() {
     MoveDir = d * (1.f / len);
 }
 
+namespace {
+constexpr float kMaxStepDistance = 0.9f;
+}
+
 void Ball::FixedUpdate() {
     // The tap boost and the main speed drive the balls, so a finger release speeds play up.
     GameController* gc = GameController::Instance();
     float step = Speed * gc->MainGameSpeed * gc->TapGameSpeed * engine().time().fixedDeltaTime();
+    // Contacts are found where a ball stands after each step; a longer step than a brick and a
+    // ball are wide together would let it jump over the smallest brick. Only the developer's
+    // top speeds come near it.
+    step = std::min(step, kMaxStepDistance);
     sl::Transform& t = transform();
     sl::Vec3 p = t.position() + MoveDir * step;
     if (p.x < FieldMin.x || p.x > FieldMax.x || p.z < FieldMin.y || p.z > FieldMax.y) {

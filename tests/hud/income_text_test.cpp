@@ -1,0 +1,118 @@
+// The floating income labels: where a label starts, how it grows, rises and shrinks away, its
+// text, and the delayed credit each label starts.
+#include "game_fixture.h"
+
+using namespace sltest;
+
+namespace {
+
+class IncomeTextTest : public GameSceneTest {
+  protected:
+    void SetUp() override {
+        LoadDefault();
+        Frames(1);
+    }
+    // The world point under the centre of the screen, on the field.
+    sl::Vec3 ScreenCentreOnField() {
+        sl::Vec3 cam = scene.FindObject("Main Camera")->transform().position();
+        return {cam.x, 0, cam.z};
+    }
+    static sl::RectTransform& Rect(sl::GameObject* o) {
+        return *o->GetComponent<sl::RectTransform>();
+    }
+    static std::string TextOf(sl::GameObject* o) {
+        return o->GetComponentInChildren<sl::Text>()->text;
+    }
+};
+
+}  // namespace
+
+TEST_F(IncomeTextTest, ALabelGrowsAndRisesFromTheContactsPlaceOnScreenThenGoes) {
+    const sl::Vec2 size = canvas().CanvasSize();
+    canvas().CreateMoneyIncomeText(1.f, ScreenCentreOnField());
+    auto labels = PlayUiChildren("IncomeText");
+    ASSERT_EQ(labels.size(), 1u);
+    sl::Ref<sl::GameObject> label(labels[0]);
+    const sl::Vec2 p0 = size * 0.5f;
+    EXPECT_TRUE(NearVec2(Rect(labels[0]).anchoredPosition, p0, 0.5f));
+    EXPECT_TRUE(NearVec(label->transform().localScale(), {0, 0, 0}));
+    EXPECT_EQ(TextOf(labels[0]), "+1.0");
+
+    const double t0 = Now(), dt = 0.01;
+    RunUntil(t0 + 0.15, dt);
+    EXPECT_TRUE(NearVec(label->transform().localScale(), {1, 1, 1}, 0.01f));
+    RunUntil(t0 + 0.25, dt);
+    EXPECT_TRUE(NearVec2(Rect(label.Get()).anchoredPosition, p0 + sl::Vec2{0, 85}, 0.5f));
+    RunUntil(t0 + 0.38, dt);
+    EXPECT_TRUE(NearVec(label->transform().localScale(), {1, 1, 1}, 0.01f)) << "it waits";
+    RunUntil(t0 + 0.5, dt);
+    EXPECT_LT(label->transform().localScale().x, 0.9f) << "and shrinks";
+    RunUntil(t0 + 0.57, dt);
+    EXPECT_TRUE(label);
+    RunUntil(t0 + 0.63, dt);
+    EXPECT_FALSE(label);
+}
+
+TEST_F(IncomeTextTest, TheLabelShowsTheIncomeWithOneDecimalAndNoUnit) {
+    struct Case {
+        float income;
+        const char* shown;
+    };
+    for (const Case& c : {Case{1.2f, "+1.2"}, Case{3, "+3.0"}, Case{1500, "+1500.0"},
+                          Case{0, "+0.0"}, Case{2.6f, "+2.6"}}) {
+        canvas().CreateMoneyIncomeText(c.income, ScreenCentreOnField());
+        EXPECT_EQ(TextOf(PlayUiChildren("IncomeText").back()), c.shown) << c.income;
+    }
+}
+
+TEST_F(IncomeTextTest, EachLabelCreditsItsIncomeInTheFirstFrameAfter041Seconds) {
+    canvas().CreateMoneyIncomeText(2.5f, ScreenCentreOnField());
+    canvas().CreateMoneyIncomeText(1.5f, ScreenCentreOnField());
+    auto labels = PlayUiChildren("IncomeText");
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_GT(labels[1]->transform().GetSiblingIndex(), labels[0]->transform().GetSiblingIndex())
+        << "the later label is drawn over the earlier";
+    EXPECT_EQ(labels[1]->transform().GetSiblingIndex(),
+              canvas().m_GamePlayUI->transform().childCount() - 1);
+
+    Frames(24);  // 0.40 s
+    EXPECT_FLOAT_EQ(gc().MoneyTotalIncome, 34);
+    EXPECT_EQ(canvas().MoneyText->text, "34");
+    Frames(1);  // 0.4167 s
+    EXPECT_FLOAT_EQ(gc().MoneyTotalIncome, 38);
+    EXPECT_FLOAT_EQ(gc().CollectedMoney, 4);
+    EXPECT_FLOAT_EQ(engine.store().GetFloat("MoneyTotalIncome"), 38);
+    EXPECT_EQ(canvas().MoneyText->text, "38");
+}
+
+TEST_F(IncomeTextTest, ALabelOffScreenStillRunsItsCourse) {
+    canvas().CreateMoneyIncomeText(1.f, {60, 0, 90});
+    sl::Ref<sl::GameObject> label(PlayUiChildren("IncomeText").at(0));
+    const sl::Vec2 p = Rect(label.Get()).anchoredPosition;
+    const sl::Vec2 size = canvas().CanvasSize();
+    EXPECT_TRUE(p.x > size.x || p.y > size.y);
+    RunSeconds(0.7);
+    EXPECT_FALSE(label);
+    EXPECT_FLOAT_EQ(gc().MoneyTotalIncome, 35);
+}
+
+TEST_F(IncomeTextTest, TheWholeNumberFormRisesFromAFixedPlaceInTwoSteps) {
+    canvas().CreateMoneyIncomeText(7);
+    sl::Ref<sl::GameObject> label(PlayUiChildren("IncomeText").at(0));
+    EXPECT_EQ(TextOf(label.Get()), "+7");
+    EXPECT_TRUE(NearVec2(Rect(label.Get()).anchoredPosition, {0, -20}));
+    EXPECT_TRUE(NearVec(label->transform().localScale(), {0, 0, 0}));
+
+    const double t0 = Now(), dt = 0.01;
+    RunUntil(t0 + 0.25, dt);
+    EXPECT_TRUE(NearVec2(Rect(label.Get()).anchoredPosition, {0, 30}, 0.5f));
+    EXPECT_TRUE(NearVec(label->transform().localScale(), {1, 1, 1}, 0.01f));
+    RunUntil(t0 + 0.42, dt);
+    EXPECT_FLOAT_EQ(gc().MoneyTotalIncome, 41);
+    RunUntil(t0 + 0.66, dt);
+    EXPECT_TRUE(NearVec2(Rect(label.Get()).anchoredPosition, {0, 130}, 0.5f));
+    RunUntil(t0 + 0.82, dt);
+    EXPECT_TRUE(label);
+    RunUntil(t0 + 0.88, dt);
+    EXPECT_FALSE(label);
+}

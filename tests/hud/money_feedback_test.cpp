@@ -1,0 +1,78 @@
+// Money arriving in the money panel: the pulse of each delayed credit, and the coin burst that
+// springs out of a world point and flies into the panel.
+#include <cmath>
+
+#include "game_fixture.h"
+
+using namespace sltest;
+
+namespace {
+
+class MoneyFeedbackTest : public GameSceneTest {
+  protected:
+    void SetUp() override {
+        LoadDefault();
+        Frames(1);
+    }
+    sl::Vec3 ScreenCentreOnField() {
+        sl::Vec3 cam = scene.FindObject("Main Camera")->transform().position();
+        return {cam.x, 0, cam.z};
+    }
+    sl::Transform& Panel() { return canvas().MoneyIncomePanel->transform(); }
+};
+
+}  // namespace
+
+TEST_F(MoneyFeedbackTest, OverlappingCreditsBothArriveAndThePanelSettlesAtScaleOne) {
+    canvas().CreateMoneyIncomeText(1.f, ScreenCentreOnField());
+    RunSeconds(0.1);
+    canvas().CreateMoneyIncomeText(2.f, ScreenCentreOnField());
+    float peak = 0;
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        peak = std::max(peak, Panel().localScale().x);
+    }
+    EXPECT_FLOAT_EQ(gc().MoneyTotalIncome, 37);
+    EXPECT_GT(peak, 1.2f);
+    EXPECT_LE(peak, 1.3f + 1e-4f);
+    EXPECT_TRUE(NearVec(Panel().localScale(), {1, 1, 1}));
+}
+
+TEST_F(MoneyFeedbackTest, ACoinBurstSpreadsUpToTenCoinsEvenlyAndChangesNoMoney) {
+    struct Case {
+        int income, coins;
+    };
+    for (const Case& c : {Case{3, 3}, Case{25, 10}, Case{1, 1}, Case{0, 0}, Case{-4, 0}}) {
+        canvas().CreateMoneyFeedback(c.income, ScreenCentreOnField());
+        std::vector<sl::Ref<sl::GameObject>> coins;
+        for (sl::GameObject* o : PlayUiChildren("MoneyCoin"))
+            coins.push_back(o);
+        ASSERT_EQ(coins.size(), static_cast<size_t>(c.coins)) << c.income;
+
+        const sl::Vec2 s = canvas().CanvasSize() * 0.5f;
+        for (auto& coin : coins) {
+            EXPECT_TRUE(
+                NearVec2(coin->GetComponent<sl::RectTransform>()->anchoredPosition, s, 0.5f));
+            const float tilt = coin->transform().localEulerAngles().z;
+            EXPECT_GE(tilt, -60.f);
+            EXPECT_LE(tilt, 60.f);
+        }
+        // The outward spring ends at 0.25 s: coin k points at k times the step angle.
+        Frames(2, 0.125);
+        for (size_t k = 1; k <= coins.size(); ++k) {
+            sl::Vec2 d = coins[k - 1]->GetComponent<sl::RectTransform>()->anchoredPosition - s;
+            const float r = std::sqrt(d.x * d.x + d.y * d.y);
+            EXPECT_GE(r, 10 - 1e-3f) << c.income << ", coin " << k;
+            EXPECT_LE(r, 60 + 1e-3f) << c.income << ", coin " << k;
+            float angle = std::atan2(d.y, d.x) * 180 / 3.14159265f;
+            const float want = std::fmod(360.f / coins.size() * k, 360.f);
+            float diff = std::fmod(angle - want + 720.f, 360.f);
+            EXPECT_LT(std::min(diff, 360 - diff), 0.05f) << c.income << ", coin " << k;
+        }
+        // Then they fly into the money panel and vanish there by 0.81 s (plus a frame or two).
+        Frames(6, 0.125);
+        for (auto& coin : coins)
+            EXPECT_FALSE(coin) << c.income;
+        EXPECT_FLOAT_EQ(gc().MoneyTotalIncome, 34);
+    }
+}

@@ -1,0 +1,120 @@
+// The ball fleet: the release stream at start, single balls from purchases, where and how new
+// balls appear, and collection, after which a parked ball leaves the fleet and the scene.
+#include "game_fixture.h"
+
+using namespace sltest;
+
+namespace {
+
+class BallFleetTest : public GameSceneTest {};
+
+}  // namespace
+
+TEST_F(BallFleetTest, AtStartTheFleetReleasesAddLevelBallsOneEvery012Seconds) {
+    engine.store().SetInt("Level_Add", 3);
+    LoadDefault();
+    EXPECT_EQ(canvas().BallCountText->text, " X 0");
+    // Short frames, so that each wait ends close to its 0.12 s.
+    const double dt = 0.005;
+    Frames(1, dt);
+    const double t0 = Now();
+    struct Mark {
+        double at;
+        size_t balls;
+    };
+    for (const Mark& m : {Mark{0, 1}, Mark{0.115, 1}, Mark{0.125, 2}, Mark{0.235, 2},
+                          Mark{0.245, 3}, Mark{1.0, 3}}) {
+        RunUntil(t0 + m.at, dt);
+        EXPECT_EQ(BallsInPlay().size(), m.balls) << "at " << m.at << " s";
+        EXPECT_EQ(canvas().BallCountText->text, " X " + std::to_string(m.balls));
+    }
+    // Streams started side by side each release their own count.
+    fleet().ReleaseBalls();
+    fleet().ReleaseBalls();
+    RunSeconds(0.5);
+    EXPECT_EQ(BallsInPlay().size(), 9u);
+}
+
+TEST_F(BallFleetTest, WithAddLevelZeroTheFieldStaysEmptyUntilTheFirstPurchase) {
+    engine.store().SetFloat("MoneyTotalIncome", 1000);
+    LoadDefault();
+    RunSeconds(1);
+    EXPECT_TRUE(BallsInPlay().empty());
+    EXPECT_EQ(canvas().BallCountText->text, " X 0");
+    Press(*canvas().AddButton);
+    EXPECT_EQ(BallsInPlay().size(), 1u);
+    EXPECT_EQ(canvas().BallCountText->text, " X 1");
+}
+
+TEST_F(BallFleetTest, APurchaseDuringTheStreamAddsOneBallAndTheStreamKeepsItsCount) {
+    engine.store().SetInt("Level_Add", 3);
+    engine.store().SetFloat("MoneyTotalIncome", 1000);
+    LoadDefault();
+    Frames(1);
+    ASSERT_EQ(BallsInPlay().size(), 1u);
+    Press(*canvas().AddButton);
+    EXPECT_EQ(BallsInPlay().size(), 2u);
+    EXPECT_EQ(addTrack().GetLevel(), 4);
+    RunSeconds(1);
+    EXPECT_EQ(BallsInPlay().size(), 4u);
+    EXPECT_EQ(canvas().BallCountText->text, " X 4");
+}
+
+TEST_F(BallFleetTest, NewBallsAppearAboveTheSpawnPointInTheFleetsColour) {
+    LevelData level = TestLevel({RowShape("Row", 8, 4)});
+    Load(level);
+    Frames(1);
+    fleet().CreateNewBall();
+    Ball* b = BallsInPlay().back();
+    EXPECT_TRUE(
+        NearVec(b->transform().position(), fleet().SpawnPos->position() + sl::Vec3{0, 0.26f, 0}));
+    EXPECT_EQ(&b->transform().parent()->gameObject(), &fleet().gameObject());
+    EXPECT_EQ(b->Mesh->material().GetColor("_Color"), BallColorOf(level));
+
+    // A ball whose template has no mesh is simply not coloured.
+    b->Mesh = nullptr;
+    b->SetColor({1, 0, 0, 1});
+}
+
+TEST_F(BallFleetTest, CollectedBallsShrinkWhileFlyingThenLeaveTheFleetAndTheScene) {
+    engine.store().SetInt("Level_Add", 3);
+    LoadDefault();
+    RunSeconds(0.5);
+    std::vector<sl::Ref<Ball>> balls;
+    for (Ball* b : BallsInPlay())
+        balls.push_back(b);
+    ASSERT_EQ(balls.size(), 3u);
+
+    fleet().CollecteBalls();
+    const sl::Vec3 before = balls[0]->transform().position();
+    Frames(3);
+    for (auto& b : balls) {
+        ASSERT_TRUE(b);
+        EXPECT_LT(b->transform().localScale().x, 0.36f);
+        EXPECT_GT(b->transform().localScale().x, 0.01f);
+    }
+    EXPECT_FALSE(NearVec(balls[0]->transform().position(), before)) << "still flying";
+
+    RunSeconds(0.2);
+    for (auto& b : balls)
+        EXPECT_FALSE(b) << "a parked ball is removed";
+    EXPECT_TRUE(fleet().Balls().empty());
+    EXPECT_EQ(fleet().BallsInPlay(), 0);
+    EXPECT_EQ(canvas().BallCountText->text, " X 0");
+
+    // A later release counts only the new balls, and a later collection only finds them.
+    fleet().ReleaseBalls();
+    RunSeconds(0.5);
+    EXPECT_EQ(fleet().BallsInPlay(), 3);
+    EXPECT_EQ(canvas().BallCountText->text, " X 3");
+}
+
+TEST_F(BallFleetTest, APenetrationUpdateReachesEveryBallOfTheFleet) {
+    engine.store().SetInt("Level_Add", 3);
+    LoadDefault();
+    RunSeconds(0.5);
+    fleet().UpdateBallsPnetrationLevel(7);
+    ASSERT_EQ(BallsInPlay().size(), 3u);
+    for (Ball* b : BallsInPlay())
+        EXPECT_EQ(b->GetPenetrationLevel(), 7);
+}

@@ -1,0 +1,235 @@
+// The ball: its start, its motion under both game speeds, bounces off flattened normals, and
+// the contact rule with bricks (damage, income, pass-through, a brick already broken).
+#include <cmath>
+
+#include "game_fixture.h"
+
+using namespace sltest;
+
+namespace {
+
+class BallTest : public GameSceneTest {
+  protected:
+    // A started ball that stays where it is unless a test moves it.
+    Ball& StillBall() {
+        fleet().CreateNewBall();
+        Ball& b = *BallsInPlay().back();
+        Frames(1);
+        b.Speed = 0;
+        return b;
+    }
+    // Reports one contact with `other` to the ball, as the physics step does.
+    static void Touch(Ball& ball, sl::GameObject& other, sl::Vec3 normal = {0, 0, -1}) {
+        sl::Collision c;
+        c.gameObject = &other;
+        c.contacts.push_back({other.transform().position(), normal});
+        ball.OnCollisionEnter(c);
+    }
+    static float Length(sl::Vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+};
+
+}  // namespace
+
+TEST_F(BallTest, ANewBallTakesThePowerLevelAndStartsForwardWithinFortyFiveDegrees) {
+    engine.store().SetInt("Level_Power", 2);
+    LoadDefault();
+    Frames(1);
+    for (int i = 0; i < 40; ++i)
+        fleet().CreateNewBall();
+    Frames(1);
+    int left = 0, right = 0;
+    for (Ball* b : BallsInPlay()) {
+        EXPECT_EQ(b->GetPenetrationLevel(), 3);
+        EXPECT_EQ(b->LevelText->text, "0");
+        EXPECT_NEAR(Length(b->MoveDir), 1, 1e-5f);
+        EXPECT_FLOAT_EQ(b->MoveDir.y, 0);
+        EXPECT_GT(b->MoveDir.z, 0);
+        EXPECT_LE(std::fabs(b->MoveDir.x), b->MoveDir.z + 1e-6f);
+        (b->MoveDir.x < 0 ? left : right)++;
+    }
+    EXPECT_GT(left, 0);
+    EXPECT_GT(right, 0);
+    // They fly at the height they were made at, 0.26 above the spawn point.
+    const float height = fleet().SpawnPos->position().y + 0.26f;
+    RunSeconds(2);
+    for (Ball* b : BallsInPlay())
+        EXPECT_FLOAT_EQ(b->transform().position().y, height);
+}
+
+TEST_F(BallTest, EachStepMovesSpeedTimesTheMainAndTapSpeeds) {
+    LoadDefault();
+    Frames(1);
+    struct Case {
+        float mainSpeed;
+        bool release;  // a finger release in the measured frame
+        float perStep;
+    };
+    // 2.5 x 2.3 would be 1.15 a step: held at 0.9, so that no ball can jump a brick.
+    for (const Case& c : {Case{1, false, 0.2f}, Case{2, false, 0.4f}, Case{1, true, 0.46f},
+                          Case{2.5f, true, 0.9f}}) {
+        gc().SetMainGameSpeed(c.mainSpeed);
+        fleet().CreateNewBall();
+        Ball& b = *BallsInPlay().back();
+        if (c.release) FingerDown();
+        Frames(1, 0.02);
+        const sl::Vec3 before = b.transform().position();
+        if (c.release) FingerUp();
+        Frames(1, 0.02);  // one physics step
+        EXPECT_NEAR(Length(b.transform().position() - before), c.perStep, 1e-4f)
+            << "main " << c.mainSpeed << (c.release ? " after a release" : "");
+        // The boost is over after 0.12 s and the ball is back to the main speed alone.
+        Frames(7, 0.02);
+        const sl::Vec3 later = b.transform().position();
+        Frames(1, 0.02);
+        EXPECT_NEAR(Length(b.transform().position() - later), 0.2f * c.mainSpeed, 1e-4f);
+    }
+}
+
+TEST_F(BallTest, ABounceReflectsOffTheNormalFlattenedToTheField) {
+    LoadDefault();
+    Frames(1);
+    Ball& ball = StillBall();
+    const float h = std::sqrt(0.5f);
+    struct Case {
+        const char* what;
+        sl::Vec3 dir, normal, expected;
+    };
+    for (const Case& c : {
+             Case{"wall", {0.6f, 0, 0.8f}, {0, 0, -1}, {0.6f, 0, -0.8f}},
+             Case{"side wall", {0.6f, 0, 0.8f}, {-1, 0, 0}, {-0.6f, 0, 0.8f}},
+             Case{"vertical normal", {0.6f, 0, 0.8f}, {0, 1, 0}, {0.6f, 0, 0.8f}},
+             Case{"tilted normal", {0.6f, 0, 0.8f}, {0, 0.6f, -0.8f}, {0.93684f, 0, -0.34975f}},
+             Case{"tilted and parallel", {0, 0, 1}, {0, h, -h}, {0, 0, 0}},
+             Case{"stopped stays stopped", {0, 0, 0}, {0, 0, -1}, {0, 0, 0}},
+         }) {
+        ball.MoveDir = c.dir;
+        ball.PenetrationUsedCount = 3;
+        ball.Bounce(c.normal);
+        EXPECT_TRUE(NearVec(ball.MoveDir, c.expected)) << c.what;
+        EXPECT_EQ(ball.PenetrationUsedCount, 0) << c.what;
+    }
+}
+
+TEST_F(BallTest, TouchingAnythingButABrickBouncesWithoutIncome) {
+    LoadDefault();
+    Frames(1);
+    Ball& ball = StillBall();
+    ball.MoveDir = {0.6f, 0, 0.8f};
+    const int sounds = SoundsStarted();
+    Touch(ball, *scene.FindObject("WallTop"), {0, 0, -1});
+    EXPECT_TRUE(NearVec(ball.MoveDir, {0.6f, 0, -0.8f}));
+    EXPECT_TRUE(PlayUiChildren("IncomeText").empty());
+    EXPECT_EQ(SoundsStarted(), sounds);
+}
+
+TEST_F(BallTest, ABallPassesThroughBricksUntilTheirSpentHitPointsReachItsPenetration) {
+    struct Contact {
+        int hitPointsBefore;
+        int remaining, usedAfter;
+        bool bounces;
+    };
+    struct Case {
+        const char* what;
+        int maxHits, penetration;
+        std::vector<Contact> contacts;
+    };
+    const std::vector<Case> cases = {
+        {"penetration 1 bounces off a fresh brick", 4, 1, {{4, 3, 0, true}}},
+        {"penetration 2 spends two of four and bounces", 4, 2, {{4, 2, 0, true}}},
+        {"penetration 5 breaks one brick of four and passes, the second turns it",
+         4,
+         5,
+         {{4, 0, 4, false}, {4, 0, 0, true}}},
+        {"a brick damaged earlier counts in full", 4, 3, {{2, 0, 0, true}}},
+        {"three one-point bricks for penetration 3",
+         1,
+         3,
+         {{1, 0, 1, false}, {1, 0, 2, false}, {1, 0, 0, true}}},
+    };
+    for (const Case& c : cases) {
+        FreshStart(TestLevel({RowShape("Row", 8, c.maxHits)}));
+        RunSeconds(0.2);
+        Ball& ball = StillBall();
+        ball.SetPenetrationLevel(c.penetration);
+        ball.MoveDir = {0, 0, 1};
+        std::vector<Brick*> row = CurrentBricks();
+        for (size_t i = 0; i < c.contacts.size(); ++i) {
+            const Contact& k = c.contacts[i];
+            Brick* brick = row[i];
+            brick->HitCount = k.hitPointsBefore;
+            const size_t labels = PlayUiChildren("IncomeText").size();
+            const int sounds = SoundsStarted();
+            Touch(ball, brick->gameObject());
+            EXPECT_EQ(brick->HitCount, k.remaining) << c.what << ", contact " << i;
+            EXPECT_EQ(ball.PenetrationUsedCount, k.usedAfter) << c.what << ", contact " << i;
+            EXPECT_TRUE(NearVec(ball.MoveDir, {0, 0, k.bounces ? -1.f : 1.f}))
+                << c.what << ", contact " << i;
+            // Income and the hit sound come with every contact, passing or bouncing; a break
+            // adds its own sound.
+            EXPECT_EQ(PlayUiChildren("IncomeText").size(), labels + 1) << c.what;
+            EXPECT_EQ(SoundsStarted(), sounds + 1 + (k.remaining == 0 ? 1 : 0)) << c.what;
+            if (k.remaining > 0) {
+                EXPECT_EQ(brick->NumberText->text, std::to_string(k.remaining)) << c.what;
+            }
+            ball.MoveDir = {0, 0, 1};
+            Frames(8);  // past the sound throttles
+        }
+    }
+}
+
+TEST_F(BallTest, ABrickBrokenInThisStepIsIgnoredByEveryOtherBall) {
+    // Two one-brick shapes: a second count of the broken brick would finish the next shape too.
+    Load(TestLevel({RowShape("A", 1, 1), RowShape("B", 1, 1)}));
+    RunSeconds(0.2);
+    Ball& first = StillBall();
+    Ball& second = StillBall();
+    Brick* brick = CurrentBricks().at(0);
+    BricksShape* next = bricks().BricksShapeList[1].Get();
+
+    first.MoveDir = second.MoveDir = {0, 0, 1};
+    Touch(first, brick->gameObject());
+    ASSERT_TRUE(brick->IsBroken());
+    const size_t labels = PlayUiChildren("IncomeText").size();
+    const int sounds = SoundsStarted();
+    Touch(second, brick->gameObject());
+
+    EXPECT_TRUE(NearVec(second.MoveDir, {0, 0, 1})) << "no bounce";
+    EXPECT_EQ(second.PenetrationUsedCount, 0);
+    EXPECT_EQ(PlayUiChildren("IncomeText").size(), labels) << "no income";
+    EXPECT_EQ(SoundsStarted(), sounds);
+    EXPECT_EQ(next->GetBricksDestroyedCount(), 0);
+    EXPECT_EQ(logged.Count("Shape fully destroyed"), 1);
+    EXPECT_EQ(engine.store().GetInt("BricksShapeIndex"), 1);
+}
+
+TEST_F(BallTest, AFastBallStillTouchesTheBrickInItsPath) {
+    // The fastest the game lets a ball go: the main speed at its top (a developer shortcut)
+    // times the boost of a finger release. Whatever its phase against the brick, a ball that
+    // flies through a brick's place has touched it.
+    for (float mainSpeed : {1.f, 2.f, 4.f}) {
+        const float step = 10 * mainSpeed * 2.3f * 0.02f;
+        for (int phase = 0; phase < 10; ++phase) {
+            FreshStart(TestLevel({RowShape("Row", 13, 3)}));
+            RunSeconds(0.2);
+            gc().SetMainGameSpeed(mainSpeed);
+            fleet().CreateNewBall();
+            Ball& ball = *BallsInPlay().back();
+            Frames(1, 0.02);
+            Brick& target = *CurrentBricks().at(6);
+            const sl::Vec3 at = target.transform().position();
+            ball.transform().SetPosition(
+                {at.x, ball.transform().position().y, at.z - 1.5f - phase * step / 10});
+            ball.MoveDir = {0, 0, 1};
+            FingerDown();
+            Frames(1, 0.02);
+            FingerUp();
+            bool passed = false;
+            for (int i = 0; i < 6 && target.HitCount == 3 && !passed; ++i) {
+                Frames(1, 0.02);
+                passed = ball.transform().position().z > at.z + 0.5f;
+            }
+            EXPECT_LT(target.HitCount, 3) << "main speed " << mainSpeed << ", phase " << phase
+                                          << ": the ball flew through the brick untouched";
+        }
+    }
+}
