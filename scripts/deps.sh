@@ -7,6 +7,8 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libsqlite3-dev nlohmann-json3-dev libopenal-dev
   googletest libgtest-dev libbenchmark-dev libbox2d-dev
+  libglfw3-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libstb-dev fonts-dejavu-core
+  xvfb xauth
   clang-format
 )
 

@@ -37,11 +37,12 @@ std::string UsageText() {
            "options:\n"
            "  --help            show this help and exit\n"
            "  --version         show the version and exit\n"
-           "  --headless        run without a window\n"
+           "  --headless        run without a window, sound or input\n"
            "  --seconds N       run N game seconds as fast as possible (60 frames per game\n"
            "                    second), then save and exit\n"
            "  --seed N          seed the random source (default: from the clock)\n"
            "  --save PATH       the save file (default: $XDG_DATA_HOME/shatterloop/save.db)\n"
+           "  --screenshot F    with --seconds: write the last frame to the PNG file F\n"
            "  --autoplay        a player that buys the cheapest usable upgrade\n"
            "  --levels DIR      read the level files from DIR\n"
            "  --verbose         show debug lines in the log\n"
@@ -97,6 +98,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
             o.save = v;
+        } else if (a == "--screenshot") {
+            if (!value(v)) return r;
+            if (v.size() < 5 || v.substr(v.size() - 4) != ".png") {
+                r.error = "bad value for --screenshot: '" + v + "' (a file name ending in .png)";
+                return r;
+            }
+            o.screenshot = v;
         } else if (a == "--levels") {
             if (!value(v)) return r;
             o.levels = v;
@@ -105,5 +113,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             return r;
         }
     }
+    if (o.screenshot && !o.seconds) r.error = "--screenshot needs --seconds N";
+    if (o.screenshot && o.headless) r.error = "--screenshot needs a window: leave out --headless";
     return r;
 }

@@ -12,11 +12,12 @@ struct CommandLine {
     bool headless = false;
     bool autoplay = false;
     bool verbose = false;
-    bool debugDraw = false;             // draw debugging aids such as bone skeletons
-    std::optional<double> seconds;      // game seconds to run, then exit
-    std::optional<uint64_t> seed;       // the engine's random seed; from the clock when absent
-    std::optional<std::string> save;    // the save file
-    std::optional<std::string> levels;  // folder of level files (for development and tests)
+    bool debugDraw = false;                 // draw debugging aids such as bone skeletons
+    std::optional<double> seconds;          // game seconds to run, then exit
+    std::optional<uint64_t> seed;           // the engine's random seed; from the clock when absent
+    std::optional<std::string> save;        // the save file
+    std::optional<std::string> levels;      // folder of level files (for development and tests)
+    std::optional<std::string> screenshot;  // with --seconds: the last frame to this PNG
 };
 
 struct ParseResult {

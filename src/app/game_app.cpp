@@ -9,7 +9,9 @@
 #include "app/level_scene.h"
 #include "app/run_summary.h"
 #include "core/singleton.h"
+#include "platform/audio/openal_device.h"
 #include "platform/audio/synth.h"
+#include "platform/backend/desktop_host.h"
 #include "platform/backend/headless_host.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -52,7 +54,14 @@ int RunGame(const CommandLine& options) {
     engine.LoadScene(0);
 
     if (!options.headless) {
-        sl::Log::Info("there is no window yet: running headless (press Ctrl-C to stop)");
+        engine.SetAudioDevice(sl::OpenDefaultAudioDevice());
+        sl::DesktopOptions desktop;
+        desktop.seconds = options.seconds;
+        desktop.screenshotPath = options.screenshot;
+        int rc = sl::RunDesktop(engine, desktop);
+        MarkApplicationQuitting();
+        engine.Shutdown();  // commits the save
+        return rc;
     }
     sl::HeadlessRun run = sl::RunHeadless(engine, options.seconds);
 

@@ -139,7 +139,7 @@ void BuildWalls(sl::Scene& scene) {
         o->transform().SetLocalScale(w.size);
         auto* mr = o->AddComponent<sl::MeshRenderer>(sl::MeshKind::Block);
         mr->material().SetColor("_Color", kWall);
-        mr->material().SetFloat("_Wall", 1);
+        mr->material().SetColor("_BaseColor", kWall);
         o->AddComponent<sl::BoxCollider>();
     }
 }
@@ -197,8 +197,9 @@ void BuildBricks(sl::Scene& scene, const LevelData& level) {
     bc->EnableNumbers = level.enableNumbers;
     bc->EnableCracks = level.enableCracks;
     bc->BrickNumberTextTemplate = sl::Template("BrickNumber", [](GameObject& root) {
-        auto* t = AddText(&root, "", 52, {0.10f, 0.10f, 0.18f, 0.9f});
+        auto* t = AddText(&root, "", 52, {1, 1, 1, 0.95f});
         t->align = sl::TextAlign::Center;
+        t->outline = true;
     });
     bc->VFX_BrickShutter = Burst("VFX_BrickShutter", sl::ParticleShape::Spark, 6, 0.28f, 3, 6, 80,
                                  {1, 0.95f, 0.7f, 1}, {1, 0.6f, 0.2f, 0}, 0.05f, 0.1f);

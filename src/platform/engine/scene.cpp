@@ -88,10 +88,15 @@ GameObject* Scene::FindObject(const std::string& name) const {
 
 std::vector<GameObject*> Scene::RootObjects() const {
     std::vector<GameObject*> roots;
-    for (const auto& o : objects_) {
-        if (!o->destroyed_ && !o->transform().parent()) roots.push_back(o.get());
-    }
+    GetRootObjects(roots);
     return roots;
+}
+
+void Scene::GetRootObjects(std::vector<GameObject*>& out) const {
+    out.clear();
+    for (const auto& o : objects_) {
+        if (!o->destroyed_ && !o->transform().parent()) out.push_back(o.get());
+    }
 }
 
 void Scene::OnComponentAttached(Component* c) {

@@ -57,6 +57,8 @@ class Scene {
 
     size_t objectCount() const { return objects_.size() - removedSinceCompaction_; }
     std::vector<GameObject*> RootObjects() const;
+    // The same into `out`, reusing its storage: for per-frame walks that must not allocate.
+    void GetRootObjects(std::vector<GameObject*>& out) const;
     size_t routineCount() const { return routines_.size(); }
 
     // Engine side, called by the frame in its order.

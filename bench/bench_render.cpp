@@ -1,0 +1,224 @@
+// Frame cost of the renderer under a real GLES2 context (run under xvfb-run): a shape of about
+// a hundred bricks with labels, walls, a HUD canvas and 100 to 10,000 balls. Not a test.
+//
+// BM_Draw waits for the frame to finish (glFinish), so it counts the rasteriser; BM_Submit only
+// hands the frame to GL. prepare_ms is the renderer's own CPU share (scene walk and batches,
+// before any GL call); allocs_per_frame counts global operator new calls in steady frames.
+#include <benchmark/benchmark.h>
+
+#include <GLES2/gl2.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "../tests/platform/render/gl_window.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+
+namespace {
+std::atomic<long long> gAllocations{0};
+}
+
+// Counting replacements of the global allocation functions; GCC cannot see that they pair up.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop
+
+namespace {
+
+using namespace sl;
+
+RectTransform* Widget(Scene& s, Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
+    auto* rt = s.CreateObject("Widget", parent)->AddComponent<RectTransform>();
+    rt->SetAnchor(anchor);
+    rt->anchoredPosition = pos;
+    rt->sizeDelta = size;
+    return rt;
+}
+
+void AddText(RectTransform* rt, const char* s, float size) {
+    auto* t = rt->gameObject().AddComponent<Text>();
+    t->text = s;
+    t->fontSize = size;
+    t->outline = true;
+}
+
+// Stand-ins for the other components a ball carries in the game (its behaviour, its collider,
+// its body), which the renderer's walk must look past.
+struct BallBehaviour : Component {};
+struct BallCollider : Component {};
+struct BallBody : Component {};
+
+// The scene of a level in full swing.
+void BuildScene(Scene& s, int balls) {
+    GameObject* cam = s.CreateObject("Camera");
+    cam->transform().SetPosition({0, 20, 0});
+    cam->transform().SetLocalEulerAngles({90, 0, 0});
+    cam->AddComponent<Camera>();
+    for (int i = 0; i < 3; ++i) {
+        GameObject* w = s.CreateObject("Wall");
+        w->transform().SetPosition({i == 0 ? -4.6f : i == 1 ? 4.6f : 0, 0, i == 2 ? 6.3f : 0.6f});
+        w->transform().SetLocalScale(i == 2 ? Vec3{9.4f, 0.6f, 0.2f} : Vec3{0.2f, 0.6f, 11.6f});
+        w->AddComponent<MeshRenderer>(MeshKind::Block)
+            ->material()
+            .SetColor("_BaseColor", {0.2f, 0.24f, 0.42f, 1});
+    }
+    for (int row = 0; row < 10; ++row) {
+        for (int col = 0; col < 10; ++col) {
+            GameObject* b = s.CreateObject("Brick");
+            b->transform().SetPosition({(col - 4.5f) * 0.8f, 0, 5 - row * 0.8f});
+            b->transform().SetLocalScale({0.74f, 0.5f, 0.74f});
+            Material& m = b->AddComponent<MeshRenderer>(MeshKind::Block)->material();
+            m.SetColor("_Color", {1, 0.6f, 0.3f, 1});
+            m.SetFloat("_VertexColorAlpha", (row + col) % 2);
+            m.SetTextureOffset("_MainTex", {0.166f * ((row * col) % 6), 0});
+            GameObject* label = s.CreateObject("Label", &b->transform());
+            label->transform().SetLocalScale({0.01f, 0.01f, 0.01f});
+            auto* t = label->AddComponent<Text>();
+            t->text = std::to_string(row * 10 + col + 1);
+            t->outline = true;
+        }
+    }
+    GameObject* root = s.CreateObject("Balls");
+    for (int i = 0; i < balls; ++i) {
+        GameObject* b = s.CreateObject("Ball", &root->transform());
+        float a = static_cast<float>(i) * 2.39996f, r = std::sqrt(static_cast<float>(i) / balls);
+        b->transform().SetPosition({std::cos(a) * r * 4.2f, 0.2f, -2.f + std::sin(a) * r * 3.5f});
+        b->transform().SetLocalScale({0.3f, 0.3f, 0.3f});
+        b->AddComponent<BallBehaviour>();
+        b->AddComponent<BallCollider>();
+        b->AddComponent<BallBody>();
+        b->AddComponent<MeshRenderer>(MeshKind::Ball)
+            ->material()
+            .SetColor("_Color", {1, 0.82f, 0.25f, 1});
+    }
+    GameObject* canvasObj = s.CreateObject("Canvas");
+    canvasObj->AddComponent<Canvas>();
+    Transform* c = &canvasObj->transform();
+    RectTransform* top = Widget(s, c, {0.5f, 1}, {0, -95}, {1020, 150});
+    top->gameObject().AddComponent<Image>()->sprite = "panel";
+    AddText(Widget(s, &top->transform(), {0.5f, 0.5f}, {60, 0}, {340, 100}), "12.4K", 84);
+    AddText(Widget(s, &top->transform(), {0, 0.5f}, {120, 0}, {200, 60}), "LEVEL 1", 38);
+    AddText(Widget(s, &top->transform(), {1, 0.5f}, {-90, 0}, {140, 60}), " X 1000", 44);
+    Widget(s, &top->transform(), {0.5f, 0.5f}, {-170, 0}, {96, 96})
+        ->gameObject()
+        .AddComponent<Image>()
+        ->sprite = "coin";
+    auto* bar = Widget(s, c, {0.5f, 1}, {0, -215}, {760, 44})->gameObject().AddComponent<Image>();
+    bar->fillMethod = FillMethod::Horizontal;
+    bar->fillAmount = 0.4f;
+    const char* titles[] = {"ADD", "POWER", "INCOME"};
+    for (int i = 0; i < 3; ++i) {
+        RectTransform* b = Widget(s, c, {0.5f, 0}, {-345.f + 345.f * i, 150}, {320, 190});
+        b->gameObject().AddComponent<Image>()->material().SetFloat("_Factor", i == 2);
+        AddText(Widget(s, &b->transform(), {0.5f, 0.5f}, {0, 42}, {300, 60}), titles[i], 50);
+        AddText(Widget(s, &b->transform(), {0.5f, 0.5f}, {30, -30}, {140, 60}), "1.2K", 46);
+        Widget(s, &b->transform(), {0.5f, 0.5f}, {-62, -30}, {54, 54})
+            ->gameObject()
+            .AddComponent<Image>()
+            ->sprite = "coin";
+    }
+    for (int i = 0; i < 8; ++i) {
+        AddText(Widget(s, c, {0, 0}, {200.f + 80.f * i, 1000.f + 30.f * i}, {200, 80}), "+1.2", 56);
+    }
+}
+
+sltest::GlWindow& Window(int w, int h) {
+    static std::unique_ptr<sltest::GlWindow> window;
+    static int ww = 0, wh = 0;
+    if (!window || ww != w || wh != h) {
+        window.reset();
+        window = std::make_unique<sltest::GlWindow>(w, h);
+        ww = w;
+        wh = h;
+    }
+    return *window;
+}
+
+void RunFrames(benchmark::State& state, bool finish) {
+    const int balls = static_cast<int>(state.range(0));
+    const int width = static_cast<int>(state.range(1));
+    const int height = width * 16 / 9;
+    sltest::GlWindow& window = Window(width, height);
+    if (!window.ok()) {
+        state.SkipWithError("no display with OpenGL ES 2.0 (run under xvfb-run)");
+        return;
+    }
+    {
+        Engine engine;
+        BuildScene(engine.scene(), balls);
+        Renderer renderer;
+        if (!renderer.Init()) {
+            state.SkipWithError("renderer failed to start");
+            return;
+        }
+        // Warm-up frames grow every buffer to its steady size.
+        for (int i = 0; i < 3; ++i)
+            renderer.Draw(engine, window.width(), window.height());
+        glFinish();
+        const long long before = gAllocations.load();
+        long long frames = 0;
+        double prepareMs = 0;
+        for (auto _ : state) {
+            renderer.Draw(engine, window.width(), window.height());
+            if (finish) glFinish();
+            prepareMs += renderer.stats().prepareMs;
+            ++frames;
+        }
+        glFinish();
+        const RenderStats& st = renderer.stats();
+        state.counters["draw_calls"] = st.drawCalls;
+        state.counters["allocs_per_frame"] =
+            static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
+        state.counters["prepare_ms"] = prepareMs / static_cast<double>(frames);
+        state.counters["bricks+walls"] = st.blocks;
+        state.counters["glyphs"] = st.glyphs;
+        engine.Shutdown();
+    }
+}
+
+void BM_Draw(benchmark::State& state) {
+    RunFrames(state, true);
+}
+void BM_Submit(benchmark::State& state) {
+    RunFrames(state, false);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Draw)
+    ->ArgsProduct({{100, 1000, 10000}, {540}})
+    ->Args({1000, 1080})
+    ->ArgNames({"balls", "width"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_Submit)
+    ->ArgsProduct({{100, 1000, 10000}, {540}})
+    ->ArgNames({"balls", "width"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+BENCHMARK_MAIN();

@@ -1,0 +1,43 @@
+// The vertex batch of every ball in a frame: all soft shadows first, then all balls, as
+// camera-facing quads that the fragment shader turns into lit spheres. One draw call.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/engine/math.h"
+
+namespace sl {
+
+struct BallVertex {
+    float x, y, z;
+    float u, v;  // -1..1 across the quad
+    uint8_t color[4];
+    float shadow;  // 1 for the shadow quad
+    float pixel;   // one screen pixel in units of the radius, for the anti-aliased edge
+};
+
+struct BallDraw {
+    Vec3 center;
+    float radius;
+    Color color;
+};
+
+class BallBatch {
+  public:
+    void Clear() { balls_.clear(); }
+    void Add(const BallDraw& b) { balls_.push_back(b); }
+    size_t ballCount() const { return balls_.size(); }
+
+    // `right` and `up` are the camera's axes in the world, `away` its viewing direction;
+    // `worldPerPixel` the size of a screen pixel in world units.
+    void Build(Vec3 right, Vec3 up, Vec3 away, float worldPerPixel);
+    const std::vector<BallVertex>& vertices() const { return vertices_; }
+    size_t quadCount() const { return vertices_.size() / 4; }
+
+  private:
+    std::vector<BallDraw> balls_;
+    std::vector<BallVertex> vertices_;
+};
+
+}  // namespace sl

@@ -1,0 +1,45 @@
+// Turns a canvas's tree into overlay quads: images (nine-sliced, filled, greyed out) and texts,
+// depth-first in child order so later siblings land on top, faded by canvas groups.
+#pragma once
+
+#include <vector>
+
+#include "platform/render/font_atlas.h"
+#include "platform/render/overlay_batch.h"
+#include "platform/render/sprite_atlas.h"
+
+namespace sl {
+
+class Canvas;
+class Image;
+class Text;
+class RectTransform;
+class Transform;
+struct Affine2;
+
+class CanvasPainter {
+  public:
+    CanvasPainter(const SpriteAtlas& sprites, const FontAtlas& font)
+        : sprites_(sprites), font_(font) {}
+
+    // Outline width of outlined text, in em.
+    static constexpr float kOutlineEm = 0.11f;
+
+    // Appends the canvas's quads to `out`. Fits the canvas to the screen first.
+    void Paint(Canvas& canvas, OverlayBatch& out);
+    int glyphs() const { return glyphs_; }
+    void ResetCounters() { glyphs_ = 0; }
+
+  private:
+    void Walk(Transform& t, float alpha, OverlayBatch& out);
+    void PaintImage(Image& image, const RectTransform& rt, float alpha, OverlayBatch& out);
+    void PaintText(const Text& text, const RectTransform& rt, float alpha, OverlayBatch& out);
+
+    const SpriteAtlas& sprites_;
+    const FontAtlas& font_;
+    std::vector<GlyphQuad> glyphScratch_;
+    float pixelsPerUnit_ = 1;
+    int glyphs_ = 0;
+};
+
+}  // namespace sl

@@ -1,0 +1,44 @@
+// The screen-space batch: sprites, glyphs and particles as quads in framebuffer pixels (lower
+// left origin), in drawing order. Builds vertices only; the renderer draws ranges of it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/engine/math.h"
+
+namespace sl {
+
+struct OverlayVertex {
+    float x, y;
+    float u, v;
+    uint8_t color[4];
+    float mode, grey, softness, outline;
+};
+
+// How a quad is shaded; see the overlay shader.
+struct OverlayStyle {
+    float mode = 0;      // 0 sprite, 1 text, 2 additive sprite
+    float grey = 0;      // greyed-out factor
+    float softness = 0;  // text: distance change per pixel
+    float outline = 0;   // text: outline edge, 0 for none
+};
+
+class OverlayBatch {
+  public:
+    void Clear() { vertices_.clear(); }
+    // Corners in order lower left, upper left, upper right, lower right, with their texture
+    // coordinates.
+    void Quad(const Vec2 p[4], const Vec2 uv[4], Color color, const OverlayStyle& style);
+    // An axis-aligned texture rectangle mapped onto four corners.
+    void Quad(const Vec2 p[4], float u0, float v0, float u1, float v1, Color color,
+              const OverlayStyle& style);
+
+    size_t quadCount() const { return vertices_.size() / 4; }
+    const std::vector<OverlayVertex>& vertices() const { return vertices_; }
+
+  private:
+    std::vector<OverlayVertex> vertices_;
+};
+
+}  // namespace sl

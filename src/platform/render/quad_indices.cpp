@@ -1,0 +1,81 @@
+// The shared quad index pattern, grown on demand.
+#include "platform/render/quad_indices.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace sl {
+
+namespace {
+constexpr size_t kShortQuads = 16384;  // 65536 vertices, the 16-bit limit
+}
+
+QuadIndices::~QuadIndices() {
+    Release();
+}
+
+void QuadIndices::Release() {
+    if (buffer_) glDeleteBuffers(1, &buffer_);
+    buffer_ = 0;
+    quads_ = 0;
+}
+
+void QuadIndices::Init(bool allow32Bit) {
+    const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    wide_ = allow32Bit && ext && std::strstr(ext, "GL_OES_element_index_uint");
+    glGenBuffers(1, &buffer_);
+    Reserve(wide_ ? 4096 : kShortQuads);
+}
+
+void QuadIndices::Reserve(size_t quads) {
+    if (quads <= quads_) return;
+    size_t n = quads_ ? quads_ : 1024;
+    while (n < quads)
+        n *= 2;
+    if (!wide_) n = kShortQuads;
+    // Built once per growth, which stops after the first frames of the largest scene.
+    std::vector<uint8_t> bytes(n * 6 * (wide_ ? 4 : 2));
+    for (size_t q = 0; q < n; ++q) {
+        const uint32_t b = static_cast<uint32_t>(q * 4);
+        const uint32_t idx[6] = {b, b + 1, b + 2, b + 2, b + 3, b};
+        for (int k = 0; k < 6; ++k) {
+            if (wide_) {
+                std::memcpy(&bytes[(q * 6 + k) * 4], &idx[k], 4);
+            } else {
+                const uint16_t s = static_cast<uint16_t>(idx[k]);
+                std::memcpy(&bytes[(q * 6 + k) * 2], &s, 2);
+            }
+        }
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes.size()), bytes.data(),
+                 GL_STATIC_DRAW);
+    quads_ = n;
+}
+
+int QuadIndices::Draw(size_t first, size_t count, BindFn bind, const void* context) {
+    if (count == 0) return 0;
+    if (wide_) {
+        Reserve(first + count);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer_);
+        bind(context, 0);
+        // Offsetting into the index pattern keeps one attribute binding for every range.
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(first * 6 * sizeof(uint32_t)));
+        return 1;
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer_);
+    int calls = 0;
+    for (size_t done = 0; done < count; done += kShortQuads) {
+        size_t n = count - done < kShortQuads ? count - done : kShortQuads;
+        bind(context, (first + done) * 4);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
+        ++calls;
+    }
+    return calls;
+}
+
+}  // namespace sl

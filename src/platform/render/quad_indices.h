@@ -1,0 +1,39 @@
+// The index buffer every batch shares (two triangles per quad of four vertices) and the draw
+// call over it. Knows no vertex layout: callers point the attributes.
+//
+// GLES2 core has only 16-bit indices; with OES_element_index_uint (WebGL 1 browsers, Mesa) one
+// draw takes any number of quads, without it draws are split at 16384 quads.
+#pragma once
+
+#include <cstddef>
+
+namespace sl {
+
+class QuadIndices {
+  public:
+    QuadIndices() = default;
+    ~QuadIndices();
+    QuadIndices(const QuadIndices&) = delete;
+    QuadIndices& operator=(const QuadIndices&) = delete;
+
+    void Init(bool allow32Bit);
+    void Release();
+
+    // Points the vertex attributes at the vertex with the given index; a plain function and a
+    // context, so drawing never allocates.
+    using BindFn = void (*)(const void* context, size_t firstVertex);
+
+    // Draws quads [first, first + count) of the bound vertex buffer, calling `bind` for each
+    // chunk. Returns the number of draw calls made.
+    int Draw(size_t first, size_t count, BindFn bind, const void* context);
+    bool uses32Bit() const { return wide_; }
+
+  private:
+    void Reserve(size_t quads);
+
+    unsigned buffer_ = 0;
+    size_t quads_ = 0;
+    bool wide_ = false;
+};
+
+}  // namespace sl

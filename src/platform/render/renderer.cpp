@@ -1,0 +1,648 @@
+// Frame assembly: one walk over the scene fills the batches, then four passes draw them:
+// blocks (floor, shadows, faces), world labels, balls, and the overlay (particles, canvases).
+#include "platform/render/renderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <typeinfo>
+#include <vector>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/render/ball_batch.h"
+#include "platform/render/block_batch.h"
+#include "platform/render/camera.h"
+#include "platform/render/canvas_painter.h"
+#include "platform/render/crack_strip.h"
+#include "platform/render/font_atlas.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/overlay_batch.h"
+#include "platform/render/particle_burst.h"
+#include "platform/render/quad_indices.h"
+#include "platform/render/render_shaders.h"
+#include "platform/render/shader_program.h"
+#include "platform/render/sprite_atlas.h"
+#include "platform/render/vertex_stream.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+
+#ifndef SHATTERLOOP_FONT_PATH
+#define SHATTERLOOP_FONT_PATH "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+#endif
+
+namespace sl {
+
+std::string DefaultFontPath() {
+    return SHATTERLOOP_FONT_PATH;
+}
+
+namespace {
+
+constexpr int kAtlasSize = 1024;
+
+// Material property names, made once: the lookups run for every block every frame.
+const std::string kColor = "_Color";
+const std::string kBaseColor = "_BaseColor";
+const std::string kVertexColorAlpha = "_VertexColorAlpha";
+const std::string kMainTex = "_MainTex";
+
+// Scene::RootObjects returns a fresh vector; a scene that can fill the caller's vector spares
+// the renderer that allocation every frame.
+template <class S>
+void CollectRoots(const S& scene, std::vector<GameObject*>& out) {
+    if constexpr (requires { scene.GetRootObjects(out); }) {
+        scene.GetRootObjects(out);
+    } else {
+        out = scene.RootObjects();
+    }
+}
+
+Color Lerp(Color a, Color b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+            a.a + (b.a - a.a) * t};
+}
+
+// The intact look of a brick with no base colour of its own: a candy gradient down the screen
+// with a slight per-brick variation, so a shape reads as a mosaic rather than a flat stamp.
+Color PaletteAt(float viewportY, float cx, float cz) {
+    static const Color kStops[] = {
+        {0.36f, 0.80f, 1.00f, 1},  // bottom: sky blue
+        {0.52f, 0.62f, 1.00f, 1},  // periwinkle
+        {0.86f, 0.50f, 0.98f, 1},  // orchid
+        {1.00f, 0.47f, 0.66f, 1},  // pink
+        {1.00f, 0.70f, 0.38f, 1},  // top: apricot
+    };
+    constexpr int kLast = static_cast<int>(std::size(kStops)) - 1;
+    float t = std::clamp((viewportY - 0.30f) / 0.65f, 0.f, 1.f) * kLast;
+    int i = std::min(static_cast<int>(t), kLast - 1);
+    Color c = Lerp(kStops[i], kStops[i + 1], t - static_cast<float>(i));
+    unsigned h = static_cast<unsigned>(std::lround(cx * 7.f)) * 73856093u ^
+                 static_cast<unsigned>(std::lround(cz * 7.f)) * 19349663u;
+    float jitter = 0.94f + 0.10f * static_cast<float>(h % 101u) / 100.f;
+    return {std::min(c.r * jitter, 1.f), std::min(c.g * jitter, 1.f), std::min(c.b * jitter, 1.f),
+            1};
+}
+
+GLuint MakeTexture(const AtlasImage& img) {
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img.width(), img.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 img.pixels().data());
+    return tex;
+}
+
+void Attribute(GLuint slot, GLint size, GLenum type, bool normalized, GLsizei stride,
+               size_t offset) {
+    glVertexAttribPointer(slot, size, type, normalized ? GL_TRUE : GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offset));
+}
+
+void UseAttributes(GLuint count) {
+    for (GLuint i = 0; i < 5; ++i) {
+        if (i < count) {
+            glEnableVertexAttribArray(i);
+        } else {
+            glDisableVertexAttribArray(i);
+        }
+    }
+}
+
+void BindBlockAttributes(const void*, size_t first) {
+    constexpr GLsizei s = sizeof(BlockVertex);
+    const size_t base = first * s;
+    Attribute(0, 3, GL_FLOAT, false, s, base + offsetof(BlockVertex, x));
+    Attribute(1, 2, GL_FLOAT, false, s, base + offsetof(BlockVertex, localX));
+    Attribute(2, 2, GL_FLOAT, false, s, base + offsetof(BlockVertex, halfX));
+    Attribute(3, 4, GL_UNSIGNED_BYTE, true, s, base + offsetof(BlockVertex, color));
+    Attribute(4, 4, GL_UNSIGNED_BYTE, true, s, base + offsetof(BlockVertex, info));
+}
+
+void BindBallAttributes(const void*, size_t first) {
+    constexpr GLsizei s = sizeof(BallVertex);
+    const size_t base = first * s;
+    Attribute(0, 3, GL_FLOAT, false, s, base + offsetof(BallVertex, x));
+    Attribute(1, 2, GL_FLOAT, false, s, base + offsetof(BallVertex, u));
+    Attribute(2, 4, GL_UNSIGNED_BYTE, true, s, base + offsetof(BallVertex, color));
+    Attribute(3, 2, GL_FLOAT, false, s, base + offsetof(BallVertex, shadow));
+}
+
+void BindOverlayAttributes(const void*, size_t first) {
+    constexpr GLsizei s = sizeof(OverlayVertex);
+    const size_t base = first * s;
+    Attribute(0, 2, GL_FLOAT, false, s, base + offsetof(OverlayVertex, x));
+    Attribute(1, 2, GL_FLOAT, false, s, base + offsetof(OverlayVertex, u));
+    Attribute(2, 4, GL_UNSIGNED_BYTE, true, s, base + offsetof(OverlayVertex, color));
+    Attribute(3, 4, GL_FLOAT, false, s, base + offsetof(OverlayVertex, mode));
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    explicit Impl(RendererOptions o) : options(std::move(o)), painter(sprites, font) {}
+
+    // The camera's view of the field for this frame.
+    struct View {
+        Mat4 viewProj;
+        Vec3 right{1, 0, 0}, up{0, 0, 1}, away{0, -1, 0};
+        float worldPerPixel = 0.01f;
+        int width = 1, height = 1;
+
+        Vec2 ToPixel(Vec3 world) const {
+            float w = 1;
+            Vec3 c = viewProj.TransformPointW(world, w);
+            if (std::fabs(w) < 1e-6f) w = 1e-6f;
+            return {(c.x / w * 0.5f + 0.5f) * static_cast<float>(width),
+                    (c.y / w * 0.5f + 0.5f) * static_cast<float>(height)};
+        }
+    };
+
+    // What a component means to the renderer. Decided once per component type (by its first
+    // instance) and remembered by type: with thousands of balls, each carrying several
+    // components, a chain of dynamic casts per component per frame is the walk's main cost.
+    enum class Role : uint8_t { Other, Mesh, Burst, Text, Rect, Camera };
+    struct RoleSlot {
+        const std::type_info* type = nullptr;
+        Role role = Role::Other;
+    };
+    Role RoleOf(Component& c);
+
+    void Collect(Scene& scene);
+    void WalkWorld(Transform& t);
+    bool SetUpView(Camera& cam, int w, int h);
+    void AddBlock(MeshRenderer& mr);
+    void AddBall(MeshRenderer& mr);
+    void AddWorldText(const Text& text);
+    void AddBurst(const ParticleBurst& burst);
+    void DrawPasses(bool world, size_t worldTextQuads);
+
+    RendererOptions options;
+    bool ready = false;
+    RenderStats stats;
+
+    ShaderProgram blockProgram, ballProgram, overlayProgram;
+    GLint blockViewProj = -1, blockPixel = -1, blockLight = -1, blockCracks = -1;
+    GLint ballViewProj = -1;
+    GLint overlayScreen = -1, overlayAtlas = -1;
+    GLuint atlasTexture = 0, crackTexture = 0;
+    VertexStream blockStream, ballStream, overlayStream;
+    QuadIndices indices;
+
+    SpriteAtlas sprites;
+    FontAtlas font;
+    CanvasPainter painter;
+    BlockBatch blocks;
+    BallBatch balls;
+    OverlayBatch overlay;
+
+    // Per-frame lists, cleared and refilled; pointers live only until the frame is drawn.
+    std::vector<GameObject*> roots;
+    std::vector<Canvas*> canvases;
+    std::vector<MeshRenderer*> meshes;
+    std::vector<const Text*> worldTexts;
+    std::vector<const ParticleBurst*> bursts;
+    std::vector<GlyphQuad> glyphs;
+    std::array<RoleSlot, 256> roles{};
+    Camera* camera = nullptr;
+    View view;
+    Color clearColor{0.08f, 0.09f, 0.16f, 1};
+};
+
+Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {
+    if (impl_->options.fontPath.empty()) impl_->options.fontPath = DefaultFontPath();
+}
+
+Renderer::~Renderer() {
+    Shutdown();
+}
+
+bool Renderer::ready() const {
+    return impl_->ready;
+}
+bool Renderer::fontLoaded() const {
+    return impl_->font.loaded();
+}
+const RenderStats& Renderer::stats() const {
+    return impl_->stats;
+}
+
+bool Renderer::Init() {
+    Impl& r = *impl_;
+    if (r.ready) return true;
+    using namespace shaders;
+    if (!r.blockProgram.Build("block", kBlockVertex, kBlockFragment,
+                              {"a_pos", "a_local", "a_half", "a_color", "a_info"}) ||
+        !r.ballProgram.Build("ball", kBallVertex, kBallFragment,
+                             {"a_pos", "a_uv", "a_color", "a_misc"}) ||
+        !r.overlayProgram.Build("overlay", kOverlayVertex, kOverlayFragment,
+                                {"a_pos", "a_uv", "a_color", "a_params"})) {
+        Shutdown();
+        return false;
+    }
+    r.blockViewProj = r.blockProgram.Uniform("u_viewProj");
+    r.blockPixel = r.blockProgram.Uniform("u_pixel");
+    r.blockLight = r.blockProgram.Uniform("u_light");
+    r.blockCracks = r.blockProgram.Uniform("u_cracks");
+    r.ballViewProj = r.ballProgram.Uniform("u_viewProj");
+    r.overlayScreen = r.overlayProgram.Uniform("u_screen");
+    r.overlayAtlas = r.overlayProgram.Uniform("u_atlas");
+
+    AtlasImage atlas(kAtlasSize, kAtlasSize);
+    if (!r.sprites.Paint(atlas)) {
+        Log::Error("renderer: the sprite atlas is too small for its sprites");
+        Shutdown();
+        return false;
+    }
+    r.font.Load(r.options.fontPath, atlas);
+    r.atlasTexture = MakeTexture(atlas);
+    r.crackTexture = MakeTexture(CrackStrip::Paint());
+    r.indices.Init(r.options.allow32BitIndices);
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+        Log::Error("renderer: GL error " + std::to_string(e) + " while setting up");
+        Shutdown();
+        return false;
+    }
+    r.ready = true;
+    return true;
+}
+
+void Renderer::Shutdown() {
+    Impl& r = *impl_;
+    if (r.atlasTexture) glDeleteTextures(1, &r.atlasTexture);
+    if (r.crackTexture) glDeleteTextures(1, &r.crackTexture);
+    r.atlasTexture = r.crackTexture = 0;
+    r.blockProgram.Release();
+    r.ballProgram.Release();
+    r.overlayProgram.Release();
+    r.blockStream.Release();
+    r.ballStream.Release();
+    r.overlayStream.Release();
+    r.indices.Release();
+    r.ready = false;
+}
+
+// --- Scene walk ------------------------------------------------------------------------------
+
+void Renderer::Impl::Collect(Scene& scene) {
+    canvases.clear();
+    meshes.clear();
+    worldTexts.clear();
+    bursts.clear();
+    camera = nullptr;
+    CollectRoots(scene, roots);
+    for (GameObject* root : roots) {
+        if (!root->activeInHierarchy()) continue;
+        if (auto* canvas = root->GetComponent<Canvas>(); canvas && canvas->enabled()) {
+            canvases.push_back(canvas);
+            continue;
+        }
+        WalkWorld(root->transform());
+    }
+}
+
+Renderer::Impl::Role Renderer::Impl::RoleOf(Component& c) {
+    auto classify = [&c] {
+        return dynamic_cast<MeshRenderer*>(&c)    ? Role::Mesh
+               : dynamic_cast<ParticleBurst*>(&c) ? Role::Burst
+               : dynamic_cast<Text*>(&c)          ? Role::Text
+               : dynamic_cast<RectTransform*>(&c) ? Role::Rect
+               : dynamic_cast<Camera*>(&c)        ? Role::Camera
+                                                  : Role::Other;
+    };
+    const std::type_info* type = &typeid(c);
+    const uintptr_t key = reinterpret_cast<uintptr_t>(type);
+    const size_t mask = roles.size() - 1;
+    size_t i = static_cast<size_t>((key >> 4) * 0x9E3779B97F4A7C15ull >> 56) & mask;
+    for (size_t probe = 0; probe < roles.size(); ++probe, i = (i + 1) & mask) {
+        RoleSlot& slot = roles[i];
+        if (slot.type == type) return slot.role;
+        if (slot.type) continue;
+        slot.type = type;
+        slot.role = classify();
+        return slot.role;
+    }
+    return classify();  // more component types than slots: still right, only slower
+}
+
+void Renderer::Impl::WalkWorld(Transform& t) {
+    GameObject& o = t.gameObject();
+    if (!o.activeInHierarchy()) return;
+    bool hasRect = false;
+    const Text* text = nullptr;
+    for (const auto& c : o.components()) {
+        Component& comp = *c;
+        const Role role = RoleOf(comp);
+        if (role == Role::Other || !comp.isActiveAndEnabled()) continue;
+        switch (role) {
+            case Role::Mesh:
+                meshes.push_back(static_cast<MeshRenderer*>(&comp));
+                break;
+            case Role::Burst:
+                bursts.push_back(static_cast<ParticleBurst*>(&comp));
+                break;
+            case Role::Text:
+                text = static_cast<Text*>(&comp);
+                break;
+            case Role::Rect:
+                hasRect = true;
+                break;
+            case Role::Camera:
+                if (!camera) camera = static_cast<Camera*>(&comp);
+                break;
+            case Role::Other:
+                break;
+        }
+    }
+    // A text with a widget rectangle belongs to a canvas; one without lies on the field.
+    if (text && !hasRect) worldTexts.push_back(text);
+    for (Transform* child : t.children())
+        WalkWorld(*child);
+}
+
+bool Renderer::Impl::SetUpView(Camera& cam, int w, int h) {
+    view.width = w;
+    view.height = h;
+    view.viewProj = cam.ProjectionMatrix() * cam.ViewMatrix();
+    const Mat4 rot = Mat4::RotationEuler(cam.transform().localEulerAngles());
+    view.right = Normalized(rot.TransformVector({1, 0, 0}));
+    view.up = Normalized(rot.TransformVector({0, 1, 0}));
+    view.away = Normalized(rot.TransformVector({0, 0, 1}));
+    if (cam.orthographic) {
+        view.worldPerPixel = 2.f * cam.orthographicSize / static_cast<float>(h);
+    } else {
+        // Measured where the view meets the field plane, or at a middling distance.
+        Vec3 p = cam.transform().position();
+        float dist = std::fabs(view.away.y) > 1e-3f ? std::fabs(p.y / view.away.y) : 10.f;
+        float viewHeight = 2.f * dist * std::tan(cam.fieldOfView * kDegToRad * 0.5f);
+        view.worldPerPixel = viewHeight / static_cast<float>(h);
+    }
+    return view.worldPerPixel > 0;
+}
+
+void Renderer::Impl::AddBlock(MeshRenderer& mr) {
+    // The box of the unit cube under the object's matrix, as seen along the world's y axis.
+    const Mat4& m = mr.transform().localToWorldMatrix();
+    const float cx = m.At(0, 3), cy = m.At(1, 3), cz = m.At(2, 3);
+    auto extent = [&](int row) {
+        return 0.5f * (std::fabs(m.At(row, 0)) + std::fabs(m.At(row, 1)) + std::fabs(m.At(row, 2)));
+    };
+    const float ex = extent(0), ey = extent(1), ez = extent(2);
+    if (ex <= 1e-5f || ez <= 1e-5f) return;
+
+    const Material& mat = mr.material();
+    const Color tint = mat.GetColor(kColor, {1, 1, 1, 1});
+    const float damage = std::clamp(mat.GetFloat(kVertexColorAlpha, 0.f), 0.f, 1.f);
+    Color intact;
+    if (mat.HasProperty(kBaseColor)) {
+        intact = mat.GetColor(kBaseColor);
+    } else {
+        float vy = 0.5f;
+        float w = 1;
+        Vec3 c = view.viewProj.TransformPointW({cx, cy, cz}, w);
+        if (std::fabs(w) > 1e-6f) vy = c.y / w * 0.5f + 0.5f;
+        intact = PaletteAt(vy, cx, cz);
+    }
+    // The intact look is the block's own colour; damage blends over to the plain tint.
+    Color base = Lerp(intact, {1, 1, 1, intact.a}, damage);
+    Color face{base.r * tint.r, base.g * tint.g, base.b * tint.b, base.a * tint.a};
+    const int stage = CrackStrip::StageForOffset(mat.GetTextureOffset(kMainTex).x);
+    blocks.Add({cx, cz, cy + ey, cy - ey, ex, ez, face, stage, damage});
+}
+
+void Renderer::Impl::AddBall(MeshRenderer& mr) {
+    const Transform& t = mr.transform();
+    const float radius = 0.5f * std::fabs(t.lossyScale().x);
+    if (radius <= 1e-5f) return;
+    balls.Add({t.position(), radius, mr.material().GetColor(kColor, {1, 1, 1, 1})});
+}
+
+void Renderer::Impl::AddWorldText(const Text& text) {
+    if (text.text.empty() || text.color.a <= 0.002f) return;
+    const Transform& t = text.transform();
+    const float size = text.fontSize * std::fabs(t.lossyScale().x);
+    if (size <= 1e-5f) return;
+    const Vec3 p = t.position();
+    glyphs.clear();
+    font.Layout(text.text, size, text.align, 0, glyphs);
+    OverlayStyle style;
+    style.mode = 1;
+    style.softness = FontAtlas::DistancePerPixel(size / view.worldPerPixel);
+    style.outline = text.outline ? FontAtlas::OutlineEdge(CanvasPainter::kOutlineEm) : 0.f;
+    // Flat on the field, reading along world +x with its top towards +z (the screen's up).
+    for (const GlyphQuad& g : glyphs) {
+        const Vec2 q[4] = {view.ToPixel({p.x + g.x0, p.y, p.z + g.y0}),
+                           view.ToPixel({p.x + g.x0, p.y, p.z + g.y1}),
+                           view.ToPixel({p.x + g.x1, p.y, p.z + g.y1}),
+                           view.ToPixel({p.x + g.x1, p.y, p.z + g.y0})};
+        overlay.Quad(q, g.u0, g.v0, g.u1, g.v1, text.color, style);
+    }
+    stats.glyphs += static_cast<int>(glyphs.size());
+}
+
+void Renderer::Impl::AddBurst(const ParticleBurst& burst) {
+    const Vec3 origin = burst.transform().position();
+    const float pxPerWorld = 1.f / view.worldPerPixel;
+    const Sprite& glow = sprites.Find("glow");
+    const Sprite& white = sprites.white();
+    const Sprite& ring = sprites.Find("ring");
+    const Sprite& coin = sprites.Find("coin");
+    int index = 0;
+    for (const ParticleBurst::Particle& p : burst.particles()) {
+        ++index;
+        if (p.age >= burst.lifetime) continue;
+        const float t = std::clamp(burst.Progress(p), 0.f, 1.f);
+        const Color color = Lerp(burst.color, burst.endColor, t);
+        if (color.a <= 0.002f) continue;
+        const Vec2 c = view.ToPixel(origin + p.position);
+        const float size = p.size * pxPerWorld;
+        Vec2 ax{1, 0}, ay{0, 1};  // the quad's half axes before scaling
+        float hx = size * 0.5f, hy = size * 0.5f;
+        const Sprite* s = &white;
+        OverlayStyle style;
+        switch (burst.shape) {
+            case ParticleShape::Spark: {
+                // A streak along the screen direction of flight, glowing additively.
+                Vec2 d = view.ToPixel(origin + p.position + p.velocity * 0.05f) - c;
+                float len = std::sqrt(d.x * d.x + d.y * d.y);
+                if (len > 1e-3f) {
+                    ax = {d.x / len, d.y / len};
+                    ay = {-ax.y, ax.x};
+                }
+                float speed = Length(p.velocity);
+                float shrink = 1.f - 0.5f * t;
+                hx = size * (0.7f + 0.22f * speed) * shrink;
+                hy = size * 0.45f * shrink;
+                s = &glow;
+                style.mode = 2;
+                break;
+            }
+            case ParticleShape::Square: {
+                float a = p.age * 7.f + static_cast<float>(index) * 1.3f;
+                ax = {std::cos(a), std::sin(a)};
+                ay = {-ax.y, ax.x};
+                hx = hy = size * 0.5f * (1.f - 0.3f * t);
+                break;
+            }
+            case ParticleShape::Ring:
+                hx = hy = size * (0.5f + 2.5f * t);
+                s = &ring;
+                break;
+            case ParticleShape::Coin:
+                // Spinning: the coin's width follows the turn.
+                hx = size * 0.5f * std::max(0.15f, std::fabs(std::cos(p.age * 9.f + index)));
+                hy = size * 0.5f;
+                s = &coin;
+                break;
+        }
+        const Vec2 q[4] = {c - ax * hx - ay * hy, c - ax * hx + ay * hy, c + ax * hx + ay * hy,
+                           c + ax * hx - ay * hy};
+        overlay.Quad(q, s->u0, s->v0, s->u1, s->v1, color, style);
+        ++stats.particles;
+    }
+}
+
+// --- Drawing ---------------------------------------------------------------------------------
+
+void Renderer::Draw(Engine& engine, int w, int h) {
+    Impl& r = *impl_;
+    r.stats = {};
+    if (!r.ready || w <= 0 || h <= 0) return;
+    const auto start = std::chrono::steady_clock::now();
+    engine.screen() = {w, h};
+    r.Collect(engine.scene());
+
+    r.blocks.Clear();
+    r.balls.Clear();
+    r.overlay.Clear();
+    r.painter.ResetCounters();
+    const bool world = r.camera && r.SetUpView(*r.camera, w, h);
+    r.clearColor = world ? r.camera->backgroundColor : Color{0.08f, 0.09f, 0.16f, 1};
+    if (world) {
+        for (MeshRenderer* mr : r.meshes) {
+            if (mr->kind == MeshKind::Block) {
+                r.AddBlock(*mr);
+            } else {
+                r.AddBall(*mr);
+            }
+        }
+        for (const Text* t : r.worldTexts)
+            r.AddWorldText(*t);
+    }
+    const size_t worldTextQuads = r.overlay.quadCount();
+    if (world) {
+        for (const ParticleBurst* b : r.bursts)
+            r.AddBurst(*b);
+    }
+    for (Canvas* c : r.canvases)
+        r.painter.Paint(*c, r.overlay);
+
+    r.view.width = w;
+    r.view.height = h;
+    r.stats.blocks = static_cast<int>(r.blocks.blockCount());
+    r.stats.balls = static_cast<int>(r.balls.ballCount());
+    r.stats.glyphs += r.painter.glyphs();
+    r.stats.overlayQuads = static_cast<int>(r.overlay.quadCount());
+    if (world) {
+        r.blocks.Build(&r.clearColor);
+        r.balls.Build(r.view.right, r.view.up, r.view.away, r.view.worldPerPixel);
+    }
+    r.stats.prepareMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    r.DrawPasses(world, world ? worldTextQuads : 0);
+}
+
+void Renderer::Impl::DrawPasses(bool world, size_t worldTextQuads) {
+    glViewport(0, 0, view.width, view.height);
+    glDepthMask(GL_TRUE);
+    glClearColor(clearColor.r, clearColor.g, clearColor.b, 1);
+    glClearDepthf(1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied alpha throughout
+    glDisable(GL_CULL_FACE);
+    glActiveTexture(GL_TEXTURE0);
+
+    if (world) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glUseProgram(blockProgram.id());
+        glUniformMatrix4fv(blockViewProj, 1, GL_FALSE, view.viewProj.m);
+        glUniform1f(blockPixel, view.worldPerPixel);
+        glUniform2f(blockLight, -0.6f, 0.8f);
+        glUniform1i(blockCracks, 0);
+        glBindTexture(GL_TEXTURE_2D, crackTexture);
+        blockStream.Upload(blocks.vertices().data(),
+                           blocks.vertices().size() * sizeof(BlockVertex));
+        UseAttributes(5);
+        stats.drawCalls += indices.Draw(0, blocks.quadCount(), BindBlockAttributes, nullptr);
+    }
+
+    // The overlay program serves twice: labels on the field, then everything on top.
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(overlayProgram.id());
+    glUniform2f(overlayScreen, static_cast<float>(view.width), static_cast<float>(view.height));
+    glUniform1i(overlayAtlas, 0);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture);
+    overlayStream.Upload(overlay.vertices().data(),
+                         overlay.vertices().size() * sizeof(OverlayVertex));
+    UseAttributes(4);
+    stats.drawCalls += indices.Draw(0, worldTextQuads, BindOverlayAttributes, nullptr);
+
+    if (world && balls.ballCount() > 0) {
+        glEnable(GL_DEPTH_TEST);
+        glUseProgram(ballProgram.id());
+        glUniformMatrix4fv(ballViewProj, 1, GL_FALSE, view.viewProj.m);
+        ballStream.Upload(balls.vertices().data(), balls.vertices().size() * sizeof(BallVertex));
+        UseAttributes(4);
+        stats.drawCalls += indices.Draw(0, balls.quadCount(), BindBallAttributes, nullptr);
+        glDisable(GL_DEPTH_TEST);
+    }
+
+    glUseProgram(overlayProgram.id());
+    overlayStream.Bind();
+    UseAttributes(4);
+    stats.drawCalls += indices.Draw(worldTextQuads, overlay.quadCount() - worldTextQuads,
+                                    BindOverlayAttributes, nullptr);
+}
+
+bool Renderer::SaveScreenshot(const std::string& path, int width, int height) const {
+    if (width <= 0 || height <= 0) return false;
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::vector<unsigned char> pixels(row * height), flipped(row * height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // GL's first row is the bottom one; image files start at the top. The window's alpha is
+    // meaningless in a picture, so it is written opaque.
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* src = &pixels[static_cast<size_t>(height - 1 - y) * row];
+        unsigned char* dst = &flipped[static_cast<size_t>(y) * row];
+        for (size_t x = 0; x < row; x += 4) {
+            dst[x] = src[x];
+            dst[x + 1] = src[x + 1];
+            dst[x + 2] = src[x + 2];
+            dst[x + 3] = 255;
+        }
+    }
+    if (!stbi_write_png(path.c_str(), width, height, 4, flipped.data(), static_cast<int>(row))) {
+        Log::Error("screenshot " + path + ": cannot write the file");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace sl

@@ -1,0 +1,69 @@
+// The GLES2 renderer: a scene's world through its first active camera, then its canvases, in
+// a few batched draw calls. Needs a current GLES2 / WebGL 1 context; the hosts make that.
+//
+// Draw order: floor, block shadows and faces (one call), texts lying on the field (one call),
+// balls with their shadows (one call), particle bursts and every canvas (one call). A canvas is
+// a root object with a Canvas, drawn depth-first in child order; the camera is the first active
+// one in tree order. Premultiplied alpha throughout.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace sl {
+
+class Engine;
+
+struct RendererOptions {
+    // The TrueType font for all text; empty for the default (see DefaultFontPath).
+    std::string fontPath;
+    // Draw any number of quads in one call where OES_element_index_uint exists; off forces
+    // the 16-bit path that splits draws at 16384 quads.
+    bool allow32BitIndices = true;
+};
+
+// What the last Draw did, for tests and benchmarks.
+struct RenderStats {
+    int drawCalls = 0;
+    int blocks = 0;
+    int balls = 0;
+    int glyphs = 0;
+    int particles = 0;
+    int overlayQuads = 0;
+    // CPU time spent walking the scene and filling the batches, before any GL call.
+    double prepareMs = 0;
+};
+
+// The font the build names (SHATTERLOOP_FONT_PATH), else DejaVu Sans Bold from the system.
+std::string DefaultFontPath();
+
+class Renderer {
+  public:
+    explicit Renderer(RendererOptions options = {});
+    // Releases GL objects, so the context must still be current.
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Compiles the programs and makes the atlases. False (with an error line) if GL fails; a
+    // missing font is logged and leaves text undrawn but is not a failure.
+    bool Init();
+    void Shutdown();
+    bool ready() const;
+    bool fontLoaded() const;
+
+    // Draws one frame into the current framebuffer of `fbWidth` x `fbHeight` pixels. Sets the
+    // engine's screen to that size, so cameras and canvases agree with the surface.
+    void Draw(Engine& engine, int fbWidth, int fbHeight);
+
+    // Writes the current framebuffer (bottom row last, as images expect) to a PNG file.
+    bool SaveScreenshot(const std::string& pngPath, int width, int height) const;
+
+    const RenderStats& stats() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sl

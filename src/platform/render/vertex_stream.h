@@ -1,0 +1,27 @@
+// A vertex buffer refilled every frame: one GL buffer kept for the renderer's life, grown
+// (never shrunk) when a frame needs more, so steady frames allocate nothing.
+#pragma once
+
+#include <cstddef>
+
+namespace sl {
+
+class VertexStream {
+  public:
+    VertexStream() = default;
+    ~VertexStream();
+    VertexStream(const VertexStream&) = delete;
+    VertexStream& operator=(const VertexStream&) = delete;
+
+    // Uploads `bytes` and leaves the buffer bound to GL_ARRAY_BUFFER.
+    void Upload(const void* data, size_t bytes);
+    void Bind() const;
+    void Release();
+    size_t capacity() const { return capacity_; }
+
+  private:
+    unsigned buffer_ = 0;
+    size_t capacity_ = 0;
+};
+
+}  // namespace sl

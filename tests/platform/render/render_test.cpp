@@ -1,0 +1,475 @@
+// The renderer against a real GLES2 context: what lands in the framebuffer for bricks, balls,
+// canvas images and texts, and how few draw calls it takes. Skipped without a display.
+#include "platform/render/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/render/camera.h"
+#include "platform/render/gl_window.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_burst.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+
+namespace {
+
+using sl::Color;
+using sl::Vec2;
+using sl::Vec3;
+using Px = std::array<int, 4>;
+
+int Luma(const Px& p) {
+    return (299 * p[0] + 587 * p[1] + 114 * p[2]) / 1000;
+}
+int Saturation(const Px& p) {
+    return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]});
+}
+
+class RenderTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { window_ = new sltest::GlWindow(180, 320); }
+    static void TearDownTestSuite() {
+        delete window_;
+        window_ = nullptr;
+    }
+
+    void SetUp() override {
+        if (!window_->ok()) GTEST_SKIP() << "no display with OpenGL ES 2.0 through EGL";
+        renderer_ = std::make_unique<sl::Renderer>(options_);
+        ASSERT_TRUE(renderer_->Init());
+        engine.screen() = {window_->width(), window_->height()};
+    }
+    void TearDown() override {
+        engine.Shutdown();
+        renderer_.reset();
+    }
+
+    int W() const { return window_->width(); }
+    int H() const { return window_->height(); }
+    void Draw() { renderer_->Draw(engine, W(), H()); }
+
+    sl::Camera* MakeCamera() {
+        sl::GameObject* o = scene.CreateObject("Camera");
+        o->transform().SetPosition({0, 20, 0});
+        o->transform().SetLocalEulerAngles({90, 0, 0});
+        auto* cam = o->AddComponent<sl::Camera>();
+        cam->orthographicSize = 5;
+        return cam;
+    }
+    sl::MeshRenderer* MakeMesh(sl::MeshKind kind, Vec3 pos, Vec3 scale) {
+        sl::GameObject* o = scene.CreateObject(kind == sl::MeshKind::Block ? "Brick" : "Ball");
+        o->transform().SetPosition(pos);
+        o->transform().SetLocalScale(scale);
+        return o->AddComponent<sl::MeshRenderer>(kind);
+    }
+    sl::Canvas* MakeCanvas() {
+        sl::GameObject* o = scene.CreateObject("Canvas");
+        return o->AddComponent<sl::Canvas>();
+    }
+    // A widget anchored at the canvas's lower left, `pos` and `size` in canvas units.
+    sl::RectTransform* MakeWidget(sl::Transform* parent, Vec2 pos, Vec2 size) {
+        sl::GameObject* o = scene.CreateObject("Widget", parent);
+        auto* rt = o->AddComponent<sl::RectTransform>();
+        rt->SetAnchor({0, 0});
+        rt->anchoredPosition = pos;
+        rt->sizeDelta = size;
+        return rt;
+    }
+    // Framebuffer pixel of a world point, through the camera.
+    Px PixelAt(const sl::Camera& cam, Vec3 world) const {
+        Vec3 v = cam.WorldToViewportPoint(world);
+        return sltest::GlWindow::Pixel(static_cast<int>(v.x * W()), static_cast<int>(v.y * H()));
+    }
+    // Framebuffer pixel of a canvas point.
+    Px PixelAt(const sl::Canvas& canvas, Vec2 p) const {
+        Vec2 s = canvas.CanvasToScreen(p);
+        return sltest::GlWindow::Pixel(static_cast<int>(s.x), static_cast<int>(s.y));
+    }
+    // Mean luma over a square of `half` pixels around a world point.
+    double MeanLuma(const sl::Camera& cam, Vec3 world, int half) const {
+        Vec3 v = cam.WorldToViewportPoint(world);
+        int cx = static_cast<int>(v.x * W()), cy = static_cast<int>(v.y * H());
+        double sum = 0;
+        int n = 0;
+        for (int y = cy - half; y <= cy + half; ++y) {
+            for (int x = cx - half; x <= cx + half; ++x) {
+                sum += Luma(sltest::GlWindow::Pixel(x, y));
+                ++n;
+            }
+        }
+        return sum / n;
+    }
+
+    static sltest::GlWindow* window_;
+    sl::RendererOptions options_;
+    std::unique_ptr<sl::Renderer> renderer_;
+    sl::Engine engine;
+    sl::Scene& scene = engine.scene();
+};
+
+sltest::GlWindow* RenderTest::window_ = nullptr;
+
+TEST_F(RenderTest, BrickLookFollowsItsMaterial) {
+    sl::Camera* cam = MakeCamera();
+    const Vec3 at{1.2f, 0, 1.5f};
+    sl::MeshRenderer* brick = MakeMesh(sl::MeshKind::Block, at, {2.4f, 0.5f, 2.4f});
+    sl::Material& m = brick->material();
+    auto reset = [&] {
+        m.SetColor("_Color", {1, 1, 1, 1});
+        m.SetFloat("_VertexColorAlpha", 0);
+        m.SetTextureOffset("_MainTex", {0, 0});
+    };
+    reset();
+    Draw();
+    const Px intact = PixelAt(*cam, at);
+    const double intactLuma = MeanLuma(*cam, at, 12);
+    // The brick is drawn where the camera projects it, and not far from it.
+    EXPECT_GT(std::abs(Luma(intact) - Luma(PixelAt(*cam, {-3, 0, -6}))), 60);
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::function<void(const Px&, double meanLuma)> check;
+    };
+    const Case cases[] = {
+        {"tint",
+         [&] {
+             m.SetColor("_Color", {1, 0.15f, 0.15f, 1});
+         },
+         [&](const Px& p, double) {
+             EXPECT_GT(p[0], p[1] + 60);
+             EXPECT_GT(p[0], p[2] + 60);
+         }},
+        {"damaged",
+         [&] {
+             m.SetColor("_Color", {0.2f, 0.9f, 0.3f, 1});
+             m.SetFloat("_VertexColorAlpha", 1);
+         },
+         [&](const Px& p, double) {
+             // Fully damaged, the face is the tint itself.
+             EXPECT_GT(p[1], p[0] + 60);
+             EXPECT_GT(p[1], p[2] + 40);
+         }},
+        {"cracked",
+         [&] {
+             m.SetTextureOffset("_MainTex", {4 * 0.166f, 0});
+         },
+         [&](const Px&, double mean) { EXPECT_LT(mean, intactLuma - 3); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        c.change();
+        Draw();
+        c.check(PixelAt(*cam, at), MeanLuma(*cam, at, 12));
+    }
+
+    // Damage changes the look even when the tint stays the same.
+    reset();
+    m.SetColor("_Color", {0.2f, 0.9f, 0.3f, 1});
+    Draw();
+    const Px tintedIntact = PixelAt(*cam, at);
+    m.SetFloat("_VertexColorAlpha", 1);
+    Draw();
+    const Px tintedDamaged = PixelAt(*cam, at);
+    int diff = 0;
+    for (int k = 0; k < 3; ++k)
+        diff = std::max(diff, std::abs(tintedIntact[k] - tintedDamaged[k]));
+    EXPECT_GT(diff, 20);
+}
+
+TEST_F(RenderTest, BallIsDrawnInItsColourWhereTheCameraSeesIt) {
+    sl::Camera* cam = MakeCamera();
+    const Vec3 at{-1.5f, 0, -2};
+    MakeMesh(sl::MeshKind::Ball, at, {1.2f, 1.2f, 1.2f})
+        ->material()
+        .SetColor("_Color", {0.2f, 0.4f, 1, 1});
+    Draw();
+    const Px p = PixelAt(*cam, at);
+    EXPECT_GT(p[2], p[0] + 60);
+    EXPECT_GT(p[2], p[1] + 30);
+    EXPECT_EQ(renderer_->stats().balls, 1);
+}
+
+TEST_F(RenderTest, GreyedOutButtonImageIsDarkerAndLessSaturated) {
+    sl::Canvas* canvas = MakeCanvas();
+    sl::RectTransform* rt = MakeWidget(&canvas->transform(), {540, 960}, {600, 400});
+    auto* img = rt->gameObject().AddComponent<sl::Image>();
+    img->sprite = "rounded";
+    img->color = {0.2f, 0.8f, 0.3f, 1};
+    img->material().SetFloat("_Factor", 0);
+    Draw();
+    const Px usable = PixelAt(*canvas, {540, 960});
+    img->material().SetFloat("_Factor", 1);
+    Draw();
+    const Px greyed = PixelAt(*canvas, {540, 960});
+    EXPECT_LT(Luma(greyed), Luma(usable) - 20);
+    EXPECT_LT(Saturation(greyed), Saturation(usable) / 2);
+}
+
+TEST_F(RenderTest, ImageFillShowsOnlyTheFilledPart) {
+    sl::Canvas* canvas = MakeCanvas();
+    sl::RectTransform* rt = MakeWidget(&canvas->transform(), {540, 960}, {720, 720});
+    auto* img = rt->gameObject().AddComponent<sl::Image>();
+    img->sprite = "white";
+    img->color = {1, 0, 0, 1};
+    struct Probe {
+        Vec2 at;  // fraction of the rectangle from its lower left
+        bool filled;
+    };
+    struct Case {
+        const char* name;
+        sl::FillMethod method;
+        float amount;
+        bool clockwise;
+        std::vector<Probe> probes;
+    };
+    const Case cases[] = {
+        {"horizontal half",
+         sl::FillMethod::Horizontal,
+         0.5f,
+         true,
+         {{{0.25f, 0.5f}, true}, {{0.75f, 0.5f}, false}}},
+        {"radial quarter",
+         sl::FillMethod::Radial360,
+         0.25f,
+         true,
+         {{{0.75f, 0.75f}, true}, {{0.25f, 0.75f}, false}, {{0.75f, 0.25f}, false}}},
+        {"radial quarter anticlockwise",
+         sl::FillMethod::Radial360,
+         0.25f,
+         false,
+         {{{0.25f, 0.75f}, true}, {{0.75f, 0.75f}, false}}},
+        {"radial three quarters",
+         sl::FillMethod::Radial360,
+         0.75f,
+         true,
+         {{{0.75f, 0.75f}, true},
+          {{0.75f, 0.25f}, true},
+          {{0.25f, 0.25f}, true},
+          {{0.25f, 0.75f}, false}}},
+        {"empty", sl::FillMethod::Horizontal, 0, true, {{{0.1f, 0.5f}, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        img->fillMethod = c.method;
+        img->fillAmount = c.amount;
+        img->fillClockwise = c.clockwise;
+        Draw();
+        for (const Probe& p : c.probes) {
+            Px px = PixelAt(*canvas, {180 + 720 * p.at.x, 600 + 720 * p.at.y});
+            EXPECT_EQ(px[0] > 200 && px[1] < 40, p.filled) << p.at.x << ", " << p.at.y;
+        }
+    }
+}
+
+TEST_F(RenderTest, CanvasGroupsMultiplyTheirAlpha) {
+    sl::Canvas* canvas = MakeCanvas();
+    sl::RectTransform* outer = MakeWidget(&canvas->transform(), {540, 960}, {800, 800});
+    outer->gameObject().AddComponent<sl::CanvasGroup>()->alpha = 0.5f;
+    sl::RectTransform* inner = MakeWidget(&outer->transform(), {400, 400}, {600, 600});
+    inner->gameObject().AddComponent<sl::CanvasGroup>()->alpha = 0.5f;
+    auto* img = inner->gameObject().AddComponent<sl::Image>();
+    img->sprite = "white";
+    img->color = {1, 1, 1, 1};
+    Draw();
+    const Px p = PixelAt(*canvas, {540, 960});
+    // A quarter of white over the default navy clear colour.
+    const double expected = 255 * 0.25 + 0.08 * 255 * 0.75;
+    EXPECT_NEAR(p[0], expected, 6);
+}
+
+TEST_F(RenderTest, TextsDrawGlyphsOnCanvasAndField) {
+    sl::Camera* cam = MakeCamera();
+    sl::Canvas* canvas = MakeCanvas();
+    sl::RectTransform* rt = MakeWidget(&canvas->transform(), {540, 1500}, {800, 300});
+    auto* text = rt->gameObject().AddComponent<sl::Text>();
+    text->text = "88";
+    text->fontSize = 260;
+    text->color = {1, 1, 0, 1};
+    sl::GameObject* label = scene.CreateObject("Label");
+    label->transform().SetPosition({0, 1, -2});
+    label->transform().SetLocalScale({0.02f, 0.02f, 0.02f});
+    auto* world = label->AddComponent<sl::Text>();
+    world->text = "0";
+    world->fontSize = 150;  // 3 world units
+    world->color = {0, 1, 1, 1};
+    Draw();
+    ASSERT_TRUE(renderer_->fontLoaded());
+    EXPECT_EQ(renderer_->stats().glyphs, 3);
+
+    auto count = [&](int x0, int y0, int x1, int y1, auto match) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x)
+                n += match(sltest::GlWindow::Pixel(x, y));
+        }
+        return n;
+    };
+    auto yellow = [](const Px& p) { return p[0] > 200 && p[1] > 200 && p[2] < 80; };
+    auto cyan = [](const Px& p) { return p[0] < 80 && p[1] > 200 && p[2] > 200; };
+    Vec2 a = canvas->CanvasToScreen({140, 1350}), b = canvas->CanvasToScreen({940, 1650});
+    const int ax = static_cast<int>(a.x), ay = static_cast<int>(a.y);
+    const int bx = static_cast<int>(b.x), by = static_cast<int>(b.y);
+    EXPECT_GT(count(ax, ay, bx, by, yellow), 100);
+    Vec3 v = cam->WorldToViewportPoint({0, 1, -2});
+    const int cx = static_cast<int>(v.x * W()), cy = static_cast<int>(v.y * H());
+    EXPECT_GT(count(cx - 30, cy - 30, cx + 30, cy + 30, cyan), 50);
+
+    text->text.clear();
+    Draw();
+    EXPECT_EQ(count(ax, ay, bx, by, yellow), 0);
+}
+
+TEST_F(RenderTest, MissingFontIsReportedAndTextIsSkipped) {
+    sl::LogCapture log;
+    sl::RendererOptions o;
+    o.fontPath = "/nonexistent/font.ttf";
+    sl::Renderer r(o);
+    ASSERT_TRUE(r.Init());
+    EXPECT_FALSE(r.fontLoaded());
+    EXPECT_TRUE(log.Contains("/nonexistent/font.ttf"));
+    sl::Canvas* canvas = MakeCanvas();
+    MakeWidget(&canvas->transform(), {540, 960}, {400, 200})
+        ->gameObject()
+        .AddComponent<sl::Text>()
+        ->text = "still fine";
+    r.Draw(engine, W(), H());
+    EXPECT_EQ(r.stats().glyphs, 0);
+}
+
+TEST_F(RenderTest, DrawCallsDoNotGrowWithTheScene) {
+    MakeCamera();
+    sl::Canvas* canvas = MakeCanvas();
+    auto image = [&](float x) {
+        MakeWidget(&canvas->transform(), {x, 200}, {40, 40})
+            ->gameObject()
+            .AddComponent<sl::Image>();
+    };
+    MakeMesh(sl::MeshKind::Block, {0, 0, 0}, {0.5f, 0.5f, 0.5f});
+    MakeMesh(sl::MeshKind::Ball, {0, 0, -3}, {0.3f, 0.3f, 0.3f});
+    image(100);
+    Draw();
+    const int small = renderer_->stats().drawCalls;
+    for (int i = 0; i < 200; ++i)
+        MakeMesh(sl::MeshKind::Block, {-4 + 0.04f * i, 0, 2}, {0.3f, 0.5f, 0.3f});
+    for (int i = 0; i < 300; ++i)
+        MakeMesh(sl::MeshKind::Ball, {-4 + 0.03f * i, 0, -2}, {0.2f, 0.2f, 0.2f});
+    for (int i = 0; i < 20; ++i)
+        image(100 + 40.f * i);
+    Draw();
+    EXPECT_EQ(renderer_->stats().blocks, 201);
+    EXPECT_EQ(renderer_->stats().balls, 301);
+    EXPECT_EQ(renderer_->stats().drawCalls, small);
+    EXPECT_LE(small, 4);
+}
+
+// Inactive objects and switched-off components stay off the screen.
+TEST_F(RenderTest, InactiveObjectsAreNotDrawn) {
+    MakeCamera();
+    sl::MeshRenderer* on = MakeMesh(sl::MeshKind::Block, {0, 0, 0}, {1, 1, 1});
+    sl::MeshRenderer* off = MakeMesh(sl::MeshKind::Block, {2, 0, 0}, {1, 1, 1});
+    sl::MeshRenderer* disabled = MakeMesh(sl::MeshKind::Ball, {-2, 0, 0}, {1, 1, 1});
+    off->gameObject().SetActive(false);
+    disabled->SetEnabled(false);
+    Draw();
+    EXPECT_EQ(renderer_->stats().blocks, 1);
+    EXPECT_EQ(renderer_->stats().balls, 0);
+    (void)on;
+}
+
+TEST_F(RenderTest, ParticleBurstsDrawTheirLiveParticles) {
+    sl::Camera* cam = MakeCamera();
+    sl::GameObject* o = scene.CreateObject("Burst");
+    o->transform().SetPosition({0, 0.5f, 0});
+    auto* burst = o->AddComponent<sl::ParticleBurst>();
+    burst->shape = sl::ParticleShape::Square;
+    burst->count = 8;
+    burst->speedMin = burst->speedMax = 0.5f;
+    burst->sizeMin = burst->sizeMax = 0.6f;
+    burst->spreadDegrees = 360;
+    burst->lifetime = 5;
+    burst->color = burst->endColor = {1, 0, 1, 1};
+    engine.RunFrame(1.0 / 60.0);  // the burst starts and makes its particles
+    Draw();
+    EXPECT_EQ(renderer_->stats().particles, 8);
+    const Px p = PixelAt(*cam, {0, 0.5f, 0});
+    EXPECT_GT(p[0], 180);
+    EXPECT_LT(p[1], 80);
+    EXPECT_GT(p[2], 180);
+}
+
+TEST_F(RenderTest, ScreenshotIsWrittenTopRowFirst) {
+    sl::Canvas* canvas = MakeCanvas();
+    auto band = [&](float y, Color c) {
+        auto* img = MakeWidget(&canvas->transform(), {540, y}, {1080, 200})
+                        ->gameObject()
+                        .AddComponent<sl::Image>();
+        img->sprite = "white";
+        img->color = c;
+    };
+    band(1820, {1, 0, 0, 1});  // top
+    band(100, {0, 0, 1, 1});   // bottom
+    Draw();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "shatterloop_render_test.png").string();
+    ASSERT_TRUE(renderer_->SaveScreenshot(path, W(), H()));
+    int w = 0, h = 0, n = 0;
+    unsigned char* png = stbi_load(path.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(w, W());
+    EXPECT_EQ(h, H());
+    const unsigned char* top = png + (static_cast<size_t>(2) * w + w / 2) * 4;
+    const unsigned char* bottom = png + (static_cast<size_t>(h - 3) * w + w / 2) * 4;
+    EXPECT_GT(top[0], 200);
+    EXPECT_LT(top[2], 50);
+    EXPECT_GT(bottom[2], 200);
+    EXPECT_LT(bottom[0], 50);
+    EXPECT_EQ(top[3], 255);
+    stbi_image_free(png);
+    std::filesystem::remove(path);
+}
+
+// Beyond 16384 quads the 16-bit path splits the draw; every ball must still arrive.
+class IndexWidthTest : public RenderTest, public ::testing::WithParamInterface<bool> {
+  protected:
+    void SetUp() override {
+        options_.allow32BitIndices = GetParam();
+        RenderTest::SetUp();
+    }
+};
+
+TEST_P(IndexWidthTest, EveryBallOfAHugeBatchIsDrawn) {
+    sl::Camera* cam = MakeCamera();
+    // 9000 balls are 18000 quads with their shadows; only the last one is on screen.
+    for (int i = 0; i < 8999; ++i)
+        MakeMesh(sl::MeshKind::Ball, {100, 0, 100}, {0.2f, 0.2f, 0.2f});
+    const Vec3 at{1, 0, 1};
+    MakeMesh(sl::MeshKind::Ball, at, {1, 1, 1})->material().SetColor("_Color", {1, 0.1f, 0.1f, 1});
+    Draw();
+    const Px p = PixelAt(*cam, at);
+    EXPECT_GT(p[0], p[1] + 60);
+    EXPECT_EQ(renderer_->stats().balls, 9000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Indices, IndexWidthTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Wide" : "Short"; });
+
+}  // namespace
