@@ -437,7 +437,7 @@ void BuildCanvas(sl::Scene& scene, const GameClips& clips) {
     gameWin->AddComponent<sl::RectTransform>()->Stretch();
     gameWin->AddComponent<sl::Image>()->color = {0.03f, 0.04f, 0.12f, 0.85f};
     GameObject* winTitle = Child(scene, gameWin, "Title");
-    auto* winTitleRt = AddRect(winTitle, {0.5f, 0.5f}, {0, 420}, {900, 220});
+    auto* winTitleRt = AddRect(winTitle, {0.5f, 0.5f}, {0, 430}, {900, 220});
     winTitle->AddComponent<sl::Image>()->color = {0.98f, 0.72f, 0.20f, 1};
     Label(scene, winTitle, "Text", {0.5f, 0.5f}, {0, 0}, {880, 200}, "LEVEL CLEAR!", 110,
           {0.20f, 0.10f, 0.05f, 1});
@@ -458,14 +458,10 @@ void BuildCanvas(sl::Scene& scene, const GameClips& clips) {
     cont->AddComponent<sl::Image>()->color = {0.20f, 0.68f, 0.42f, 1};
     cont->AddComponent<sl::Button>()->onClick.AddListener([winUi] { winUi->OnContinueButton(); });
     Label(scene, cont, "Text", {0.5f, 0.5f}, {0, 0}, {580, 160}, "CONTINUE", 76, kTextLight);
-    GameObject* levelNum = Child(scene, gameWin, "LevelNum");
-    AddRect(levelNum, {0.5f, 0.5f}, {0, 620}, {700, 90});
-    auto* ln = levelNum->AddComponent<LevelNum>();
-    ln->m_LevelNumText = AddText(levelNum, "", 60, kTextDim);
 
     // The perfect banner slides and pops in over the win screen.
     GameObject* perfectObj = Child(scene, root, "PerfectUI");
-    AddRect(perfectObj, {0.5f, 0.5f}, {0, 700}, {760, 170});
+    AddRect(perfectObj, {0.5f, 0.5f}, {0, 720}, {760, 170});
     perfectObj->AddComponent<sl::Image>()->color = {0.95f, 0.30f, 0.55f, 1};
     perfectObj->AddComponent<sl::CanvasGroup>();
     Label(scene, perfectObj, "Text", {0.5f, 0.5f}, {0, 0}, {740, 150}, "PERFECT!", 100, kTextLight);
