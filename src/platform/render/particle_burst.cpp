@@ -27,11 +27,11 @@ void ParticleBurst::Update() {
     if (done_) return;
     float dt = engine().time().deltaTime();
     bool alive = false;
+    // Drag, so sparks slow down as they fade.
+    const float drag = std::exp(-3.f * dt);
     for (Particle& p : particles_) {
         p.age += dt;
         p.velocity.z -= gravity * dt;
-        // Drag, so sparks slow down as they fade.
-        float drag = std::exp(-3.f * dt);
         p.velocity = p.velocity * drag;
         p.position += p.velocity * dt;
         alive = alive || p.age < lifetime;
