@@ -34,6 +34,7 @@
 #include "widgets/joystick_panel.h"
 #include "widgets/radial_progress_panel.h"
 #include "widgets/tutorial_handler.h"
+#include "widgets/view_skeleton.h"
 
 namespace {
 
@@ -194,6 +195,8 @@ sl::Template BrickTemplate() {
 void BuildBricks(sl::Scene& scene, const LevelData& level) {
     GameObject* ctrl = scene.CreateObject("BricksController");
     auto* bc = ctrl->AddComponent<BricksController>();
+    // With --debug-draw, the shapes' tree is drawn as bones: controller, shapes, bricks.
+    ctrl->AddComponent<Helpers::ViewSkeleton>()->rootNode = &ctrl->transform();
     bc->EnableNumbers = level.enableNumbers;
     bc->EnableCracks = level.enableCracks;
     bc->BrickNumberTextTemplate = sl::Template("BrickNumber", [](GameObject& root) {

@@ -1,6 +1,10 @@
 // The bone-drawing aid: node lists, bone segments and joint marks.
 #include "widgets/view_skeleton.h"
 
+#include <algorithm>
+
+#include "platform/engine/engine.h"
+
 #include "platform/engine/game_object.h"
 
 namespace Helpers {
@@ -64,6 +68,27 @@ void CollectSkeletons(const sl::Scene& scene, std::vector<std::pair<sl::Vec3, sl
         if (!skeleton->enabled()) continue;
         skeleton->CollectBones(bones);
         skeleton->CollectJoints(joints);
+    }
+}
+
+}  // namespace Helpers
+
+namespace Helpers {
+
+void ViewSkeleton::Update() {
+    if (!Enabled) return;
+    std::vector<std::pair<sl::Vec3, sl::Vec3>> bones;
+    std::vector<SkeletonJoint> joints;
+    CollectBones(bones);
+    CollectJoints(joints);
+    auto& lines = engine().debugLines();
+    for (const auto& [a, b] : bones)
+        lines.push_back({a, b, kBoneColor});
+    // A joint is drawn as a small cross of its size.
+    for (const SkeletonJoint& j : joints) {
+        float h = std::max(j.size, 0.05f) / 2;
+        lines.push_back({j.position - sl::Vec3{h, 0, 0}, j.position + sl::Vec3{h, 0, 0}, j.color});
+        lines.push_back({j.position - sl::Vec3{0, 0, h}, j.position + sl::Vec3{0, 0, h}, j.color});
     }
 }
 

@@ -20,10 +20,7 @@ struct SkeletonJoint {
 
 class ViewSkeleton : public sl::Component {
   public:
-    ViewSkeleton() {
-        wantsUpdate = false;
-        wantsFixedUpdate = false;
-    }
+    ViewSkeleton() { wantsFixedUpdate = false; }
 
     // Bones are drawn only while this is on; the app sets it from its debug-draw option.
     static inline bool Enabled = false;
@@ -45,6 +42,9 @@ class ViewSkeleton : public sl::Component {
     // The root's joint (green, 0.1) when the root is in the list; every other node's joint
     // (blue, 0.01).
     void CollectJoints(std::vector<SkeletonJoint>& out) const;
+
+    // While the switch is on, hands this frame's bones and joints to the engine's debug lines.
+    void Update() override;
 
   private:
     // The list drawn: `childNodes`, or the populated list when that is empty.

@@ -128,6 +128,7 @@ void Engine::RunFrame(double dt) {
     store_->Commit();
     audio_->Update();
     if (onDraw) onDraw();
+    debugLines_.clear();
 
     inFrame_ = false;
     gCurrent = outer;

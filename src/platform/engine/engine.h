@@ -38,6 +38,13 @@ struct CursorState {
     unsigned version = 0;
 };
 
+// A line segment in the world for debugging aids; drawn by the renderer in the frame it was
+// added, then dropped.
+struct DebugLine {
+    Vec3 from, to;
+    Color color;
+};
+
 struct SceneEntry {
     std::string name;
     std::function<void(Scene&)> build;  // creates the scene's objects
@@ -67,6 +74,7 @@ class Engine {
     AudioDevice& audio() { return *audio_; }
     Services& services() { return services_; }
     const CursorState& cursor() const { return cursor_; }
+    std::vector<DebugLine>& debugLines() { return debugLines_; }
     void SetCursorImage(int width, int height, std::vector<unsigned char> rgba, int hotX, int hotY);
     void SetCursorVisible(bool visible);
     void SetAudioDevice(std::unique_ptr<AudioDevice> device);
@@ -105,6 +113,7 @@ class Engine {
     Screen screen_;
     Services services_;
     CursorState cursor_;
+    std::vector<DebugLine> debugLines_;
     std::unique_ptr<KeyValueStore> store_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<PhysicsBridge> physicsBridge_;

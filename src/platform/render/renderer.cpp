@@ -547,6 +547,17 @@ void Renderer::Draw(Engine& engine, int w, int h) {
     if (world) {
         for (const ParticleBurst* b : r.bursts)
             r.AddBurst(*b);
+        // Debugging aids: each segment as a thin quad between its ends' screen points.
+        for (const DebugLine& l : engine.debugLines()) {
+            Vec2 a = r.view.ToPixel(l.from), b = r.view.ToPixel(l.to);
+            Vec2 d = b - a;
+            float len = std::sqrt(d.x * d.x + d.y * d.y);
+            if (len < 1e-3f) continue;
+            Vec2 n{-d.y / len * 1.5f, d.x / len * 1.5f};
+            const Vec2 q[4] = {a - n, a + n, b + n, b - n};
+            const Sprite& white = r.sprites.white();
+            r.overlay.Quad(q, white.u0, white.v0, white.u1, white.v1, l.color, OverlayStyle{});
+        }
     }
     for (Canvas* c : r.canvases)
         r.painter.Paint(*c, r.overlay);
