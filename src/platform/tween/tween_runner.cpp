@@ -76,21 +76,21 @@ TweenRunner::~TweenRunner() = default;
 TweenHandle TweenRunner::To(std::weak_ptr<const void> target, std::function<float()> get,
                             std::function<void(float)> set, float to, float duration) {
     const std::uint32_t index = Acquire(std::move(target), duration);
-    slots_[index]->access = MakeAccess(std::move(get), std::move(set), to);
+    slots_[index].access = MakeAccess(std::move(get), std::move(set), to);
     return HandleFor(index);
 }
 
 TweenHandle TweenRunner::To(std::weak_ptr<const void> target, std::function<TweenVec2()> get,
                             std::function<void(TweenVec2)> set, TweenVec2 to, float duration) {
     const std::uint32_t index = Acquire(std::move(target), duration);
-    slots_[index]->access = MakeAccess(std::move(get), std::move(set), to);
+    slots_[index].access = MakeAccess(std::move(get), std::move(set), to);
     return HandleFor(index);
 }
 
 TweenHandle TweenRunner::To(std::weak_ptr<const void> target, std::function<TweenVec3()> get,
                             std::function<void(TweenVec3)> set, TweenVec3 to, float duration) {
     const std::uint32_t index = Acquire(std::move(target), duration);
-    slots_[index]->access = MakeAccess(std::move(get), std::move(set), to);
+    slots_[index].access = MakeAccess(std::move(get), std::move(set), to);
     return HandleFor(index);
 }
 
@@ -105,7 +105,7 @@ void TweenRunner::Advance(float scaledDt) {
     const std::size_t count = order_.size();
     for (std::size_t k = 0; k < count; ++k) {
         const OrderEntry entry = order_[k];
-        TweenSlot& slot = *slots_[entry.index];
+        TweenSlot& slot = slots_[entry.index];
         if (!slot.alive || slot.generation != entry.generation) continue;
         if (slot.token.expired()) {
             Kill(entry.index);
@@ -124,7 +124,7 @@ void TweenRunner::Advance(float scaledDt) {
 }
 
 void TweenRunner::Step(std::uint32_t index, float dt) {
-    TweenSlot& slot = *slots_[index];
+    TweenSlot& slot = slots_[index];
     const std::uint32_t generation = slot.generation;
     // User code may cancel this tween or kill its target; the slot itself stays put.
     const auto stillOurs = [&] { return slot.alive && slot.generation == generation; };
@@ -200,7 +200,7 @@ void TweenRunner::Step(std::uint32_t index, float dt) {
 
 void TweenRunner::Cancel(int id) {
     for (std::uint32_t i = 0; i < slots_.size(); ++i) {
-        const TweenSlot& slot = *slots_[i];
+        const TweenSlot& slot = slots_[i];
         if (slot.alive && slot.hasId && slot.id == id) Kill(i);
     }
     if (!advancing_) DropStaleOrder();
@@ -208,14 +208,14 @@ void TweenRunner::Cancel(int id) {
 
 bool TweenRunner::IsTweening(int id) const {
     for (const auto& slot : slots_) {
-        if (slot->alive && slot->hasId && slot->id == id) return true;
+        if (slot.alive && slot.hasId && slot.id == id) return true;
     }
     return false;
 }
 
 detail::TweenSlot* TweenRunner::Find(std::uint32_t index, std::uint32_t generation) {
     if (index >= slots_.size()) return nullptr;
-    TweenSlot* slot = slots_[index].get();
+    TweenSlot* slot = &slots_[index];
     return (slot->alive && slot->generation == generation) ? slot : nullptr;
 }
 
@@ -230,9 +230,9 @@ std::uint32_t TweenRunner::Acquire(std::weak_ptr<const void> target, float durat
         free_.pop_back();
     } else {
         index = static_cast<std::uint32_t>(slots_.size());
-        slots_.push_back(std::make_unique<TweenSlot>());
+        slots_.emplace_back();
     }
-    TweenSlot& slot = *slots_[index];
+    TweenSlot& slot = slots_[index];
     slot.token = std::move(target);
     slot.onComplete = nullptr;
     slot.duration = duration > 0.0f ? duration : 0.0f;
@@ -252,11 +252,11 @@ std::uint32_t TweenRunner::Acquire(std::weak_ptr<const void> target, float durat
 }
 
 TweenHandle TweenRunner::HandleFor(std::uint32_t index) {
-    return TweenHandle(this, index, slots_[index]->generation);
+    return TweenHandle(this, index, slots_[index].generation);
 }
 
 void TweenRunner::Kill(std::uint32_t index) {
-    TweenSlot& slot = *slots_[index];
+    TweenSlot& slot = slots_[index];
     slot.alive = false;
     ++slot.generation;
     --alive_;
@@ -268,7 +268,7 @@ void TweenRunner::Kill(std::uint32_t index) {
 }
 
 void TweenRunner::Release(std::uint32_t index) {
-    TweenSlot& slot = *slots_[index];
+    TweenSlot& slot = slots_[index];
     // Captured state is destroyed only after the slot is back in the free list, so a
     // destructor that reaches into the runner finds it consistent.
     auto access = std::move(slot.access);
@@ -287,7 +287,7 @@ void TweenRunner::CancelSlot(std::uint32_t index, std::uint32_t generation) {
 
 void TweenRunner::DropStaleOrder() {
     std::erase_if(order_, [this](const OrderEntry& entry) {
-        const TweenSlot& slot = *slots_[entry.index];
+        const TweenSlot& slot = slots_[entry.index];
         return !slot.alive || slot.generation != entry.generation;
     });
 }

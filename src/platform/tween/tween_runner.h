@@ -4,18 +4,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/tween/tween_handle.h"
+#include "platform/tween/tween_slot.h"
 #include "platform/tween/tween_vec.h"
 
 namespace sl {
-
-namespace detail {
-struct TweenSlot;
-}
 
 /// Animates values from what they are when a tween starts (after its delay) to a target.
 ///
@@ -64,8 +62,8 @@ class TweenRunner {
   private:
     friend class TweenHandle;
 
-    // Slots sit behind pointers so that a slot whose setter is running keeps its address
-    // while that setter creates tweens and the table grows.
+    // Slots live in a deque, so that a slot whose setter is running keeps its address while
+    // that setter creates tweens and the table grows.
     struct OrderEntry {
         std::uint32_t index;
         std::uint32_t generation;
@@ -81,7 +79,8 @@ class TweenRunner {
     void CancelSlot(std::uint32_t index, std::uint32_t generation);
     void DropStaleOrder();
 
-    std::vector<std::unique_ptr<detail::TweenSlot>> slots_;
+    // Side by side for the per-frame walk, unlike one allocation per slot.
+    std::deque<detail::TweenSlot> slots_;
     std::vector<OrderEntry> order_;     // creation order; may hold entries of ended tweens
     std::vector<std::uint32_t> free_;   // released slots, ready for reuse
     std::vector<std::uint32_t> dying_;  // ended during Advance; released when it returns
