@@ -19,6 +19,10 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
+# The browser test runs on Node.js with npm; machines that already have them keep theirs.
+command -v node >/dev/null || missing+=(nodejs)
+command -v npm >/dev/null || missing+=(npm)
+
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"
   SUDO=""

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test twice: in the release build and in the sanitizer build
-# (AddressSanitizer + UndefinedBehaviorSanitizer). Fails on any failure or sanitizer report.
+# (AddressSanitizer + UndefinedBehaviorSanitizer), then builds the web bundle and plays it in
+# headless Chromium. Fails on any failure or sanitizer report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -15,9 +16,14 @@ for preset in release debug-asan; do
   xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset "$preset" -j "$jobs"
 done
 
+echo "== web: bundle and browser test"
+bash scripts/build-web.sh
+(cd web && npm ci --no-audit --no-fund --loglevel=error)
+node web/test/browser_test.mjs
+
 echo "== format check"
 files=$(git ls-files '*.h' '*.cpp')
 if [ -n "$files" ]; then
   clang-format --dry-run --Werror $files
 fi
-echo "all tests passed in both builds"
+echo "all tests passed in both builds and in the browser"

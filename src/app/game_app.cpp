@@ -10,7 +10,6 @@
 #include "app/run_summary.h"
 #include "core/singleton.h"
 #include "platform/audio/openal_device.h"
-#include "platform/audio/synth.h"
 #include "platform/backend/desktop_host.h"
 #include "platform/backend/headless_host.h"
 #include "platform/engine/engine.h"
@@ -18,10 +17,6 @@
 #include "platform/store/key_value_store.h"
 #include "platform/store/save_path.h"
 #include "widgets/view_skeleton.h"
-
-GameClips MakeGameClips() {
-    return {sl::SynthBallBrickHit(), sl::SynthBrickBreak(), sl::SynthNewBall(), sl::SynthClick()};
-}
 
 int RunGame(const CommandLine& options) {
     sl::Log::SetVerbose(options.verbose);

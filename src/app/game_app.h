@@ -6,6 +6,3 @@
 
 // Returns the process exit code.
 int RunGame(const CommandLine& options);
-
-// The sounds of the game, made at start-up.
-GameClips MakeGameClips();

@@ -12,6 +12,7 @@
 #include "core/upgrade_button.h"
 #include "hud/cheering_message.h"
 #include "hud/main_canvas.h"
+#include "platform/audio/synth.h"
 #include "platform/engine/game_object.h"
 #include "platform/physics/physics_bridge.h"
 #include "platform/render/camera.h"
@@ -546,6 +547,10 @@ void BuildCanvas(sl::Scene& scene, const GameClips& clips) {
 }
 
 }  // namespace
+
+GameClips MakeGameClips() {
+    return {sl::SynthBallBrickHit(), sl::SynthBrickBreak(), sl::SynthNewBall(), sl::SynthClick()};
+}
 
 void BuildLevelScene(sl::Scene& scene, const LevelData& level, const GameClips& clips,
                      const SceneOptions& options) {

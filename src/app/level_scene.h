@@ -21,6 +21,9 @@ struct GameClips {
     sl::AudioClipRef hit, brickBreak, newBall, click;
 };
 
+// The sounds of the game, synthesized at start-up.
+GameClips MakeGameClips();
+
 void BuildLevelScene(sl::Scene& scene, const LevelData& level, const GameClips& clips,
                      const SceneOptions& options);
 

@@ -4,7 +4,9 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <AL/alext.h>
+#ifndef __EMSCRIPTEN__
+#include <AL/alext.h>  // the loopback device, which the browser's OpenAL does not have
+#endif
 
 #include <algorithm>
 #include <cmath>
