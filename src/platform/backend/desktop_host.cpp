@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/backend/glfw_keys.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/render/renderer.h"
@@ -79,19 +80,7 @@ void OnKey(GLFWwindow* w, int key, int, int action, int) {
     HostState* s = State(w);
     if (!s || action == GLFW_REPEAT) return;
     Key k;
-    switch (key) {
-        case GLFW_KEY_O:
-            k = Key::O;
-            break;
-        case GLFW_KEY_ESCAPE:
-            k = Key::Escape;
-            break;
-        case GLFW_KEY_SPACE:
-            k = Key::Space;
-            break;
-        default:
-            return;
-    }
+    if (!MapGlfwKey(key, k)) return;
     s->engine.input().QueueKey(k, action == GLFW_PRESS);
 }
 

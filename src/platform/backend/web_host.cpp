@@ -8,7 +8,9 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
+
 #include <emscripten/html5.h>
+#include "platform/backend/glfw_keys.h"
 #define GLFW_INCLUDE_NONE
 #include <GLES2/gl2.h>
 #include <GLFW/glfw3.h>
@@ -326,19 +328,7 @@ WebHost* gHost = nullptr;
 void OnKey(GLFWwindow*, int key, int, int action, int) {
     if (!gHost || action == GLFW_REPEAT) return;
     Key k;
-    switch (key) {
-        case GLFW_KEY_O:
-            k = Key::O;
-            break;
-        case GLFW_KEY_ESCAPE:
-            k = Key::Escape;
-            break;
-        case GLFW_KEY_SPACE:
-            k = Key::Space;
-            break;
-        default:
-            return;
-    }
+    if (!MapGlfwKey(key, k)) return;
     gHost->engine->input().QueueKey(k, action == GLFW_PRESS);
 }
 
