@@ -75,3 +75,14 @@ TEST(CommandLineTest, TheProgramRunsHeadlessForGivenSeconds) {
     EXPECT_EQ(RunProgram("--version").code, 0);
     EXPECT_EQ(RunProgram("--help").code, 0);
 }
+
+TEST(CommandLineTest, TheGameDoesNotStartOnABrokenLevel) {
+    std::string dir = ::testing::TempDir() + "broken_levels";
+    std::string cmd =
+        "mkdir -p " + dir + " && printf '{\"name\": \"x\", \"shapes\": []' > " + dir + "/01_x.json";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    RunResult r = RunProgram("--headless --seconds 1 --levels " + dir);
+    EXPECT_NE(r.code, 0);
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    EXPECT_NE(r.out.find("01_x.json"), std::string::npos) << r.out;
+}
