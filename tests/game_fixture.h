@@ -91,6 +91,11 @@ class GameSceneTest : public EngineTest {
     BallsController& fleet() { return *BallsController::Instance(); }
     BricksController& bricks() { return *BricksController::Instance(); }
     MainCanvas& canvas() { return *MainCanvas::Instance(); }
+    // The world point under the centre of the screen, on the field.
+    sl::Vec3 ScreenCentreOnField() {
+        sl::Vec3 cam = scene.FindObject("Main Camera")->transform().position();
+        return {cam.x, 0, cam.z};
+    }
     IncrementSystem& addTrack() { return *gc().AddIncrementSystem; }
     IncrementSystem& powerTrack() { return *gc().PowerIncrementSystem; }
     IncrementSystem& incomeTrack() { return *gc().IncomeIncrementSystem; }

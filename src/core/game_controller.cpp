@@ -206,15 +206,16 @@ void GameController::UpgradePower() {
     if (PowerIncrementSystem) SubMoney(PowerIncrementSystem->GetPrice());
     UpdateAddIncrementAbility();
     UpdatePowerIncrementAbility();
-    BricksController* bricks = BricksController::Instance();
-    if (bricks->EnableNumbers && bricks->GetCurrentBrickShape()) {
-        bricks->GetCurrentBrickShape()->UpdateBriksHitNumberText();
-    }
+    RefreshHitNumbers();
 }
 
 void GameController::ApplyPowerLevel() {
     if (!PowerIncrementSystem) return;
     BallsController::Instance()->UpdateBallsPnetrationLevel(PowerIncrementSystem->GetLevel() + 1);
+    RefreshHitNumbers();
+}
+
+void GameController::RefreshHitNumbers() {
     BricksController* bricks = BricksController::Instance();
     if (bricks->EnableNumbers && bricks->GetCurrentBrickShape()) {
         bricks->GetCurrentBrickShape()->UpdateBriksHitNumberText();

@@ -110,6 +110,8 @@ class GameController : public Singleton<GameController> {
 
   private:
     void RefreshMoney();
+    // The current shape's hit numbers, when numbers are shown.
+    void RefreshHitNumbers();
     bool bUnlimitiedMoney = false;
     float DefaultMoneyTotalIncome = 34;
     bool IsTutorialFinished = false;

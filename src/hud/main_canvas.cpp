@@ -14,11 +14,11 @@
 #include "platform/store/key_value_store.h"
 #include "platform/tween/tweens.h"
 #include "playfield/audio_manager.h"
-#include "playfield/main_camera.h"
 #include "widgets/collectable_value_ui.h"
 #include "widgets/end_screens.h"
 #include "widgets/radial_progress_panel.h"
 #include "widgets/tutorial_handler.h"
+#include "widgets/widget_layout.h"
 
 void MainCanvas::Awake() {
     if (!LevelManager::Instance) {
@@ -108,9 +108,7 @@ sl::Vec2 MainCanvas::CanvasSize() const {
 
 sl::Vec2 MainCanvas::WorldToCanvas(sl::Vec3 world) const {
     sl::Vec3 v{0.5f, 0.5f, 0};
-    if (auto* cam = MainCamera::Instance()->gameObject().GetComponent<sl::Camera>()) {
-        v = cam->WorldToViewportPoint(world);
-    }
+    if (sl::Camera* cam = FindMainCamera(engine().scene())) v = cam->WorldToViewportPoint(world);
     sl::Vec2 size = CanvasSize();
     return {v.x * size.x, v.y * size.y};
 }

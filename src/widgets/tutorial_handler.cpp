@@ -8,7 +8,7 @@
 #include "platform/render/camera.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/canvas.h"
-#include "playfield/main_camera.h"
+#include "widgets/widget_layout.h"
 
 namespace {
 constexpr int kPulseId = 10, kMergeDragId = 11, kCellDragId = 12;
@@ -39,13 +39,10 @@ void TutorialHandlerUI::Update() {
 }
 
 sl::Vec2 TutorialHandlerUI::CanvasPoint(sl::Transform* t) const {
-    if (!t || !CanvasRectTransform) return {};
-    sl::Vec3 v{0.5f, 0.5f, 0};
-    if (auto* cam = MainCamera::Instance()->gameObject().GetComponent<sl::Camera>()) {
-        v = cam->WorldToViewportPoint(t->position() + sl::Vec3{0, 1, 0});
-    }
-    sl::Vec2 size = CanvasRectTransform->sizeDelta;
-    return {v.x * size.x, v.y * size.y};
+    sl::Camera* cam = FindMainCamera(engine().scene());
+    if (!t || !CanvasRectTransform || !cam) return {};
+    return ViewportToCanvas(cam->WorldToViewportPoint(t->position() + sl::Vec3{0, 1, 0}),
+                            *CanvasRectTransform);
 }
 
 void TutorialHandlerUI::StartDrag(int id) {

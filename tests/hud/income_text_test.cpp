@@ -12,11 +12,6 @@ class IncomeTextTest : public GameSceneTest {
         LoadDefault();
         Frames(1);
     }
-    // The world point under the centre of the screen, on the field.
-    sl::Vec3 ScreenCentreOnField() {
-        sl::Vec3 cam = scene.FindObject("Main Camera")->transform().position();
-        return {cam.x, 0, cam.z};
-    }
     static sl::RectTransform& Rect(sl::GameObject* o) {
         return *o->GetComponent<sl::RectTransform>();
     }

@@ -14,10 +14,6 @@ class MoneyFeedbackTest : public GameSceneTest {
         LoadDefault();
         Frames(1);
     }
-    sl::Vec3 ScreenCentreOnField() {
-        sl::Vec3 cam = scene.FindObject("Main Camera")->transform().position();
-        return {cam.x, 0, cam.z};
-    }
     sl::Transform& Panel() { return canvas().MoneyIncomePanel->transform(); }
 };
 
