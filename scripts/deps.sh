@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, only those that are missing,
-# so a second run costs a second. Run as root (or with sudo) on Debian 12.
+# Installs the Debian packages that the build, the tests, the web build and the packaging need,
+# only those that are missing, so a second run costs a second. Run as root (or with sudo) on
+# Debian 12.
 set -euo pipefail
 
 PACKAGES=(
@@ -9,7 +10,11 @@ PACKAGES=(
   googletest libgtest-dev libbenchmark-dev libbox2d-dev
   libglfw3-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libstb-dev fonts-dejavu-core
   xvfb xauth
-  clang-format
+  clang-format python3
+  # the web build and its browser test
+  emscripten chromium
+  # packaging: the .deb's library dependencies, and the checks of the desktop entry and metainfo
+  dpkg-dev file desktop-file-utils appstream
 )
 
 missing=()
@@ -19,7 +24,8 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-# The browser test runs on Node.js with npm; machines that already have them keep theirs.
+# The web build and the browser test run on Node.js with npm (Debian's 18 or newer); machines
+# that already have them, from Debian or elsewhere, keep theirs.
 command -v node >/dev/null || missing+=(nodejs)
 command -v npm >/dev/null || missing+=(npm)
 

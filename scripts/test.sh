@@ -26,4 +26,4 @@ files=$(git ls-files '*.h' '*.cpp')
 if [ -n "$files" ]; then
   clang-format --dry-run --Werror $files
 fi
-echo "all tests passed in both builds and in the browser"
+echo "all tests passed in both builds and in the browser in $((SECONDS / 60)) min $((SECONDS % 60)) s"

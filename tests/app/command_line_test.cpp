@@ -4,7 +4,9 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/command_line.h"
 
@@ -85,4 +87,30 @@ TEST(CommandLineTest, TheGameDoesNotStartOnABrokenLevel) {
     EXPECT_NE(r.code, 0);
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
     EXPECT_NE(r.out.find("01_x.json"), std::string::npos) << r.out;
+}
+
+// On a machine with no sound card the game says so in its one line; the sound and drawing
+// libraries' own complaints stay out of the player's terminal.
+TEST(CommandLineTest, AStartPrintsOnlyTheGamesOwnLines) {
+    std::string dir = ::testing::TempDir();
+    for (const std::string& mode :
+         std::vector<std::string>{"--headless", "--screenshot " + dir + "quiet_start.png"}) {
+        SCOPED_TRACE(mode);
+        std::string save = dir + "quiet_start.db";
+        std::remove(save.c_str());
+        RunResult r = RunProgram(mode + " --seconds 0.5 --seed 1 --save " + save);
+        if (r.code == 3) GTEST_SKIP() << "no display for the windowed start";
+        ASSERT_EQ(r.code, 0) << r.out;
+        std::istringstream lines(r.out);
+        int audioLines = 0;
+        for (std::string line; std::getline(lines, line);) {
+            if (line == "warning: no audio device: the game plays silent") {
+                ++audioLines;
+                continue;
+            }
+            bool own = line.rfind("[Singleton] ", 0) == 0 || line.rfind("{\"seconds\":", 0) == 0;
+            EXPECT_TRUE(own) << "unexpected line: " << line;
+        }
+        EXPECT_LE(audioLines, 1) << r.out;
+    }
 }
