@@ -46,9 +46,10 @@ struct RunResult {
     int code;
     std::string out;
 };
-RunResult RunProgram(const std::string& args) {
+const char* const kNoLeakCheck = "ASAN_OPTIONS=detect_leaks=0 ";
+RunResult RunProgram(const std::string& args, const char* env = "") {
     const char* bin = std::getenv("SHATTERLOOP_BIN");
-    std::string cmd = std::string(bin ? bin : "shatterloop") + " " + args + " 2>&1";
+    std::string cmd = env + std::string(bin ? bin : "shatterloop") + " " + args + " 2>&1";
     RunResult r{-1, ""};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -98,7 +99,8 @@ TEST(CommandLineTest, AStartPrintsOnlyTheGamesOwnLines) {
         SCOPED_TRACE(mode);
         std::string save = dir + "quiet_start.db";
         std::remove(save.c_str());
-        RunResult r = RunProgram(mode + " --seconds 0.5 --seed 1 --save " + save);
+        // The GL driver's own allocations outlive it at exit, which is not what this checks.
+        RunResult r = RunProgram(mode + " --seconds 0.5 --seed 1 --save " + save, kNoLeakCheck);
         if (r.code == 3) GTEST_SKIP() << "no display for the windowed start";
         ASSERT_EQ(r.code, 0) << r.out;
         std::istringstream lines(r.out);
