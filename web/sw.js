@@ -6,6 +6,7 @@ const PREFIX = 'shatterloop-';
 const CACHE = PREFIX + BUILD.id;
 const SCOPE = self.registration.scope;
 const PAGE = new URL('index.html', SCOPE).href;
+const BUILD_URL = new URL('sw-build', SCOPE).href;
 const OWN = new Set(BUILD.files.map((f) => new URL(f.name, SCOPE).href));
 
 self.addEventListener('install', (event) => {
@@ -42,6 +43,15 @@ self.addEventListener('activate', (event) => {
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET') return;
+  // The page asks which build will answer its requests before it loads the game: a reload can
+  // let a waiting worker take over just after the old one handed out the old page. Asked by a
+  // fetch, the answer comes from the worker that will also answer the game's own requests.
+  if (request.url === BUILD_URL) {
+    event.respondWith(new Response(JSON.stringify({ id: BUILD.id }), {
+      headers: { 'Content-Type': 'application/json', 'Cache-Control': 'no-store' },
+    }));
+    return;
+  }
   let key = request.url;
   if (request.mode === 'navigate') {
     // The page answers to its folder and to its name, whatever the query (?balls=N).

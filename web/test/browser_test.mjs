@@ -1,12 +1,17 @@
 // The web build in a real browser: Debian's chromium, headless, drawing WebGL in software, in a
 // phone-sized page with touch. Checks that the field is drawn, a finger buys a ball, a hidden page
 // stands still, progress survives a reload (and a broken save does not stop the game), the game
-// draws again after the GPU context is lost, and the canvas follows a turn of the phone.
+// draws again after the GPU context is lost, the canvas follows a turn of the phone, the page is
+// installable, plays offline from its service worker's cache, and moves whole to a new build.
 // Screenshots go to build-web/screenshots/.
 // Usage: node web/test/browser_test.mjs (after scripts/build-web.sh). Exits 1 on any failure.
 import assert from 'node:assert/strict';
+import { appendFileSync, copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 
-import { OpenGame, PHONE, Shot, Start, WaitForFrames } from './harness.mjs';
+import { Bundle } from '../bundle.mjs';
+import { BUNDLE, DecodePng, OpenGame, PHONE, RAW, Shot, Start, WaitForFrames } from './harness.mjs';
 
 const SAVE_ITEM = 'shatterloop.save';
 const BACKGROUND = [20, 23, 41];  // the camera's clear colour
@@ -84,6 +89,76 @@ async function SetHidden(page, hidden) {
     }
     document.dispatchEvent(new Event('visibilitychange'));
   }, hidden);
+}
+
+// Waits until `fn` (run in the page, may return a promise) gives a truthy value, and returns it.
+async function Until(page, fn, arg, { timeout = 30000, what = 'the condition' } = {}) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const value = await page.evaluate(fn, arg).catch(() => null);  // a reload may cut it short
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((ok) => setTimeout(ok, 100));
+  }
+}
+
+const Controlled = (page) => Until(page, () => navigator.serviceWorker.controller !== null, null,
+                                   { what: 'the service worker to control the page' });
+const WorkerWaiting = (page) => Until(page, async () => {
+  const registration = await navigator.serviceWorker.getRegistration();
+  return Boolean(registration && registration.waiting);
+}, null, { what: 'a new service worker to wait' });
+const BuildOf = (page) => page.evaluate(() => window.build.id);
+
+// The build ids the page's files carry: the page's own, those in the names of the scripts and of
+// every resource it loaded, and, for each cache, those of its files and of its copy of the page.
+function FilesSeen(page) {
+  return page.evaluate(async () => {
+    const Ids = (urls) => urls.map((u) => /\/shatterloop\.([0-9a-f]+)\.(?:js|wasm|data)$/.exec(new URL(u).pathname))
+        .filter(Boolean).map((m) => m[1]);
+    const caches = {};
+    for (const name of await window.caches.keys()) {
+      const cache = await window.caches.open(name);
+      const copy = await cache.match('index.html');
+      const pageId = copy && /var build = \{"id":"([0-9a-f]+)"/.exec(await copy.text());
+      caches[name] = { files: Ids((await cache.keys()).map((r) => r.url)), page: pageId && pageId[1] };
+    }
+    const resources = performance.getEntriesByType('resource').map((e) => e.name);
+    return {
+      page: window.build.id,
+      scripts: Ids([...document.scripts].filter((s) => s.src).map((s) => s.src)),
+      resources: Ids(resources),
+      kinds: resources.filter((u) => /\/shatterloop\.[0-9a-f]+\./.test(u)).map((u) => u.split('.').pop()).sort(),
+      caches,
+    };
+  });
+}
+
+// Every file the page loaded is of build `id`, and the cache holds that build alone.
+async function ExpectOnlyBuild(page, id) {
+  const seen = await FilesSeen(page);
+  assert.equal(seen.page, id, 'the page');
+  assert.deepEqual(seen.scripts, [id], 'the scripts');
+  assert.deepEqual(seen.kinds, ['data', 'js', 'wasm'], 'the resources loaded');
+  assert.deepEqual([...new Set(seen.resources)], [id], 'the resources loaded');
+  assert.deepEqual(Object.keys(seen.caches), [`shatterloop-${id}`], 'the caches');
+  const cache = seen.caches[`shatterloop-${id}`];
+  assert.deepEqual(cache.files, [id, id, id], 'the cached files');
+  assert.equal(cache.page, id, 'the cached page');
+}
+
+// Another build of the same game: Emscripten's output with a comment added to the .js, bundled
+// in a folder of its own. Returns its id and folder.
+const scratch = mkdtempSync(join(tmpdir(), 'shatterloop-web-'));
+function MakeBuild(name) {
+  const raw = join(scratch, name, 'raw'), out = join(scratch, name, 'bundle');
+  mkdirSync(raw, { recursive: true });
+  for (const file of ['shatterloop.js', 'shatterloop.wasm', 'shatterloop.data']) {
+    copyFileSync(join(RAW, file), join(raw, file));
+  }
+  appendFileSync(join(raw, 'shatterloop.js'), `\n// ${name} build\n`);
+  const { id } = Bundle(raw, out, { icons: BUNDLE });
+  return { id, dir: out };
 }
 
 let session;
@@ -233,12 +308,112 @@ if (loaded) {
     page.problems = page.problems.filter((p) => !p.includes('is not a save'));
   });
 
+  await Check('the service worker is served fresh, as JavaScript', async () => {
+    const response = await page.context().request.get(session.url + 'sw.js');
+    assert.equal(response.status(), 200);
+    assert.match(response.headers()['content-type'], /^text\/javascript\b/);
+    assert.equal(response.headers()['cache-control'], 'no-cache');
+  });
+
+  await Check('Chromium finds the page installable, with home-screen icons', async () => {
+    const context = await session.persistentContext(PHONE);
+    const installing = await OpenGame(context, session.url);
+    await Controlled(installing);
+    const cdp = await context.newCDPSession(installing);
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    await context.close();
+    assert.deepEqual(installabilityErrors, []);
+    assert.deepEqual(installing.problems, []);
+    const manifest = JSON.parse(readFileSync(join(BUNDLE, 'manifest.webmanifest'), 'utf8'));
+    for (const [size, purpose] of [[192, 'any'], [512, 'any'], [512, 'maskable']]) {
+      const icon = manifest.icons.find((i) => i.sizes === `${size}x${size}` &&
+                                              i.purpose.split(' ').includes(purpose));
+      assert.ok(icon, `no ${size} px ${purpose} icon`);
+      const image = DecodePng(readFileSync(join(BUNDLE, icon.src)));
+      assert.deepEqual([image.width, image.height], [size, size], icon.src);
+    }
+  });
+
+  const first = await BuildOf(page);
+  const offline = await Check('with the server gone, the game starts from the cache with its save', async () => {
+    await Controlled(page);
+    const before = await State(page);
+    const add = await page.evaluate(() => window.shatterloop.widgetRect('AddButton'));
+    await page.touchscreen.tap(add.x + add.width / 2, add.y + add.height / 2);
+    await page.waitForFunction((n) => window.shatterloop.state().levels.Add > n, before.levels.Add,
+                               { timeout: 10000 });
+    // The store commits at the end of a frame.
+    await WaitForFrames(page, (await Stats(page)).frames + 2);
+    const saved = await State(page);
+    await session.stopServer();
+    await page.reload();
+    await WaitForFrames(page, 3);
+    const after = await State(page);
+    assert.deepEqual(after.levels, saved.levels);
+    assert.equal(after.shapeIndex, saved.shapeIndex);
+    assert.ok(after.money >= saved.money, `money ${saved.money} -> ${after.money}`);
+    const frames = (await Stats(page)).frames;
+    await WaitForFrames(page, frames + 10);
+    assert.ok((await Stats(page)).gameTime > 0, 'game time stands still');
+    await ExpectFieldDrawn(page, '07-offline.png');
+    await ExpectOnlyBuild(page, first);
+  });
+
+  // The page of the last build the test served, once a check has moved the page to it.
+  let current = offline ? first : null;
+  if (current) {
+    await Check('an open page moves whole to a new build when it goes out of view', async () => {
+      const next = MakeBuild('second');
+      assert.notEqual(next.id, first);
+      await session.serve(next.dir);
+      // Coming back into view, the page asks for a new worker, which installs and waits.
+      await SetHidden(page, true);
+      await SetHidden(page, false);
+      await WorkerWaiting(page);
+      const seen = await FilesSeen(page);
+      assert.equal(seen.page, first);
+      assert.deepEqual([...new Set([...seen.scripts, ...seen.resources])], [first],
+                       'the old page loaded files of the new build');
+      assert.deepEqual(Object.keys(seen.caches).sort(),
+                       [`shatterloop-${first}`, `shatterloop-${next.id}`].sort());
+      const levels = (await State(page)).levels;
+      current = null;
+      await SetHidden(page, true);
+      await page.waitForFunction(
+          (id) => window.build.id === id && window.shatterloop && window.shatterloop.stats().frames >= 3,
+          next.id, { timeout: 30000 });
+      assert.deepEqual((await State(page)).levels, levels);
+      await ExpectOnlyBuild(page, next.id);
+      await ExpectFieldDrawn(page, '08-second-build.png');
+      current = next.id;
+    });
+  }
+
+  if (current) {
+    await Check('a new build found while the game plays takes over at the next start', async () => {
+      const next = MakeBuild('third');
+      await session.serve(next.dir);
+      await SetHidden(page, true);
+      await SetHidden(page, false);
+      await WorkerWaiting(page);
+      assert.equal(await BuildOf(page), current);
+      // The old build's page comes first and hands over before its game loads (no request for
+      // its files reaches the server, which has none of them: "no errors" below).
+      await page.reload();
+      await page.waitForFunction(
+          (id) => window.build.id === id && window.shatterloop && window.shatterloop.stats().frames >= 3,
+          next.id, { timeout: 30000 });
+      await ExpectOnlyBuild(page, next.id);
+    });
+  }
+
   await Check('no errors on the console', async () => {
     assert.deepEqual(page.problems, []);
   });
 }
 
 await session.close();
+rmSync(scratch, { recursive: true, force: true });
 const failed = results.filter((r) => !r.ok).length;
 console.log(`browser: ${results.length - failed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);
