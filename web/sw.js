@@ -15,12 +15,19 @@ self.addEventListener('install', (event) => {
     // Past any HTTP cache, and checked against the bundler's hashes: a server that already hands
     // out a newer build (the page and manifest keep their names) fails the install instead of
     // filling this build's cache with the other's files.
-    await Promise.all(BUILD.files.map(async ({ name, integrity }) => {
-      const url = new URL(name, SCOPE).href;
-      const response = await fetch(url, { cache: 'reload', integrity, credentials: 'same-origin' });
-      if (!response.ok) throw new Error(`${name}: HTTP ${response.status}`);
-      await cache.put(url, response);
-    }));
+    try {
+      await Promise.all(BUILD.files.map(async ({ name, integrity }) => {
+        const url = new URL(name, SCOPE).href;
+        const response = await fetch(url, { cache: 'reload', integrity, credentials: 'same-origin' });
+        if (!response.ok) throw new Error(`${name}: HTTP ${response.status}`);
+        await cache.put(url, response);
+      }));
+    } catch (e) {
+      // No worker of this build is active (its script would be this one, unchanged, and not be
+      // installing): the half-filled cache is nobody's. The next update check tries again.
+      await caches.delete(CACHE);
+      throw e;
+    }
   })());
 });
 

@@ -391,12 +391,13 @@ if (loaded) {
 
   if (current) {
     await Check('a new build found while the game plays takes over at the next start', async () => {
-      const next = MakeBuild('third');
+      const before = current, next = MakeBuild('third');
+      current = null;
       await session.serve(next.dir);
       await SetHidden(page, true);
       await SetHidden(page, false);
       await WorkerWaiting(page);
-      assert.equal(await BuildOf(page), current);
+      assert.equal(await BuildOf(page), before);
       // The old build's page comes first and hands over before its game loads (no request for
       // its files reaches the server, which has none of them: "no errors" below).
       await page.reload();
@@ -404,6 +405,27 @@ if (loaded) {
           (id) => window.build.id === id && window.shatterloop && window.shatterloop.stats().frames >= 3,
           next.id, { timeout: 30000 });
       await ExpectOnlyBuild(page, next.id);
+      current = next.id;
+    });
+  }
+
+  if (current) {
+    await Check('a worker whose build the server no longer has in full does not install', async () => {
+      // A deploy caught halfway: the new build's worker and files, but the page of yet another.
+      const half = MakeBuild('fourth');
+      copyFileSync(join(MakeBuild('fifth').dir, 'index.html'), join(half.dir, 'index.html'));
+      await session.serve(half.dir);
+      const outcome = await page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        await registration.update();
+        const worker = registration.installing || registration.waiting;
+        if (!worker || worker.state !== 'installing') return worker ? worker.state : 'no worker';
+        return new Promise((ok) => worker.addEventListener('statechange', () => {
+          if (worker.state !== 'installing') ok(worker.state);
+        }));
+      });
+      assert.equal(outcome, 'redundant');
+      assert.deepEqual(Object.keys((await FilesSeen(page)).caches), [`shatterloop-${current}`]);
     });
   }
 
