@@ -6,7 +6,9 @@ const PREFIX = 'shatterloop-';
 const CACHE = PREFIX + BUILD.id;
 const SCOPE = self.registration.scope;
 const PAGE = new URL('index.html', SCOPE).href;
-const BUILD_URL = new URL('sw-build', SCOPE).href;
+// Where a page asks which build answers it. A request that passes no worker gets the script
+// itself from the server, which is no answer but no failed request either.
+const BUILD_URL = new URL('sw.js?build', SCOPE).href;
 const OWN = new Set(BUILD.files.map((f) => new URL(f.name, SCOPE).href));
 
 self.addEventListener('install', (event) => {

@@ -54,12 +54,14 @@ function ShareAround(image, point, radius, test) {
 
 // Pixels of a brick and of the HUD, where the game says they are; the Add button is green
 // only while the ball it sells is affordable.
-async function ExpectFieldDrawn(page, shotName, { addAffordable = false } = {}) {
+// `scale` is the field's size against the upright phone's: the area sampled around a brick
+// shrinks with the brick, so that it stays inside it.
+async function ExpectFieldDrawn(page, shotName, { addAffordable = false, scale = 1 } = {}) {
   const image = await Shot(page, shotName);
   const brick = await page.evaluate(() => window.shatterloop.objectPoint('Brick'));
   assert.ok(brick, 'no brick on the field');
   // Around its middle, where its hit count is printed: mostly the brick's own bright colour.
-  const bright = ShareAround(image, brick, 8,
+  const bright = ShareAround(image, brick, Math.floor(8 * scale),
                              (c) => Distance(c, BACKGROUND) > 120 && Math.max(...c) > 150);
   assert.ok(bright > 0.5, `brick at ${JSON.stringify(brick)} is not drawn (${bright} bright)`);
   // Near the left edge of each, clear of the labels: the widget's own colour.
@@ -282,7 +284,8 @@ if (loaded) {
                                { timeout: 10000 });
     assert.equal((await Stats(page)).canvas.width, Math.round(((width * 9) / 16) * dpr));
     await WaitForFrames(page, (await Stats(page)).frames + 3);
-    await ExpectFieldDrawn(page, '06-landscape.png');
+    // The field fits the canvas's height, which is the phone's width now.
+    await ExpectFieldDrawn(page, '06-landscape.png', { scale: width / height });
     await page.setViewportSize({ width, height });
     await page.waitForFunction((h) => window.shatterloop.stats().canvas.height === h, height * dpr,
                                { timeout: 10000 });
