@@ -11,6 +11,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 import { Bundle } from '../bundle.mjs';
+import { StartServer } from '../serve.mjs';
 import { BUNDLE, DecodePng, OpenGame, PHONE, RAW, Shot, Start, WaitForFrames } from './harness.mjs';
 
 const SAVE_ITEM = 'shatterloop.save';
@@ -309,6 +310,31 @@ if (loaded) {
     assert.deepEqual(aside, ['{"MoneyTotalIncome": broken']);
     assert.ok(page.problems.some((p) => p.includes('is not a save')), 'no error line');
     page.problems = page.problems.filter((p) => !p.includes('is not a save'));
+  });
+
+  await Check('where the worker cannot register, the game plays all the same', async () => {
+    // The same bundle less its worker, on another origin (a fresh registration).
+    const dir = join(scratch, 'no-worker');
+    mkdirSync(dir);
+    for (const [name] of Bundle(RAW, dir, { icons: BUNDLE }).files) {
+      if (name === 'sw.js') rmSync(join(dir, name));
+    }
+    const server = await StartServer(dir);
+    const context = await session.browser.newContext(PHONE);
+    try {
+      const warnings = [];
+      context.on('console', (m) => { if (m.type() === 'warning') warnings.push(m.text()); });
+      const bare = await OpenGame(context, `http://127.0.0.1:${server.address().port}/`);
+      await bare.waitForFunction(() => window.shatterloop.stats().frames >= 20, null, { timeout: 10000 });
+      assert.equal(await bare.evaluate(() => navigator.serviceWorker.getRegistration()), undefined);
+      assert.ok(warnings.some((w) => w.startsWith('Shatterloop: no offline play here')), 'no warning');
+      // Chromium's own line about the missing script is the only error.
+      assert.deepEqual(bare.problems.filter((p) => !p.includes('when fetching the script')), []);
+    } finally {
+      await context.close();
+      server.closeAllConnections();
+      await new Promise((ok) => server.close(ok));
+    }
   });
 
   await Check('the service worker is served fresh, as JavaScript', async () => {
