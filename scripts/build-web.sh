@@ -25,8 +25,12 @@ emcmake cmake -S web -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DSHATTERLOOP_WEB_OUT="$raw" >/dev/null
 cmake --build build/web -j "$(nproc)"
 
-node web/make_icons.mjs "$out"
-node web/bundle.mjs --icons "$out" "$raw" "$out"
+# The home-screen icons come from the painter that makes the desktop's, built for this machine.
+cmake --preset release >/dev/null
+cmake --build --preset release --target make_icons >/dev/null
+mkdir -p build/web/icons
+build/release/make_icons --web build/web/icons
+node web/bundle.mjs --icons build/web/icons "$raw" "$out"
 
 # Most servers compress on the way: the gzipped size is what a phone then downloads.
 printf 'web bundle in %s\n' "$out"

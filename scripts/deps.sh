@@ -24,10 +24,9 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-# The web build and the browser test run on Node.js with npm (Debian's 18 or newer); machines
-# that already have them, from Debian or elsewhere, keep theirs.
+# The web build and the browser test run on Node.js (Debian's 18 or newer) and need no npm
+# package; a machine that already has Node.js, from Debian or elsewhere, keeps its own.
 command -v node >/dev/null || missing+=(nodejs)
-command -v npm >/dev/null || missing+=(npm)
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"

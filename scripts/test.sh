@@ -18,7 +18,6 @@ done
 
 echo "== web: bundle and browser test"
 bash scripts/build-web.sh
-(cd web && npm ci --no-audit --no-fund --loglevel=error)
 node web/test/browser_test.mjs
 
 echo "== format check"

@@ -150,7 +150,9 @@ class Page {
   }
 
   OnEvent(method, params) {
-    const emit = (name, value) => { for (const h of this.handlers[name]) h(value); };
+    const emit = (name, value) => {
+      for (const h of [...this.handlers[name], ...this.browserContext.handlers[name]]) h(value);
+    };
     if (method === 'Page.loadEventFired') {
       const waiters = this.loadWaiters;
       this.loadWaiters = [];
@@ -256,6 +258,12 @@ class Context {
     this.initScripts = [];
     this.pages = [];
     this.request = request;
+    this.handlers = { console: [], pageerror: [], response: [] };  // for each of its pages
+  }
+
+  on(name, handler) {
+    if (!this.handlers[name]) throw new Error(`context.on: no event '${name}' here`);
+    this.handlers[name].push(handler);
   }
 
   async newPage() {

@@ -7,7 +7,7 @@ import { delimiter, dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { inflateSync } from 'node:zlib';
 
-import { chromium } from 'playwright-core';
+import { chromium } from './cdp.mjs';
 
 import { StartServer } from '../serve.mjs';
 
