@@ -33,6 +33,8 @@ class Ball : public sl::Component {
     // Shrinks the ball away and parks it, switched off, at the fleet's spawn point.
     void MoveToOrigin();
 
+    // `d` at unit length, or (0, 0, 0) when it is too short to have a direction.
+    static sl::Vec3 Normalised(sl::Vec3 d);
     // Reflects the direction off a contact normal flattened to the field's plane.
     void Bounce(sl::Vec3 normal);
 

@@ -1,5 +1,6 @@
 // The ball: its start, its motion under both game speeds, bounces off flattened normals, and
 // the contact rule with bricks (damage, income, pass-through, a brick already broken).
+#include <algorithm>
 #include <cmath>
 
 #include "game_fixture.h"
@@ -38,6 +39,7 @@ TEST_F(BallTest, ANewBallTakesThePowerLevelAndStartsForwardWithinFortyFiveDegree
         fleet().CreateNewBall();
     Frames(1);
     int left = 0, right = 0;
+    float widest = 0;
     for (Ball* b : BallsInPlay()) {
         EXPECT_EQ(b->GetPenetrationLevel(), 3);
         EXPECT_EQ(b->LevelText->text, "0");
@@ -46,9 +48,12 @@ TEST_F(BallTest, ANewBallTakesThePowerLevelAndStartsForwardWithinFortyFiveDegree
         EXPECT_GT(b->MoveDir.z, 0);
         EXPECT_LE(std::fabs(b->MoveDir.x), b->MoveDir.z + 1e-6f);
         (b->MoveDir.x < 0 ? left : right)++;
+        widest = std::max(widest, std::fabs(b->MoveDir.x));
     }
-    EXPECT_GT(left, 0);
-    EXPECT_GT(right, 0);
+    // The draw spans the whole of -1..1: some start beyond 37 degrees (x beyond 0.75).
+    EXPECT_GT(left, 10);
+    EXPECT_GT(right, 10);
+    EXPECT_GT(widest, 0.6f);
     // They fly at the height they were made at, 0.26 above the spawn point.
     const float height = fleet().SpawnPos->position().y + 0.26f;
     RunSeconds(2);
@@ -107,6 +112,18 @@ TEST_F(BallTest, ABounceReflectsOffTheNormalFlattenedToTheField) {
         ball.Bounce(c.normal);
         EXPECT_TRUE(NearVec(ball.MoveDir, c.expected)) << c.what;
         EXPECT_EQ(ball.PenetrationUsedCount, 0) << c.what;
+    }
+    // The length divides each component, bit for bit: for these directions a multiplication
+    // by its reciprocal lands one unit in the last place away.
+    for (const Case& c : {
+             Case{"divided", {-0.996999979f, 0, 1}, {0, 1, 0}, {-0.70604372f, 0, 0.708168209f}},
+             Case{"divided", {-0.935000002f, 0, 1}, {0, 1, 0}, {-0.682968616f, 0, 0.730447769f}},
+             Case{"divided", {0.123000003f, 0, 1}, {0, 1, 0}, {0.122079998f, 0, 0.992520332f}},
+         }) {
+        ball.MoveDir = c.dir;
+        ball.Bounce(c.normal);
+        EXPECT_EQ(ball.MoveDir.x, c.expected.x) << c.dir.x;
+        EXPECT_EQ(ball.MoveDir.z, c.expected.z) << c.dir.x;
     }
 }
 

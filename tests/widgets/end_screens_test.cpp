@@ -23,8 +23,15 @@ TEST_F(EndScreensTest, ContinueAdvancesTheLevelAndNeverWrapsToTheFirstScene) {
     for (int round = 0; round < 40; ++round) {
         int before = engine.activeSceneIndex();
         int level = LevelManager::Instance->CurrentLevelIndex();
+        sl::LogCapture log;
         Canvas()->m_GameWinUI->GetComponent<GameWinUi>()->OnContinueButton();
         Frames(1);
+        const std::string line =
+            "Scene to load index = " + std::to_string(engine.activeSceneIndex());
+        bool logged = false;
+        for (const sl::LogLine& l : log.lines)
+            if (l.text == line) logged = l.level == sl::LogLevel::Info;
+        EXPECT_TRUE(logged) << line << ", as an ordinary information line";
         EXPECT_EQ(LevelManager::Instance->CurrentLevelIndex(), level + 1);
         EXPECT_EQ(engine.store().GetInt("CurrentLevelIndex", -1), level + 1);
         if (before + 1 < count) {
@@ -45,7 +52,11 @@ TEST_F(EndScreensTest, CollectedMoneyRoundsHalfToEven) {
         float money;
         const char* text;
     };
-    for (Case c : {Case{12.5f, "+12"}, Case{13.5f, "+14"}, Case{0, "+0"}, Case{-3, "+-3"}}) {
+    // Collected money is held in full precision and can pass the 32-bit range in a long level:
+    // the digits are those of the exact rounded value.
+    for (Case c : {Case{12.5f, "+12"}, Case{13.5f, "+14"}, Case{0, "+0"}, Case{-3, "+-3"},
+                   Case{-0.4f, "+0"}, Case{3e9f, "+3000000000"}, Case{-5e9f, "+-5000000000"},
+                   Case{1e20f, "+100000002004087734272"}}) {
         win->UpdateCollectedMoney(c.money);
         EXPECT_EQ(win->MoneyText->text, c.text) << c.money;
     }
