@@ -250,3 +250,41 @@ TEST_F(BallTest, AFastBallStillTouchesTheBrickInItsPath) {
         }
     }
 }
+
+TEST_F(BallTest, AtTopSpeedABallDeepInACornerOfTheWallsIsTurnedBackIntoTheField) {
+    // A step at the top speeds carries a ball's centre up to 0.9 past a wall's face. Near a
+    // corner it then lies nearer the top wall's end than its face, or touches the side wall
+    // in the same step: the walls' normals turn it along the wall, or cancel each other, and
+    // their contacts go on without a new report while it sinks through. The field's bounds
+    // catch it.
+    struct Case {
+        sl::Vec3 from, heading;
+    };
+    for (const Case& c : {Case{{3.866f, 0, 7.604f}, {0.253f, 0, 0.968f}},
+                          Case{{4.101f, 0, 7.540f}, {0.268f, 0, 0.963f}},
+                          Case{{-4.313f, 0, 7.480f}, {-0.282f, 0, 0.959f}}}) {
+        FreshStart(TestLevel({RowShape("Row", 1, 3)}));
+        RunSeconds(0.2);
+        gc().SetMainGameSpeed(gc().MaxMainGameSpeed);
+        fleet().CreateNewBall();
+        Ball& ball = *BallsInPlay().back();
+        Frames(1, 0.02);
+        const float y = ball.transform().position().y;
+        ball.transform().SetPosition({c.from.x, y, c.from.z});
+        ball.MoveDir = Ball::Normalised(c.heading);
+        for (int step = 0; step < 60; ++step) {
+            // Released every frame: the boost never runs out.
+            FingerDown();
+            Frames(1, 0.02);
+            FingerUp();
+            // Never deeper in a wall than one step could carry it.
+            const sl::Vec3 p = ball.transform().position();
+            ASSERT_LT(std::fabs(p.x), kFieldHalfWidth + 0.9f) << c.from.x << ", step " << step;
+            ASSERT_LT(std::fabs(p.z), kFieldHalfDepth + 0.9f) << c.from.x << ", step " << step;
+        }
+        EXPECT_GT(gc().GetTapGameSpeed(), 2.f);
+        const sl::Vec3 p = ball.transform().position();
+        EXPECT_TRUE(std::fabs(p.x) <= kFieldHalfWidth && std::fabs(p.z) <= kFieldHalfDepth)
+            << c.from.x << ": in the field";
+    }
+}
