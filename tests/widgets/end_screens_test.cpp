@@ -1,6 +1,8 @@
 // End screens, the level label, the perfect banner and the presentation that brings them in.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <set>
 
 #include "core/game_controller.h"
@@ -84,6 +86,52 @@ TEST_F(EndScreensTest, WinPresentationTimingStateAndCompleteEvent) {
     EXPECT_LT(win->GameWinTitleRect->transform().localScale().x, 1.f);
     RunSeconds(1.1);
     EXPECT_FLOAT_EQ(win->GameWinTitleRect->transform().localScale().x, 1.f);
+}
+
+TEST_F(EndScreensTest, EachEndScreenComesInTheFirstFrameAfterItsWaitAndTakesTheJoystickOff) {
+    struct Case {
+        const char* what;
+        void (MainCanvas::*show)();
+        double wait;
+        sl::GameObject* (*screen)(MainCanvas&);
+    };
+    for (const Case& c : {Case{"game over", &MainCanvas::ShowGameOverUI, 0.2,
+                               [](MainCanvas& m) { return m.m_GameOverUI.Get(); }},
+                          Case{"win", &MainCanvas::ShowGameWinUI, 1.4,
+                               [](MainCanvas& m) { return m.m_GameWinUI.Get(); }}}) {
+        Start();
+        MainCanvas& m = *Canvas();
+        ASSERT_TRUE(m.m_JoystickPanel->activeSelf()) << c.what;
+        ASSERT_TRUE(m.m_LevelBGImage->activeSelf()) << c.what;
+        (m.*c.show)();
+        // Frames of 1/64 s: the wait ends between two of them.
+        const double dt = 1.0 / 64;
+        const int frames = static_cast<int>(std::ceil(c.wait / dt));
+        Frames(frames - 1, dt);
+        EXPECT_FALSE(c.screen(m)->activeSelf()) << c.what;
+        EXPECT_TRUE(m.m_JoystickPanel->activeSelf()) << c.what;
+        Frames(1, dt);
+        EXPECT_TRUE(c.screen(m)->activeSelf()) << c.what;
+        EXPECT_FALSE(m.m_JoystickPanel->activeSelf()) << c.what;
+        EXPECT_FALSE(m.m_LevelBGImage->activeSelf()) << c.what;
+    }
+}
+
+TEST_F(EndScreensTest, ThePerfectBannerPlaysItsShowUpAndHidingTheTutorialIsStored) {
+    Start();
+    MainCanvas& m = *Canvas();
+    m.ShowPerfectUI();
+    EXPECT_TRUE(m.m_PerfectUI->gameObject().activeSelf());
+    EXPECT_EQ(m.m_PerfectUI->m_Animator->currentState(), "Perfect_Anim_ShowUp");
+    m.m_PerfectUI->HidePerfect();
+    EXPECT_FALSE(m.m_PerfectUI->gameObject().activeSelf());
+
+    EXPECT_FALSE(engine.store().HasKey("Tutorial"));
+    for (int i = 0; i < 2; ++i) {
+        m.HideTutorial();
+        EXPECT_FALSE(m.m_TutorialUI->activeSelf());
+        EXPECT_EQ(engine.store().GetInt("Tutorial", 0), 1);
+    }
 }
 
 TEST_F(EndScreensTest, WinThenGameOverLeavesTheWinScreenLastButTheGameOverState) {
