@@ -288,3 +288,59 @@ TEST_F(BallTest, AtTopSpeedABallDeepInACornerOfTheWallsIsTurnedBackIntoTheField)
             << c.from.x << ": in the field";
     }
 }
+
+TEST_F(BallTest, OnTheCollisionWorldABallBreaksAndPassesBricksUntilItsPenetrationIsSpent) {
+    // A column of three bricks straight ahead of a ball flying up the field at its own speed.
+    struct Case {
+        const char* what;
+        int maxHits, penetration;
+        int broken;                 // bricks broken when the ball turns
+        std::vector<int> hitsLeft;  // front to back, -1 for broken
+    };
+    const std::vector<Case> cases = {
+        {"bounce off a brick it cannot break", 4, 1, 0, {3, 4, 4}},
+        {"break the front brick and bounce off it", 4, 4, 1, {-1, 4, 4}},
+        {"pass one brick and bounce off the second", 4, 5, 2, {-1, -1, 4}},
+        {"pass two bricks and bounce off the third", 2, 5, 3, {-1, -1, -1}},
+        {"pass all three and bounce off the wall behind them", 1, 5, 3, {-1, -1, -1}},
+    };
+    for (const Case& c : cases) {
+        ShapeData column;
+        column.name = "Column";
+        column.maxHits = c.maxHits;
+        column.columns = 1;
+        column.rows = 3;
+        column.cells = {{0, 0}, {0, 1}, {0, 2}};
+        FreshStart(TestLevel({column}));
+        Frames(1, 0.02);
+        fleet().CreateNewBall();
+        Frames(1, 0.02);
+        Ball& ball = *BallsInPlay().back();
+        std::vector<Brick*> front = CurrentBricks();
+        ASSERT_EQ(front.size(), 3u);
+        // Front first: the brick nearest the ball.
+        std::sort(front.begin(), front.end(), [](Brick* a, Brick* b) {
+            return a->transform().position().z < b->transform().position().z;
+        });
+        std::vector<sl::Ref<Brick>> refs(front.begin(), front.end());
+        const float y = ball.transform().position().y;
+        ball.transform().SetPosition({front[0]->transform().position().x, y, 2});
+        ball.MoveDir = {0, 0, 1};
+        ball.SetPenetrationLevel(c.penetration);
+        int steps = 0;
+        while (ball.MoveDir.z > 0 && steps++ < 200)
+            Frames(1, 0.02);
+        ASSERT_LT(ball.MoveDir.z, 0) << c.what << ": the ball never turned";
+        EXPECT_EQ(ball.PenetrationUsedCount, 0) << c.what;
+        EXPECT_NEAR(ball.MoveDir.x, 0, 1e-6f) << c.what;
+        EXPECT_EQ(bricks().BricksDestroyed(), c.broken) << c.what;
+        for (size_t i = 0; i < refs.size(); ++i) {
+            if (c.hitsLeft[i] < 0) {
+                EXPECT_FALSE(refs[i]) << c.what << ", brick " << i << " is broken";
+            } else {
+                ASSERT_TRUE(refs[i]) << c.what << ", brick " << i;
+                EXPECT_EQ(refs[i]->HitCount, c.hitsLeft[i]) << c.what << ", brick " << i;
+            }
+        }
+    }
+}
