@@ -236,12 +236,15 @@ TEST_F(GameControllerTest, GamepadShortcutsResetMoneyAndStepTheMainSpeed) {
     // The left trigger puts the money of a first run back, without counting it as collected.
     engine.input().SetGamepadConnected(true);
     gc().AddMoney(500);
+    ASSERT_TRUE(canvas().AddButton->GetButtonComp()->enabled());
     engine.input().QueueGamepadButton(sl::GamepadButton::LeftTrigger, true);
     Frames(1);
     EXPECT_FLOAT_EQ(gc().MoneyTotalIncome, 34);
     EXPECT_FLOAT_EQ(engine.store().GetFloat("MoneyTotalIncome"), 34);
     EXPECT_EQ(canvas().MoneyText->text, "34");
     EXPECT_FLOAT_EQ(gc().CollectedMoney, 500);
+    // And the buttons judge their prices (100) against it again.
+    EXPECT_FALSE(canvas().AddButton->GetButtonComp()->enabled());
 }
 
 TEST_F(GameControllerTest, KeyOAddsAThousandCollectedMoney) {
