@@ -1,9 +1,6 @@
 // End screens: win, game over, level label, perfect banner.
 #include "widgets/end_screens.h"
 
-#include <cmath>
-#include <cstdint>
-
 #include "core/level_manager.h"
 #include "hud/number_format.h"
 #include "platform/engine/engine.h"
