@@ -59,7 +59,7 @@ void GameController::Update() {
         auto printSpeed = [this] {
             char buf[64];
             std::snprintf(buf, sizeof buf, "%g", MainGameSpeed);
-            sl::Log::Debug(std::string("MainGameSpeed = ") + buf);
+            sl::Log::Info(std::string("MainGameSpeed = ") + buf);
         };
         if (input.GetGamepadButtonDown(sl::GamepadButton::West)) {
             AddMainGameSpeed(0.1f);

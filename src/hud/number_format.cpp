@@ -30,12 +30,21 @@ bool FormatUnits(float v, std::string& out) {
 }
 }  // namespace
 
+std::string FormatWholeNumber(float value) {
+    // Half to even, in double precision: exact, since every float is a double.
+    const double r = std::nearbyint(static_cast<double>(value));
+    if (std::fabs(r) < 9.2e18) return std::to_string(static_cast<int64_t>(r));
+    // Beyond 64 bits the rounded float is still a whole number, and "%.0f" prints its digits
+    // exactly.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.0f", r);
+    return buf;
+}
+
 std::string FormatMoney(float money) {
     std::string out;
     if (FormatUnits(money, out)) return out;
-    // Round half to even in double precision, as the readout has always shown it.
-    double r = std::nearbyint(static_cast<double>(money));
-    return std::to_string(static_cast<int32_t>(r));
+    return FormatWholeNumber(money);
 }
 
 std::string FormatPrice(float price) {

@@ -6,6 +6,9 @@
 
 // `value` with `decimals` digits after the point ("F" is 2, "F1" is 1).
 std::string FormatFixed(float value, int decimals);
+// `value` rounded half to even, in plain decimal digits with a leading '-' when negative. Exact
+// for every float: the rounded value is printed from a 64-bit integer, never from a 32-bit one.
+std::string FormatWholeNumber(float value);
 // The money readout: "1.50K", "2.00M", or a whole number rounded half to even.
 std::string FormatMoney(float money);
 // A price: "1.50K", "2.00M", or the price with one decimal.

@@ -1,10 +1,8 @@
 // End screens: win, game over, level label, perfect banner.
 #include "widgets/end_screens.h"
 
-#include <cmath>
-#include <cstdint>
-
 #include "core/level_manager.h"
+#include "hud/number_format.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -23,8 +21,7 @@ void GameWinUi::Start() {
 
 void GameWinUi::UpdateCollectedMoney(float Money) {
     if (!MoneyText) return;
-    double r = std::nearbyint(static_cast<double>(Money));  // ties to even
-    MoneyText->text = std::string("+").append(std::to_string(static_cast<int32_t>(r)));
+    MoneyText->text = std::string("+").append(FormatWholeNumber(Money));
 }
 
 void GameWinUi::OnContinueButton() {
@@ -36,7 +33,7 @@ void GameWinUi::OnContinueButton() {
         lm->SetCurrentLevelIndex(lm->CurrentLevelIndex() + 1);
         e.store().SetInt("CurrentLevelIndex", lm->CurrentLevelIndex());
     }
-    sl::Log::Debug("Scene to load index = " + std::to_string(next));
+    sl::Log::Info("Scene to load index = " + std::to_string(next));
     e.LoadScene(next);
 }
 

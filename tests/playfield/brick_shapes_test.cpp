@@ -149,14 +149,25 @@ TEST_F(BrickShapesTest, EffectsAppearAtHeightOneAndRemoveThemselves) {
     EXPECT_TRUE(NearVec(spark->transform().forward(), {0, 0, -1}));
     EXPECT_TRUE(NearVec(burst->transform().position(), {3, 1, 4}));
 
-    // A ball's arrival effect too; none of them outlives its particles.
+    // A ball's arrival effect is the ball's own and goes with it; none of them outlives its
+    // particles.
     fleet().CreateNewBall();
     Frames(1);
-    EXPECT_EQ(RootsNamed("VFX_NewBall"), 1);
+    Ball* ball = BallsInPlay().back();
+    EXPECT_EQ(RootsNamed("VFX_NewBall"), 0);
+    auto arrival = [ball] {
+        for (sl::Transform* t : ball->transform().children())
+            if (t->gameObject().name() == "VFX_NewBall" && !t->gameObject().destroyPending())
+                return &t->gameObject();
+        return static_cast<sl::GameObject*>(nullptr);
+    };
+    ASSERT_NE(arrival(), nullptr);
+    Frames(3);
+    EXPECT_TRUE(NearVec(arrival()->transform().position(), ball->transform().position()));
     RunSeconds(1);
     EXPECT_EQ(RootsNamed("VFX_BrickShutter"), 0);
     EXPECT_EQ(RootsNamed("VFX_BrickDestruction"), 0);
-    EXPECT_EQ(RootsNamed("VFX_NewBall"), 0);
+    EXPECT_EQ(arrival(), nullptr);
 
     // Without templates the effects are skipped.
     bricks().VFX_BrickShutter = {};
