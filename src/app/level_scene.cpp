@@ -193,9 +193,10 @@ sl::Template BrickTemplate() {
     });
 }
 
-void BuildBricks(sl::Scene& scene, const LevelData& level) {
+void BuildBricks(sl::Scene& scene, const LevelData& level, int levelNumber) {
     GameObject* ctrl = scene.CreateObject("BricksController");
     auto* bc = ctrl->AddComponent<BricksController>();
+    bc->HitPointsLevel = levelNumber;
     // With --debug-draw, the shapes' tree is drawn as bones: controller, shapes, bricks.
     ctrl->AddComponent<Helpers::ViewSkeleton>()->rootNode = &ctrl->transform();
     bc->EnableNumbers = level.enableNumbers;
@@ -553,7 +554,7 @@ GameClips MakeGameClips() {
 }
 
 void BuildLevelScene(sl::Scene& scene, const LevelData& level, const GameClips& clips,
-                     const SceneOptions& options) {
+                     const SceneOptions& options, int levelNumber) {
     BuildCamera(scene);
     BuildWalls(scene);
     scene.CreateObject("GameStates")->AddComponent<GameStates>();
@@ -564,7 +565,7 @@ void BuildLevelScene(sl::Scene& scene, const LevelData& level, const GameClips& 
     scene.CreateObject("FBInitializer")->AddComponent<FBInitializer>();
     BuildGameController(scene, level, clips);
     BuildBalls(scene, level);
-    BuildBricks(scene, level);
+    BuildBricks(scene, level, levelNumber);
     BuildCanvas(scene, clips);
     if (options.autoplay) scene.CreateObject("Autoplayer")->AddComponent<Autoplayer>();
 }
@@ -573,8 +574,9 @@ std::vector<sl::SceneEntry> MakeSceneList(const std::vector<LevelData>& levels,
                                           const GameClips& clips, const SceneOptions& options) {
     std::vector<sl::SceneEntry> list;
     for (const LevelData& level : levels) {
-        list.push_back({level.name, [level, clips, options](sl::Scene& scene) {
-                            BuildLevelScene(scene, level, clips, options);
+        const int number = static_cast<int>(list.size()) + 1;
+        list.push_back({level.name, [level, clips, options, number](sl::Scene& scene) {
+                            BuildLevelScene(scene, level, clips, options, number);
                         }});
     }
     return list;

@@ -39,9 +39,8 @@ void MainCanvas::Start() {
     engine().time().SetTargetFrameRate(60);
 
     int L = LevelManager::Instance ? LevelManager::Instance->CurrentLevelIndex() : 0;
-    int S = engine().sceneCount();
-    int shown = L > S ? L : engine().activeSceneIndex() + 1;
-    if (m_LevelText) m_LevelText->text = "LEVEL " + std::to_string(shown);
+    // Counted from 1 for the player, and never from the scene, which repeats after the last.
+    if (m_LevelText) m_LevelText->text = "LEVEL " + std::to_string(L + 1);
     engine().services().analytics->ProgressionEvent(sl::ProgressionStatus::Start,
                                                     "LEVEL " + std::to_string(L));
 
