@@ -180,8 +180,11 @@ void BuildBalls(sl::Scene& scene, const LevelData& level) {
     bc->BallTemplate = BallTemplate(c);
     bc->SpawnPos = &spawn->transform();
     bc->BallColor = c;
-    bc->FieldMin = {-kFieldHalfWidth, -kFieldHalfDepth};
-    bc->FieldMax = {kFieldHalfWidth, kFieldHalfDepth};
+    // The bounds are for the ball's centre: one radius inside the walls' faces, so that a ball
+    // the safety net catches touches a wall instead of sinking half into it.
+    constexpr float r = kBallDiameter / 2;
+    bc->FieldMin = {-kFieldHalfWidth + r, -kFieldHalfDepth + r};
+    bc->FieldMax = {kFieldHalfWidth - r, kFieldHalfDepth - r};
 }
 
 sl::Template BrickTemplate() {

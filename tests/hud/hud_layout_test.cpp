@@ -194,3 +194,27 @@ TEST_F(HudLayoutTest, SmallReadoutsAreLargeAndContrastedEnoughOnAPhone) {
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->sprite, "ball") << "a ball, not a coin";
 }
+
+TEST_F(HudLayoutTest, BallsTouchTheWallsButNeverSinkIntoThem) {
+    engine.store().SetInt("Level_Add", 30);
+    Start();
+    Resize({390, 844});
+    auto face = [&](const char* name, float side) {
+        sl::Transform& t = scene.FindObject(name)->transform();
+        return t.position().x - side * t.localScale().x / 2;
+    };
+    const float left = face("WallLeft", -1), right = face("WallRight", 1);
+    float minEdge = 1e9f, maxEdge = -1e9f;
+    for (int i = 0; i < 60 * 40; ++i) {
+        Frames(1);
+        for (Ball* b : BallsInPlay()) {
+            const float x = b->transform().position().x, r = b->transform().localScale().x / 2;
+            minEdge = std::min(minEdge, x - r);
+            maxEdge = std::max(maxEdge, x + r);
+        }
+    }
+    EXPECT_GE(minEdge, left - 0.01f);
+    EXPECT_LE(maxEdge, right + 0.01f);
+    EXPECT_LT(minEdge, left + 0.1f) << "the balls do reach the left wall";
+    EXPECT_GT(maxEdge, right - 0.1f) << "and the right one";
+}
