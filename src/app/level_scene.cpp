@@ -12,6 +12,7 @@
 #include "core/startup_services.h"
 #include "core/upgrade_button.h"
 #include "hud/cheering_message.h"
+#include "hud/level_name_banner.h"
 #include "hud/main_canvas.h"
 #include "hud/safe_column.h"
 #include "hud/settings_panel.h"
@@ -110,7 +111,16 @@ sl::Template Burst(const std::string& name, sl::ParticleShape shape, int count, 
     });
 }
 
-void BuildCamera(sl::Scene& scene) {
+Color ToColor(const float c[4]) {
+    return {c[0], c[1], c[2], c[3]};
+}
+
+// Towards white by `t`: the debris and highlights stay light over a dark field.
+Color Lighter(Color c, float t) {
+    return {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a};
+}
+
+void BuildCamera(sl::Scene& scene, Color background) {
     GameObject* cam = scene.CreateObject("Main Camera");
     // Looking straight down, with room above the field for the top bar and below it for the
     // upgrade buttons.
@@ -119,11 +129,11 @@ void BuildCamera(sl::Scene& scene) {
     auto* c = cam->AddComponent<sl::Camera>();
     c->orthographic = true;
     c->orthographicSize = 11.2f;
-    c->backgroundColor = kBackground;
+    c->backgroundColor = background;
     cam->AddComponent<MainCamera>();
 }
 
-void BuildWalls(sl::Scene& scene) {
+void BuildWalls(sl::Scene& scene, Color wall) {
     GameObject* walls = scene.CreateObject("Walls");
     // Thick walls, so even the fastest ball cannot cross one in a single physics step.
     constexpr float t = 4;
@@ -143,8 +153,8 @@ void BuildWalls(sl::Scene& scene) {
         o->transform().SetLocalPosition(w.pos);
         o->transform().SetLocalScale(w.size);
         auto* mr = o->AddComponent<sl::MeshRenderer>(sl::MeshKind::Block);
-        mr->material().SetColor("_Color", kWall);
-        mr->material().SetColor("_BaseColor", kWall);
+        mr->material().SetColor("_Color", wall);
+        mr->material().SetColor("_BaseColor", wall);
         o->AddComponent<sl::BoxCollider>();
     }
 }
@@ -203,6 +213,9 @@ void BuildBricks(sl::Scene& scene, const LevelData& level, int levelNumber) {
     GameObject* ctrl = scene.CreateObject("BricksController");
     auto* bc = ctrl->AddComponent<BricksController>();
     bc->HitPointsLevel = levelNumber;
+    // The shipped levels' hit points grow with the square of the level number; past the last
+    // scene the repeated scenes keep to that curve.
+    bc->HitPointsExponent = 2;
     // With --debug-draw, the shapes' tree is drawn as bones: controller, shapes, bricks.
     ctrl->AddComponent<Helpers::ViewSkeleton>()->rootNode = &ctrl->transform();
     bc->EnableNumbers = level.enableNumbers;
@@ -214,8 +227,15 @@ void BuildBricks(sl::Scene& scene, const LevelData& level, int levelNumber) {
     });
     bc->VFX_BrickShutter = Burst("VFX_BrickShutter", sl::ParticleShape::Spark, 6, 0.28f, 3, 6, 80,
                                  {1, 0.95f, 0.7f, 1}, {1, 0.6f, 0.2f, 0}, 0.05f, 0.1f);
+    // Debris in the level's own brick colours, light to the end, so it reads over the field.
+    Color debrisFrom{1, 1, 1, 1}, debrisTo{1, 0.85f, 0.7f, 0};
+    if (level.palette) {
+        debrisFrom = Lighter(ToColor(level.palette->brickTop), 0.35f);
+        debrisTo = Lighter(ToColor(level.palette->brickBottom), 0.2f);
+        debrisTo.a = 0;
+    }
     bc->VFX_BrickDestruction = Burst("VFX_BrickDestruction", sl::ParticleShape::Square, 10, 0.5f,
-                                     1.5f, 4, 360, {1, 1, 1, 1}, {1, 0.5f, 0.3f, 0}, 0.08f, 0.18f);
+                                     1.5f, 4, 360, debrisFrom, debrisTo, 0.08f, 0.18f);
     sl::Template brick = BrickTemplate();
     for (const ShapeData& s : level.shapes) {
         GameObject* so = Child(scene, ctrl, "Shape_" + s.name);
@@ -232,6 +252,22 @@ void BuildBricks(sl::Scene& scene, const LevelData& level, int levelNumber) {
             shape->BrickPositions.push_back(
                 {static_cast<float>(col) - (static_cast<float>(s.columns) - 1) / 2, 0,
                  (static_cast<float>(s.rows) - 1) / 2 - static_cast<float>(row)});
+            if (level.palette) {
+                // The level's gradient from the shape's top row to its bottom row, with a small
+                // change from brick to brick so the shape reads as a mosaic.
+                const float t =
+                    s.rows > 1 ? static_cast<float>(row) / static_cast<float>(s.rows - 1) : 0.5f;
+                Color top = ToColor(level.palette->brickTop);
+                Color bottom = ToColor(level.palette->brickBottom);
+                const unsigned h =
+                    static_cast<unsigned>(col) * 73856093u ^ static_cast<unsigned>(row) * 19349663u;
+                const float jitter = 0.95f + 0.08f * static_cast<float>(h % 101u) / 100.f;
+                auto mix = [&](float a, float b) {
+                    return std::min(1.f, (a + (b - a) * t) * jitter);
+                };
+                shape->BrickBaseColors.push_back(
+                    {mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b), 1});
+            }
         }
         shape->RebuildBricks();
         bc->BricksShapeList.push_back(shape);
@@ -330,7 +366,7 @@ GameObject* Placeholder(sl::Scene& scene, GameObject* parent, const std::string&
     return o;
 }
 
-void BuildCanvas(sl::Scene& scene, const GameClips& clips) {
+void BuildCanvas(sl::Scene& scene, const LevelData& level, const GameClips& clips) {
     GameObject* root = scene.CreateObject("MainCanvas");
     root->AddComponent<sl::RectTransform>();
     root->AddComponent<sl::Canvas>();
@@ -398,6 +434,17 @@ void BuildCanvas(sl::Scene& scene, const GameClips& clips) {
                                               {0.90f, 0.38f, 0.30f, 1});
     UpgradeButton* income = BuildUpgradeButton(scene, buttons, "Income", "INCOME",
                                                "more money per hit", 345, {0.26f, 0.50f, 0.92f, 1});
+
+    // The level's name, for a moment at its start, just below the top bar.
+    GameObject* nameObj = Child(scene, column, "LevelNameBanner");
+    AddRect(nameObj, {0.5f, 1}, {0, -420}, {860, 150});
+    auto* nameImg = nameObj->AddComponent<sl::Image>();
+    nameImg->sprite = "rounded";
+    nameImg->color = {0.98f, 0.98f, 1.0f, 0.94f};
+    auto* banner = nameObj->AddComponent<LevelNameBanner>();
+    banner->LevelName = level.name;
+    banner->NameText = Label(scene, nameObj, "Text", {0.5f, 0.5f}, {0, 6}, {820, 130}, level.name,
+                             76, {0.14f, 0.12f, 0.30f, 1});
 
     GameObject* unlock = Child(scene, column, "MachineUnlockPanel");
     AddRect(unlock, {0.5f, 0}, {0, 185}, {1000, 280});
@@ -623,8 +670,8 @@ GameClips MakeGameClips() {
 
 void BuildLevelScene(sl::Scene& scene, const LevelData& level, const GameClips& clips,
                      const SceneOptions& options, int levelNumber) {
-    BuildCamera(scene);
-    BuildWalls(scene);
+    BuildCamera(scene, level.palette ? ToColor(level.palette->field) : kBackground);
+    BuildWalls(scene, level.palette ? ToColor(level.palette->walls) : kWall);
     scene.CreateObject("GameStates")->AddComponent<GameStates>();
     GameObject* audio = scene.CreateObject("AudioManager");
     audio->AddComponent<AudioManager>();
@@ -634,7 +681,7 @@ void BuildLevelScene(sl::Scene& scene, const LevelData& level, const GameClips& 
     BuildGameController(scene, level, clips);
     BuildBalls(scene, level);
     BuildBricks(scene, level, levelNumber);
-    BuildCanvas(scene, clips);
+    BuildCanvas(scene, level, clips);
     if (options.autoplay) scene.CreateObject("Autoplayer")->AddComponent<Autoplayer>();
 }
 

@@ -16,10 +16,11 @@ namespace {
 const char* kShapeKey = "BricksShapeIndex";
 }
 
-int BricksController::ScaledHitPoints(int maxHits, int forLevel, int playedLevel) {
-    if (forLevel < 1 || playedLevel == forLevel) return maxHits;
-    double scaled = static_cast<double>(maxHits) * playedLevel / forLevel;
-    return static_cast<int>(std::max(1L, std::lround(scaled)));
+int BricksController::ScaledHitPoints(int maxHits, int forLevel, int playedLevel, float exponent) {
+    if (forLevel < 1 || playedLevel < 1 || playedLevel == forLevel) return maxHits;
+    double scaled = static_cast<double>(maxHits) *
+                    std::pow(static_cast<double>(playedLevel) / forLevel, exponent);
+    return static_cast<int>(std::clamp(std::round(scaled), 1.0, 2.0e9));
 }
 
 void BricksController::Awake() {
@@ -31,7 +32,7 @@ void BricksController::Awake() {
     if (played == HitPointsLevel) return;
     for (const sl::Ref<BricksShape>& shape : BricksShapeList) {
         if (!shape) continue;
-        shape->MaxHits = ScaledHitPoints(shape->MaxHits, HitPointsLevel, played);
+        shape->MaxHits = ScaledHitPoints(shape->MaxHits, HitPointsLevel, played, HitPointsExponent);
         std::vector<Brick*> all;
         shape->gameObject().GetComponentsInChildren<Brick>(all, true);
         for (Brick* b : all)

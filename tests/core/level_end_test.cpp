@@ -112,9 +112,11 @@ TEST_F(LevelEndTest, PastTheLastSceneTheNumberCountsOnAndHitPointsKeepGrowing) {
     EXPECT_EQ(Canvas()->m_LevelText->text, "LEVEL " + std::to_string(count + 1));
     const int scene = engine.activeSceneIndex();
     const int fileHits = levels[static_cast<size_t>(scene)].shapes[0].maxHits;
+    // The shipped files' curve: hit points with the square of the level number.
     const int expected =
-        static_cast<int>(std::lround(static_cast<double>(fileHits) * (count + 1) / (scene + 1)));
+        static_cast<int>(std::lround(fileHits * std::pow((count + 1.0) / (scene + 1.0), 2.0)));
     ASSERT_FALSE(CurrentBricks().empty());
+    SCOPED_TRACE("scene " + std::to_string(scene) + ", file hits " + std::to_string(fileHits));
     for (Brick* brick : CurrentBricks()) {
         EXPECT_EQ(brick->MaxHits, expected);
         EXPECT_EQ(brick->HitCount, expected);
@@ -123,13 +125,19 @@ TEST_F(LevelEndTest, PastTheLastSceneTheNumberCountsOnAndHitPointsKeepGrowing) {
         << "the wrapped level is harder than the last one";
 }
 
-TEST(ScaledHitPointsTest, GrowInProportionToTheLevelNumberPlayed) {
+TEST(ScaledHitPointsTest, GrowWithThePlayedLevelNumberAlongTheFilesCurve) {
     struct Case {
-        int maxHits, forLevel, played, hits;
+        int maxHits, forLevel, played;
+        float exponent;
+        int hits;
     };
-    for (Case c : {Case{4, 2, 2, 4}, Case{4, 2, 3, 6}, Case{5, 2, 13, 33}, Case{1, 3, 1, 1},
-                   Case{3, 12, 1, 1}, Case{7, 0, 9, 7}}) {
-        EXPECT_EQ(BricksController::ScaledHitPoints(c.maxHits, c.forLevel, c.played), c.hits)
-            << c.maxHits << " for " << c.forLevel << " played as " << c.played;
+    for (Case c :
+         {Case{4, 2, 2, 2, 4}, Case{4, 2, 3, 1, 6}, Case{4, 2, 3, 2, 9}, Case{5, 2, 13, 1, 33},
+          Case{21, 2, 13, 2, 887}, Case{1, 3, 1, 2, 1}, Case{3, 12, 1, 1, 1}, Case{7, 0, 9, 2, 7},
+          Case{900, 1, 100000, 2, 2000000000}}) {
+        EXPECT_EQ(BricksController::ScaledHitPoints(c.maxHits, c.forLevel, c.played, c.exponent),
+                  c.hits)
+            << c.maxHits << " for " << c.forLevel << " played as " << c.played << " ^ "
+            << c.exponent;
     }
 }
