@@ -366,7 +366,8 @@ GameObject* Placeholder(sl::Scene& scene, GameObject* parent, const std::string&
     return o;
 }
 
-void BuildCanvas(sl::Scene& scene, const LevelData& level, const GameClips& clips) {
+void BuildCanvas(sl::Scene& scene, const LevelData& level, const GameClips& clips,
+                 const SceneOptions& options) {
     GameObject* root = scene.CreateObject("MainCanvas");
     root->AddComponent<sl::RectTransform>();
     root->AddComponent<sl::Canvas>();
@@ -435,9 +436,9 @@ void BuildCanvas(sl::Scene& scene, const LevelData& level, const GameClips& clip
     UpgradeButton* income = BuildUpgradeButton(scene, buttons, "Income", "INCOME",
                                                "more money per hit", 345, {0.26f, 0.50f, 0.92f, 1});
 
-    // The level's name, for a moment at its start, just below the top bar.
+    // The level's name, for a moment at its start, over the open field below the shape.
     GameObject* nameObj = Child(scene, column, "LevelNameBanner");
-    AddRect(nameObj, {0.5f, 1}, {0, -420}, {860, 150});
+    AddRect(nameObj, {0.5f, 0.5f}, {0, -120}, {860, 150});
     auto* nameImg = nameObj->AddComponent<sl::Image>();
     nameImg->sprite = "rounded";
     nameImg->color = {0.98f, 0.98f, 1.0f, 0.94f};
@@ -528,6 +529,7 @@ void BuildCanvas(sl::Scene& scene, const LevelData& level, const GameClips& clip
     settingsButton("CloseSettings", -330, {0.20f, 0.68f, 0.42f, 1}, "CLOSE",
                    [settings] { settings->Close(); });
     settings->Panel = settingsPanel;
+    settings->OpenAtStart = options.openSettings;
     settings->GearButton = gearRt;
     gearButton->onClick.AddListener([settings] { settings->Open(); });
 
@@ -681,7 +683,7 @@ void BuildLevelScene(sl::Scene& scene, const LevelData& level, const GameClips& 
     BuildGameController(scene, level, clips);
     BuildBalls(scene, level);
     BuildBricks(scene, level, levelNumber);
-    BuildCanvas(scene, level, clips);
+    BuildCanvas(scene, level, clips, options);
     if (options.autoplay) scene.CreateObject("Autoplayer")->AddComponent<Autoplayer>();
 }
 

@@ -14,6 +14,7 @@ constexpr float kFieldHalfDepth = 8.0f;
 
 struct SceneOptions {
     bool autoplay = false;
+    bool openSettings = false;  // the settings panel starts open
 };
 
 // The clips the game plays; made once per run and shared by every scene.

@@ -8,7 +8,7 @@
 #include "playfield/audio_manager.h"
 
 void SettingsPanel::Start() {
-    if (Panel) Panel->SetActive(false);
+    if (Panel) Panel->SetActive(OpenAtStart);
     // A new scene is a new start of play.
     engine().time().SetPaused(false);
     Refresh();

@@ -17,6 +17,7 @@ class SettingsPanel : public sl::Component {
     // The panel with its dimmed backdrop over the whole canvas; switched off while closed.
     sl::Ref<sl::GameObject> Panel;
     sl::Ref<sl::Text> SoundText, HapticsText, PauseText;
+    bool OpenAtStart = false;
 
     void Open();
     void Close();

@@ -113,6 +113,7 @@ TEST_F(HudLayoutTest, EveryWidgetAtItsLargestScaleStaysInsideTheSafeAreaAndItsPa
         {"ContinueButton", 1, nullptr},
         {"RetryButton", 1, nullptr},
         {"Box", 1, nullptr},
+        {"LevelNameBanner", Peak(sl::Ease::OutBack), nullptr},
     };
     for (const Size& size : kSizes) {
         Resize(size.screen);
