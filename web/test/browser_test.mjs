@@ -246,6 +246,35 @@ if (loaded) {
     }
   });
 
+  await Check('settings: the sound switch is stored and a pause outlasts hiding the page', async () => {
+    const tap = async (name) => {
+      const r = await page.evaluate((n) => window.shatterloop.widgetRect(n), name);
+      assert.ok(r, `${name} is not on the screen`);
+      await page.touchscreen.tap(r.x + r.width / 2, r.y + r.height / 2);
+      await WaitForFrames(page, (await Stats(page)).frames + 3);
+    };
+    await tap('SettingsButton');
+    await tap('SoundSwitch');
+    let saved = await page.evaluate((item) => JSON.parse(localStorage.getItem(item)), SAVE_ITEM);
+    assert.equal(saved.SettingsSoundOn.value, 0);
+    await tap('SoundSwitch');
+    saved = await page.evaluate((item) => JSON.parse(localStorage.getItem(item)), SAVE_ITEM);
+    assert.equal(saved.SettingsSoundOn.value, 1);
+    await tap('PauseSwitch');
+    const t0 = (await Stats(page)).gameTime;
+    await SetHidden(page, true);
+    await SetHidden(page, false);
+    await page.waitForTimeout(800);
+    const s1 = await Stats(page);
+    assert.equal(s1.timeScale, 1);
+    assert.equal(s1.gameTime, t0, 'showing the page ended the pause');
+    await Shot(page, '11-settings.png');
+    await tap('PauseSwitch');
+    await tap('CloseSettings');
+    await page.waitForTimeout(500);
+    assert.ok((await Stats(page)).gameTime > t0, 'the game did not go on after the pause');
+  });
+
   await Check('a cleared level counts at the win screen and the next starts at its first shape',
               async () => {
     // A save one shape before the end of level 1, with balls enough to finish it quickly.
