@@ -62,6 +62,7 @@ int RunGame(const CommandLine& options) {
 
     SceneOptions sceneOptions;
     sceneOptions.autoplay = options.autoplay;
+    sceneOptions.openSettings = options.openSettings;
     engine.SetSceneList(MakeSceneList(*levels, MakeGameClips(), sceneOptions));
     engine.LoadScene(0);
 
@@ -69,6 +70,8 @@ int RunGame(const CommandLine& options) {
         engine.SetAudioDevice(sl::OpenDefaultAudioDevice());
         sl::DesktopOptions desktop;
         desktop.seconds = options.seconds;
+        if (options.windowWidth) desktop.width = *options.windowWidth;
+        if (options.windowHeight) desktop.height = *options.windowHeight;
         desktop.screenshotPath = options.screenshot;
         int rc = sl::RunDesktop(engine, desktop);
         MarkApplicationQuitting();

@@ -12,6 +12,7 @@
 #include "playfield/bricks_controller.h"
 
 #include "core/game_states.h"
+#include "core/player_settings.h"
 #include "widgets/tutorial_handler.h"
 
 namespace {
@@ -120,7 +121,9 @@ void GameController::SetMainGameSpeed(float Value) {
     MainGameSpeed = std::clamp(Value, MinMainGameSpeed, MaxMainGameSpeed);
 }
 
-void GameController::OnFingerDown(const sl::Finger&) {
+void GameController::OnFingerDown(const sl::Finger& finger) {
+    // A press on the settings button or panel is meant for them, not for the field.
+    if (MainCanvas::Instance()->IsOverSettings(finger.screenPosition)) return;
     GameStates* states = GameStates::Instance();
     EGameStates s = states->CurrentGameStates();
     if (s == EGameStates::GAMEWIN || s == EGameStates::GAMEOVER) return;
@@ -132,9 +135,14 @@ void GameController::OnFingerUp(const sl::Finger&) {
     IsTouchDown = false;
 }
 
-void GameController::OnFingerTap(const sl::Finger&) {
+void GameController::OnFingerTap(const sl::Finger& finger) {
+    MainCanvas* canvas = MainCanvas::Instance();
+    if (canvas->IsOverSettings(finger.screenPosition)) return;
     TapSpeedTimeCounter = 0;
     TapGameSpeed = BaseTapGameSpeed * TapGameSpeedMultiplier;
+    if (GameStates::Instance()->CurrentGameStates() == EGameStates::GAMEPlAY) {
+        canvas->ShowTapRipple(finger.screenPosition);
+    }
 }
 
 // --- Feedback cues -------------------------------------------------------------------------
@@ -171,6 +179,7 @@ void GameController::PlayNewBall() {
 }
 
 void GameController::PlayMediumHaptic() {
+    if (!IsHapticsOn(engine().store())) return;
     float now = engine().time().timeSinceLevelLoad();
     if (now - LastTimeHaptic > HapticCoolDownTime) {
         engine().services().haptics->MediumImpact();
@@ -183,7 +192,7 @@ void GameController::CreateEffectObject(sl::Transform& NewObjectTrans) {
         sl::GameObject* fx = engine().scene().Instantiate(NewObjectEffect);
         fx->transform().SetPosition(NewObjectTrans.position() + sl::Vec3{0, 2.2f, 0});
     }
-    engine().services().haptics->MediumImpact();
+    if (IsHapticsOn(engine().store())) engine().services().haptics->MediumImpact();
 }
 
 // --- Purchases -----------------------------------------------------------------------------

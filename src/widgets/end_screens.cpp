@@ -24,15 +24,27 @@ void GameWinUi::UpdateCollectedMoney(float Money) {
     MoneyText->text = std::string("+").append(FormatWholeNumber(Money));
 }
 
+void GameWinUi::OnEnable() {
+    StoreLevelCleared();
+}
+
+void GameWinUi::StoreLevelCleared() {
+    if (levelStored_) return;
+    levelStored_ = true;
+    sl::Engine& e = engine();
+    if (LevelManager* lm = LevelManager::Instance.Get()) {
+        lm->SetCurrentLevelIndex(lm->CurrentLevelIndex() + 1);
+        e.store().SetInt("CurrentLevelIndex", lm->CurrentLevelIndex());
+    }
+    e.store().SetInt("BricksShapeIndex", 0);
+}
+
 void GameWinUi::OnContinueButton() {
     sl::Engine& e = engine();
     int count = e.sceneCount();
     int next = e.activeSceneIndex() + 1;
     if (next >= count) next = count > 1 ? e.random().Range(1, count) : 0;
-    if (LevelManager* lm = LevelManager::Instance.Get()) {
-        lm->SetCurrentLevelIndex(lm->CurrentLevelIndex() + 1);
-        e.store().SetInt("CurrentLevelIndex", lm->CurrentLevelIndex());
-    }
+    StoreLevelCleared();
     sl::Log::Info("Scene to load index = " + std::to_string(next));
     e.LoadScene(next);
 }

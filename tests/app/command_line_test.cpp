@@ -19,6 +19,12 @@ TEST(CommandLineTest, ParsesEveryOption) {
     EXPECT_EQ(*r.options.seconds, 5.0);
     EXPECT_EQ(*r.options.seed, 12u);
     EXPECT_EQ(*r.options.save, "/tmp/x.db");
+
+    auto w = ParseCommandLine({"--window", "390x844", "--settings"});
+    ASSERT_EQ(w.error, "");
+    EXPECT_EQ(*w.options.windowWidth, 390);
+    EXPECT_EQ(*w.options.windowHeight, 844);
+    EXPECT_TRUE(w.options.openSettings);
 }
 
 TEST(CommandLineTest, RejectsBadInputNamingIt) {
@@ -35,6 +41,10 @@ TEST(CommandLineTest, RejectsBadInputNamingIt) {
              {{"--seed", "-3"}, "bad value for --seed"},
              {{"--seed", "99999999999999999999999"}, "bad value for --seed"},
              {{"--save", ""}, "bad value for --save"},
+             {{"--window", "390"}, "bad value for --window: '390'"},
+             {{"--window", "390x844x2"}, "bad value for --window"},
+             {{"--window", "20x20"}, "bad value for --window"},
+             {{"--window", "390X844"}, "bad value for --window"},
          }) {
         auto r = ParseCommandLine(c.args);
         EXPECT_NE(r.error.find(c.fragment), std::string::npos) << r.error;

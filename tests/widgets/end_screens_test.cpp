@@ -183,11 +183,21 @@ TEST_F(EndScreensTest, FinishingTheLastShapeOfTheLevelShowsTheWinAndContinueMove
     EXPECT_EQ(Canvas()->m_LevelText->text, "LEVEL 2");
 }
 
-TEST_F(EndScreensTest, LevelLabelShowsTheIndexBeyondTheSceneCount) {
-    engine.store().SetInt("CurrentLevelIndex", 7);
-    Start();
-    // Seven names no scene of four: the scene at 7 mod 4 is shown, the number stays 7.
-    EXPECT_EQ(engine.activeSceneIndex(), 7 % engine.sceneCount());
-    EXPECT_EQ(Canvas()->m_LevelText->text, "LEVEL 7");
-    EXPECT_EQ(engine.services().analytics->events().back().progression, "LEVEL 7");
+TEST_F(EndScreensTest, LevelLabelIsTheIndexPlusOneAtEveryIndex) {
+    const int count = static_cast<int>(levels.size());
+    for (int index : {0, 1, count - 1, count, count + 1, 2 * count + 3}) {
+        sl::Engine run;
+        run.store().SetInt("CurrentLevelIndex", index);
+        run.SetSceneList(MakeSceneList(levels, clips, {}));
+        run.LoadScene(0);
+        run.RunFrame(kFrame);
+        const int scene = index < count ? index : 1 + (index - count) % (count - 1);
+        EXPECT_EQ(run.activeSceneIndex(), scene) << index;
+        EXPECT_EQ(MainCanvas::Instance()->m_LevelText->text, "LEVEL " + std::to_string(index + 1))
+            << index;
+        EXPECT_EQ(run.services().analytics->events().back().progression,
+                  "LEVEL " + std::to_string(index))
+            << index;
+        run.Shutdown();
+    }
 }

@@ -293,6 +293,98 @@ if (loaded) {
     assert.equal((await Stats(page)).canvas.width, width * dpr);
   });
 
+  await Check('the HUD moves inside injected safe-area insets', async () => {
+    const plain = await page.evaluate(() => window.shatterloop.widgetRect('TopBar'));
+    const plainAdd = await page.evaluate(() => window.shatterloop.widgetRect('AddButton'));
+    assert.ok(plain.y < 47, `the bar starts at ${plain.y} without insets`);
+    // Headless Chromium reports no insets: pad the probe the page reads them from.
+    await page.evaluate(() => { document.getElementById('safe-area').style.padding = '47px 0px 34px 0px'; });
+    await WaitForFrames(page, (await Stats(page)).frames + 3);
+    const top = await page.evaluate(() => window.shatterloop.widgetRect('TopBar'));
+    const add = await page.evaluate(() => window.shatterloop.widgetRect('AddButton'));
+    assert.ok(top.y >= 47, `the bar starts at ${top.y}, under the notch`);
+    assert.ok(add.y + add.height <= PHONE.viewport.height - 34,
+              `the Add button ends at ${add.y + add.height}, over the home bar`);
+    assert.ok(add.y + add.height < plainAdd.y + plainAdd.height, 'the buttons moved up');
+    await Shot(page, '07-safe-area.png');
+    await page.evaluate(() => { document.getElementById('safe-area').style.padding = ''; });
+    await WaitForFrames(page, (await Stats(page)).frames + 3);
+  });
+
+  await Check('the HUD is drawn at each phone size', async () => {
+    for (const [w, h] of [[360, 640], [412, 915], [390, 844]]) {
+      await page.setViewportSize({ width: w, height: h });
+      await page.waitForFunction((px) => window.shatterloop.stats().canvas.width === px,
+                                 w * PHONE.deviceScaleFactor, { timeout: 10000 });
+      await WaitForFrames(page, (await Stats(page)).frames + 3);
+      const top = await page.evaluate(() => window.shatterloop.widgetRect('TopBar'));
+      const money = await page.evaluate(() => window.shatterloop.widgetRect('MoneyPanel'));
+      assert.ok(top.x >= 0 && top.x + top.width <= w, `${w}x${h}: bar ${JSON.stringify(top)}`);
+      assert.ok(money.x + money.width <= top.x + top.width, `${w}x${h}: money outside the bar`);
+      await Shot(page, `08-hud-${w}x${h}.png`);
+    }
+  });
+
+  await Check('settings: the sound switch is stored and a pause outlasts hiding the page', async () => {
+    const tap = async (name) => {
+      const r = await page.evaluate((n) => window.shatterloop.widgetRect(n), name);
+      assert.ok(r, `${name} is not on the screen`);
+      await page.touchscreen.tap(r.x + r.width / 2, r.y + r.height / 2);
+      await WaitForFrames(page, (await Stats(page)).frames + 3);
+    };
+    await tap('SettingsButton');
+    await tap('SoundSwitch');
+    let saved = await page.evaluate((item) => JSON.parse(localStorage.getItem(item)), SAVE_ITEM);
+    assert.equal(saved.SettingsSoundOn.value, 0);
+    await tap('SoundSwitch');
+    saved = await page.evaluate((item) => JSON.parse(localStorage.getItem(item)), SAVE_ITEM);
+    assert.equal(saved.SettingsSoundOn.value, 1);
+    await tap('PauseSwitch');
+    const t0 = (await Stats(page)).gameTime;
+    await SetHidden(page, true);
+    await SetHidden(page, false);
+    await page.waitForTimeout(800);
+    const s1 = await Stats(page);
+    assert.equal(s1.timeScale, 1);
+    assert.equal(s1.gameTime, t0, 'showing the page ended the pause');
+    await Shot(page, '11-settings.png');
+    await tap('PauseSwitch');
+    await tap('CloseSettings');
+    await page.waitForTimeout(500);
+    assert.ok((await Stats(page)).gameTime > t0, 'the game did not go on after the pause');
+  });
+
+  await Check('a cleared level counts at the win screen and the next starts at its first shape',
+              async () => {
+    // A save one shape before the end of level 1, with balls enough to finish it quickly.
+    const save = {
+      BricksShapeIndex: { type: 'int', value: 4 }, MoneyTotalIncome: { type: 'float', value: 50 },
+      Level_Add: { type: 'int', value: 30 }, Level_Power: { type: 'int', value: 6 },
+      IsTutorialFinished: { type: 'int', value: 1 },
+    };
+    await page.goto(session.url + 'manifest.webmanifest');
+    await page.evaluate(([item, value]) => localStorage.setItem(item, value),
+                        [SAVE_ITEM, JSON.stringify(save)]);
+    await page.goto(session.url);
+    await WaitForFrames(page, 3);
+    await page.waitForFunction(() => window.shatterloop.state().levelIndex === 1, null,
+                               { timeout: 120000 });
+    const stored = await page.evaluate((item) => JSON.parse(localStorage.getItem(item)), SAVE_ITEM);
+    assert.equal(stored.CurrentLevelIndex.value, 1);
+    assert.equal(stored.BricksShapeIndex.value, 0);
+    const m0 = (await State(page)).money;
+    await page.waitForTimeout(3000);
+    assert.equal((await State(page)).money, m0, 'money moved under the win screen');
+    await Shot(page, '09-win.png');
+    // Closing the page on the win screen: the next start is level 2 at its first shape.
+    await page.reload();
+    await WaitForFrames(page, 3);
+    const next = await State(page);
+    assert.equal(next.levelIndex, 1);
+    assert.equal(next.shapeIndex, 0);
+    await Shot(page, '10-next-level.png');
+  });
+
   await Check('a save that is not JSON is kept aside and the game starts afresh', async () => {
     // The running game would write its save over the broken one at its next change: reload
     // from a page that does not run it.
