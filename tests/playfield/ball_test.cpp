@@ -311,7 +311,8 @@ TEST_F(BallTest, OnTheCollisionWorldABallBreaksAndPassesBricksUntilItsPenetratio
         column.columns = 1;
         column.rows = 3;
         column.cells = {{0, 0}, {0, 1}, {0, 2}};
-        FreshStart(TestLevel({column}));
+        // A second shape to come, so that breaking the column is not the end of the level.
+        FreshStart(TestLevel({column, column}));
         Frames(1, 0.02);
         fleet().CreateNewBall();
         Frames(1, 0.02);
