@@ -23,7 +23,7 @@ export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 mkdir -p "$out"
 emcmake cmake -S web -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DSHATTERLOOP_WEB_OUT="$raw" >/dev/null
-cmake --build build/web -j "$(nproc)"
+cmake --build build/web -j "${SHATTERLOOP_JOBS:-$(nproc)}"
 
 # The home-screen icons come from the painter that makes the desktop's, built for this machine.
 cmake --preset release >/dev/null

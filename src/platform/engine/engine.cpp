@@ -11,22 +11,14 @@
 
 namespace sl {
 
-namespace {
-Engine* gCurrent = nullptr;
-}
-
-Engine* Engine::Current() {
-    return gCurrent;
-}
-
 Engine::Engine()
     : store_(MakeMemoryStore()),
       physics_(std::make_unique<PhysicsWorld>()),
       tweens_(std::make_unique<TweenRunner>()),
       input_(std::make_unique<Input>()),
       audio_(std::make_unique<SilentAudioDevice>()),
-      previous_(gCurrent) {
-    gCurrent = this;
+      previous_(current_) {
+    current_ = this;
     physicsBridge_ = std::make_unique<PhysicsBridge>(*physics_);
     scene_ = std::make_unique<Scene>(*this);
 }
@@ -35,7 +27,7 @@ Engine::~Engine() {
     Shutdown();
     scene_.reset();
     physicsBridge_.reset();
-    if (gCurrent == this) gCurrent = previous_;
+    if (current_ == this) current_ = previous_;
 }
 
 void Engine::SetAudioDevice(std::unique_ptr<AudioDevice> device) {
@@ -60,10 +52,6 @@ void Engine::SetCursorVisible(bool visible) {
 
 void Engine::SetStore(std::unique_ptr<KeyValueStore> store) {
     store_ = std::move(store);
-}
-
-PhysicsWorld& Engine::physics() {
-    return *physics_;
 }
 
 const std::string& Engine::activeSceneName() const {
@@ -102,8 +90,8 @@ void Engine::PhysicsStep() {
 }
 
 void Engine::RunFrame(double dt) {
-    Engine* outer = gCurrent;
-    gCurrent = this;
+    Engine* outer = current_;
+    current_ = this;
     inFrame_ = true;
     time_.BeginFrame(dt);
 
@@ -131,7 +119,7 @@ void Engine::RunFrame(double dt) {
     debugLines_.clear();
 
     inFrame_ = false;
-    gCurrent = outer;
+    current_ = outer;
 }
 
 void Engine::Shutdown() {

@@ -61,8 +61,9 @@ class Engine {
     Engine& operator=(const Engine&) = delete;
 
     // The engine whose frame is running, or the one made last; game code reaches it through
-    // its components, static lookups (singletons, awaiters) through this.
-    static Engine* Current();
+    // its components, static lookups (singletons, awaiters) through this. Inline, so that the
+    // rooms below the engine reach it without linking the engine's own code.
+    static Engine* Current() { return current_; }
 
     Scene& scene() { return *scene_; }
     Time& time() { return time_; }
@@ -70,7 +71,7 @@ class Engine {
     Screen& screen() { return screen_; }
     KeyValueStore& store() { return *store_; }
     void SetStore(std::unique_ptr<KeyValueStore> store);
-    PhysicsWorld& physics();
+    PhysicsWorld& physics() { return *physics_; }
     PhysicsBridge& physicsBridge() { return *physicsBridge_; }
     TweenRunner& tweens() { return *tweens_; }
     Input& input() { return *input_; }
@@ -133,6 +134,7 @@ class Engine {
     bool shutDown_ = false;
     double physicsAccumulator_ = 0;
     Engine* previous_ = nullptr;
+    static inline Engine* current_ = nullptr;
 };
 
 }  // namespace sl

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/engine/component.h"
-#include "platform/render/material.h"
+#include "platform/engine/material.h"
 
 namespace sl {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/engine/component.h"
-#include "platform/render/material.h"
+#include "platform/engine/material.h"
 
 namespace sl {
 
