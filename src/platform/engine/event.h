@@ -2,6 +2,7 @@
 // that adding it returned. A listener added while the event runs waits for the next call.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -17,23 +18,50 @@ class Event {
         listeners_.push_back({nextId_, std::make_shared<Listener>(std::move(l))});
         return nextId_++;
     }
+    // While the event runs, a removed listener is only marked (id 0) and swept when the
+    // outermost call ends, so that the listeners after it keep their places and none is missed.
     void RemoveListener(int id) {
-        std::erase_if(listeners_, [id](const auto& e) { return e.first == id; });
+        if (id <= 0) return;
+        if (running_ == 0) {
+            std::erase_if(listeners_, [id](const auto& e) { return e.first == id; });
+            return;
+        }
+        for (auto& e : listeners_) {
+            if (e.first == id) e.first = 0;
+        }
     }
-    void RemoveAllListeners() { listeners_.clear(); }
-    int listenerCount() const { return static_cast<int>(listeners_.size()); }
-    // Runs on every money change, so it must not allocate: each listener is held by a shared
+    void RemoveAllListeners() {
+        if (running_ == 0) {
+            listeners_.clear();
+            return;
+        }
+        for (auto& e : listeners_)
+            e.first = 0;
+    }
+    int listenerCount() const {
+        return static_cast<int>(std::count_if(listeners_.begin(), listeners_.end(),
+                                              [](const auto& e) { return e.first != 0; }));
+    }
+
+    // Called on hot paths, so it must not allocate: each listener is held by a shared
     // pointer that keeps it alive while it runs, even if it removes itself or others.
     void Invoke(Args... args) const {
+        ++running_;
         const size_t n = listeners_.size();
-        for (size_t i = 0; i < n && i < listeners_.size(); ++i) {
+        for (size_t i = 0; i < n; ++i) {
+            if (listeners_[i].first == 0) continue;
             std::shared_ptr<Listener> l = listeners_[i].second;
             (*l)(args...);
+        }
+        if (--running_ == 0) {
+            std::erase_if(listeners_, [](const auto& e) { return e.first == 0; });
         }
     }
 
   private:
-    std::vector<std::pair<int, std::shared_ptr<Listener>>> listeners_;
+    // Mutable so that a const call can sweep the listeners removed while it ran.
+    mutable std::vector<std::pair<int, std::shared_ptr<Listener>>> listeners_;
+    mutable int running_ = 0;
     int nextId_ = 1;
 };
 

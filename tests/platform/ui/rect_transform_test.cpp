@@ -1,0 +1,156 @@
+// Widget rectangles: where anchors, pivot and size put a rectangle in its parent, and which
+// canvas points a scaled or tilted rectangle covers.
+#include "platform/ui/rect_transform.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/engine/game_object.h"
+#include "platform/ui/canvas.h"
+#include "test_support.h"
+
+using namespace sltest;
+
+namespace {
+
+class RectTransformTest : public EngineTest {
+  protected:
+    sl::RectTransform* root = nullptr;    // the canvas: 1080 x 1920 units from (0, 0)
+    sl::RectTransform* parent = nullptr;  // 400 x 200, lower left at (100, 300)
+
+    void SetUp() override {
+        sl::GameObject* c = scene.CreateObject("canvas");
+        root = c->AddComponent<sl::RectTransform>();
+        c->AddComponent<sl::Canvas>();
+        parent = NewRect(root);
+        parent->SetAnchor({0, 0});
+        parent->pivot = {0, 0};
+        parent->anchoredPosition = {100, 300};
+        parent->sizeDelta = {400, 200};
+    }
+    sl::RectTransform* NewRect(sl::RectTransform* under) {
+        return scene.CreateObject("rect", &under->transform())->AddComponent<sl::RectTransform>();
+    }
+    static sl::Rect Bounds(const sl::RectTransform& rt) {
+        sl::Vec2 c[4];
+        rt.GetWorldCorners(c);
+        return {c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y};
+    }
+};
+
+struct LayoutCase {
+    const char* name;
+    sl::Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+    sl::Rect expected;  // in canvas units
+};
+
+TEST_F(RectTransformTest, AnchorsPivotAndSizePlaceTheRectangleInItsParent) {
+    const LayoutCase cases[] = {
+        {"centred point anchor",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {100, 50},
+         {250, 375, 100, 50}},
+        {"upper right corner, pivot there",
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {-10, -20},
+         {100, 50},
+         {390, 430, 100, 50}},
+        {"pivot off centre moves the box, not the anchor",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.25f, 0.75f},
+         {0, 0},
+         {100, 40},
+         {275, 370, 100, 40}},
+        {"stretched with a 10 unit inset",
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {0, 0},
+         {-20, -20},
+         {110, 310, 380, 180}},
+        // Width comes from the anchors, height from the size alone.
+        {"stretched across, fixed height at the bottom",
+         {0, 0},
+         {1, 0},
+         {0.5f, 0},
+         {0, 5},
+         {0, 30},
+         {100, 305, 400, 30}},
+        {"anchors spanning the middle half",
+         {0.25f, 0.25f},
+         {0.75f, 0.75f},
+         {0.5f, 0.5f},
+         {20, 0},
+         {0, 0},
+         {220, 350, 200, 100}},
+    };
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        sl::RectTransform* rt = NewRect(parent);
+        rt->anchorMin = c.anchorMin;
+        rt->anchorMax = c.anchorMax;
+        rt->pivot = c.pivot;
+        rt->anchoredPosition = c.anchoredPosition;
+        rt->sizeDelta = c.sizeDelta;
+        sl::Rect r = Bounds(*rt);
+        EXPECT_NEAR(r.x, c.expected.x, 1e-3f);
+        EXPECT_NEAR(r.y, c.expected.y, 1e-3f);
+        EXPECT_NEAR(r.width, c.expected.width, 1e-3f);
+        EXPECT_NEAR(r.height, c.expected.height, 1e-3f);
+        EXPECT_NEAR(rt->size().x, c.expected.width, 1e-3f);
+    }
+}
+
+TEST_F(RectTransformTest, AParentsScaleCarriesItsChildren) {
+    parent->transform().SetLocalScale({2, 0.5f, 1});
+    sl::RectTransform* rt = NewRect(parent);
+    rt->SetAnchor({1, 1});
+    rt->pivot = {1, 1};
+    rt->sizeDelta = {100, 100};
+    // The parent grows from its pivot, its lower left: 800 x 100 from (100, 300).
+    sl::Rect r = Bounds(*rt);
+    EXPECT_NEAR(r.x, 700, 1e-3f);
+    EXPECT_NEAR(r.y, 350, 1e-3f);
+    EXPECT_NEAR(r.width, 200, 1e-3f);
+    EXPECT_NEAR(r.height, 50, 1e-3f);
+}
+
+struct HitCase {
+    const char* name;
+    sl::Vec2 point;
+    bool inside;
+};
+
+TEST_F(RectTransformTest, TheHitTestFollowsScaleAndTilt) {
+    // 200 x 40 centred on (300, 400), then doubled and turned a quarter anticlockwise: it covers
+    // 80 x 400 units about its centre.
+    sl::RectTransform* rt = NewRect(parent);
+    rt->sizeDelta = {200, 40};
+    rt->transform().SetLocalScale({2, 2, 1});
+    rt->transform().SetLocalEulerAngles({0, 0, 90});
+    const HitCase cases[] = {
+        {"centre", {300, 400}, true},
+        {"near the top end", {300, 599}, true},
+        {"past the top end", {300, 601}, false},
+        {"near the right edge", {339, 400}, true},
+        {"past the right edge, inside the untilted box", {341, 400}, false},
+        {"where only the untilted box would be", {450, 400}, false},
+    };
+    for (const HitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(rt->ContainsCanvasPoint(c.point), c.inside);
+    }
+}
+
+TEST_F(RectTransformTest, AFlattenedRectangleCoversNothing) {
+    sl::RectTransform* rt = NewRect(parent);
+    rt->transform().SetLocalScale({0, 1, 1});
+    EXPECT_FALSE(rt->ContainsCanvasPoint({300, 400}));
+}
+
+}  // namespace
