@@ -20,8 +20,7 @@ const char* kMoneyKey = "MoneyTotalIncome";
 
 void GameController::Awake() {
     sl::KeyValueStore& store = engine().store();
-    MoneyTotalIncome = store.HasKey(kMoneyKey) ? store.GetFloat(kMoneyKey, DefaultMoneyTotalIncome)
-                                               : DefaultMoneyTotalIncome;
+    MoneyTotalIncome = store.GetDouble(kMoneyKey, DefaultMoneyTotalIncome);
 }
 
 void GameController::OnEnable() {
@@ -51,7 +50,7 @@ void GameController::Update() {
     sl::Input& input = engine().input();
     if (input.gamepadConnected()) {
         if (input.GetGamepadButtonDown(sl::GamepadButton::LeftTrigger)) {
-            engine().store().SetFloat(kMoneyKey, DefaultMoneyTotalIncome);
+            engine().store().SetDouble(kMoneyKey, DefaultMoneyTotalIncome);
             MoneyTotalIncome = DefaultMoneyTotalIncome;
             MainCanvas::Instance()->UpdateMoneyText();
             NotifyIncremteSystems();
@@ -74,24 +73,24 @@ void GameController::Update() {
 }
 
 void GameController::RefreshMoney() {
-    engine().store().SetFloat(kMoneyKey, MoneyTotalIncome);
+    engine().store().SetDouble(kMoneyKey, MoneyTotalIncome);
     MainCanvas::Instance()->UpdateMoneyText();
     NotifyIncremteSystems();
 }
 
-void GameController::AddMoney(float Value) {
+void GameController::AddMoney(double Value) {
     MoneyTotalIncome += Value;
     CollectedMoney += Value;
     RefreshMoney();
 }
 
-void GameController::SubMoney(float Value) {
-    MoneyTotalIncome = std::max(MoneyTotalIncome - Value, 0.f);
+void GameController::SubMoney(double Value) {
+    MoneyTotalIncome = std::max(MoneyTotalIncome - Value, 0.0);
     RefreshMoney();
 }
 
 bool GameController::IsMoneyEnought(int MoneyNeeded) const {
-    return bUnlimitiedMoney || MoneyTotalIncome >= static_cast<float>(MoneyNeeded);
+    return bUnlimitiedMoney || MoneyTotalIncome >= static_cast<double>(MoneyNeeded);
 }
 
 float GameController::GetCalculatedIncome() const {

@@ -1,10 +1,13 @@
 // End screens: win, game over, level label, perfect banner.
 #include "widgets/end_screens.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 #include "core/level_manager.h"
+#include "core/stored_keys.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -21,10 +24,12 @@ void GameWinUi::Start() {
         .SetEase(sl::Ease::OutBounce);
 }
 
-void GameWinUi::UpdateCollectedMoney(float Money) {
+void GameWinUi::UpdateCollectedMoney(double Money) {
     if (!MoneyText) return;
-    double r = std::nearbyint(static_cast<double>(Money));  // ties to even
-    MoneyText->text = std::string("+").append(std::to_string(static_cast<int32_t>(r)));
+    // Ties to even; printed from the double, as a run can collect more than an int holds.
+    char buf[352];
+    std::snprintf(buf, sizeof buf, "%.0f", std::nearbyint(Money));
+    MoneyText->text = std::string("+").append(buf);
 }
 
 void GameWinUi::OnContinueButton() {
@@ -33,7 +38,8 @@ void GameWinUi::OnContinueButton() {
     int next = e.activeSceneIndex() + 1;
     if (next >= count) next = count > 1 ? e.random().Range(1, count) : 0;
     if (LevelManager* lm = LevelManager::Instance.Get()) {
-        lm->SetCurrentLevelIndex(lm->CurrentLevelIndex() + 1);
+        // At the cap the index stays: one more would not be read back from the save.
+        lm->SetCurrentLevelIndex(std::min(lm->CurrentLevelIndex(), kMaxLevelIndex - 1) + 1);
         e.store().SetInt("CurrentLevelIndex", lm->CurrentLevelIndex());
     }
     sl::Log::Debug("Scene to load index = " + std::to_string(next));

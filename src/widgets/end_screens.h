@@ -16,7 +16,7 @@ class GameWinUi : public sl::Component {
     sl::Ref<sl::RectTransform> GameWinTitleRect;
     sl::Ref<sl::Text> MoneyText;
 
-    void UpdateCollectedMoney(float Money);
+    void UpdateCollectedMoney(double Money);
     // Advances the level index, stores it and loads the next scene.
     void OnContinueButton();
 
