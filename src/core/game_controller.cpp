@@ -2,6 +2,7 @@
 #include "core/game_controller.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdio>
 
 #include "hud/main_canvas.h"
@@ -79,8 +80,9 @@ void GameController::RefreshMoney() {
 }
 
 void GameController::AddMoney(double Value) {
-    MoneyTotalIncome += Value;
-    CollectedMoney += Value;
+    // Held below infinity, which the save would refuse and so reset the player's money.
+    MoneyTotalIncome = std::min(MoneyTotalIncome + Value, DBL_MAX);
+    CollectedMoney = std::min(CollectedMoney + Value, DBL_MAX);
     RefreshMoney();
 }
 

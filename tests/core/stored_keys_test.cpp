@@ -2,16 +2,16 @@
 // through the web's text, and a game started on a save with one bad value.
 #include "core/stored_keys.h"
 
-#include <sqlite3.h>
-
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <optional>
 
+#include "core/level_manager.h"
 #include "game_fixture.h"
 #include "platform/store/local_storage_backend.h"
 #include "platform/store/temp_dir.h"
+#include "widgets/end_screens.h"
 
 using namespace sltest;
 
@@ -160,4 +160,50 @@ TEST_F(StoredKeysGameTest, OneBadValueCostsOnlyItsKeyAndTheGamePlaysOn) {
         EXPECT_EQ(addTrack().GetLevel(), std::string(c.key) == "Level_Add" ? 0 : 1) << row;
         EXPECT_TRUE(logged.Contains("save: key \"" + std::string(c.key) + "\"")) << row;
     }
+}
+
+// Under the sanitizer build this is the check that no sum or product made from a stored or
+// bought level leaves its type: every key at its cap, a few seconds of play, then every
+// purchase and a continue once more at the cap.
+TEST_F(StoredKeysGameTest, AGameWithEveryKeyAtItsCapStaysInsideItsTypes) {
+    FreshStart(TestLevel({RowShape("A", 8, 4), RowShape("B", 8, 4)}, 100),
+               [](sl::KeyValueStore& save) {
+                   save.SetDouble("MoneyTotalIncome", DBL_MAX);
+                   for (const char* track : {"Add", "Power", "Income"}) {
+                       save.SetDouble(std::string("Price_") + track, FLT_MAX);
+                   }
+                   save.SetInt("Level_Add", kMaxBallsLevel);
+                   save.SetInt("Level_Power", kMaxUpgradeLevel);
+                   save.SetInt("Level_Income", kMaxUpgradeLevel);
+                   save.SetInt("CurrentLevelIndex", kMaxLevelIndex);
+                   save.SetInt("BricksShapeIndex", 1);
+                   save.SetInt("IsTutorialFinished", 1);
+               });
+    EXPECT_FALSE(logged.Contains("save: key")) << "every cap is inside its domain";
+    RunSeconds(3);
+    // The fleet releases one ball per 0.12 s, not all 100,000 at once.
+    EXPECT_GT(BallsInPlay().size(), 5u);
+    EXPECT_LT(BallsInPlay().size(), 40u);
+    EXPECT_GT(gc().CollectedMoney, 0);
+    EXPECT_EQ(gc().MoneyTotalIncome, DBL_MAX);
+
+    gc().AddNewBall();
+    addTrack().Upgrade();
+    powerTrack().Upgrade();
+    gc().UpgradePower();
+    gc().UpgradeIncome();
+    RunSeconds(1);
+    EXPECT_EQ(addTrack().GetLevel(), kMaxBallsLevel);
+    EXPECT_EQ(powerTrack().GetLevel(), kMaxUpgradeLevel);
+    EXPECT_EQ(incomeTrack().GetLevel(), kMaxUpgradeLevel);
+    EXPECT_EQ(incomeTrack().GetPrice(), FLT_MAX);
+    canvas().m_GameWinUI->GetComponent<GameWinUi>()->OnContinueButton();
+    Frames(2);
+    EXPECT_EQ(LevelManager::Instance->CurrentLevelIndex(), kMaxLevelIndex);
+
+    // What was written reads back whole: nothing of the save fell outside its domain.
+    sl::LogCapture reread;
+    CheckStoredValues(engine.store());
+    EXPECT_FALSE(reread.Contains("save: key"));
+    EXPECT_EQ(engine.store().GetInt("Level_Power"), kMaxUpgradeLevel);
 }

@@ -233,6 +233,30 @@ if (loaded) {
     page.problems = page.problems.filter((p) => !p.includes('is not a save'));
   });
 
+  await Check('a stored value outside its domain costs only its key', async () => {
+    await page.goto(session.url + 'manifest.webmanifest');
+    await page.evaluate((item) => localStorage.setItem(item, JSON.stringify({
+      MoneyTotalIncome: { type: 'float', value: 1e39 },  // beyond a float, not beyond a double
+      Level_Add: { type: 'int', value: -1 },
+      Level_Power: { type: 'float', value: 2 },  // a whole float in an int key is that number
+      CurrentLevelIndex: { type: 'int', value: 2147483647 },
+    })), SAVE_ITEM);
+    const lines = [];
+    const listen = (m) => lines.push(m.text());
+    page.on('console', listen);
+    await page.goto(session.url);
+    await WaitForFrames(page, 3);
+    page.off('console', listen);
+    const state = await State(page);
+    assert.equal(state.money, 1e39);
+    assert.equal(state.levels.Add, 0);
+    assert.equal(state.levels.Power, 2);
+    assert.equal(state.levelIndex, 0);
+    for (const key of ['Level_Add', 'CurrentLevelIndex']) {
+      assert.equal(lines.filter((l) => l.includes(`save: key "${key}"`)).length, 1, key);
+    }
+  });
+
   await Check('no errors on the console', async () => {
     assert.deepEqual(page.problems, []);
   });
