@@ -321,10 +321,12 @@ Inspection InspectOnce(const std::string& path, const StoreErrorLog& warn, bool 
 }
 
 // Reads the file without writing to it. Each row left out is said once, whichever try read it.
-Inspection Inspect(const std::string& path, const StoreErrorLog& warn) {
+// A file we may not write is read as immutable at once: a plain reader would leave SQLite's
+// journal files beside it, which no one then removes.
+Inspection Inspect(const std::string& path, const StoreErrorLog& warn, bool readOnly = false) {
     std::vector<std::string> lines;
     auto keep = [&lines](const std::string& line) { lines.push_back(line); };
-    Inspection found = InspectOnce(path, keep, false);
+    Inspection found = InspectOnce(path, keep, readOnly);
     fs::path parent = fs::path(path).parent_path();
     if (found.kind == Inspection::Kind::Unavailable &&
         ::access(parent.empty() ? "." : parent.c_str(), W_OK) != 0) {
@@ -646,7 +648,7 @@ std::unique_ptr<KeyValueStore> OpenSqliteStore(const std::string& path, StoreErr
                              file + ": " + why);
     }
 
-    Inspection found = Inspect(path, onWarning);
+    Inspection found = Inspect(path, onWarning, !writable);
     switch (found.kind) {
         case Inspection::Kind::Save: {
             if (!writable) {

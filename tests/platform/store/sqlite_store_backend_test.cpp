@@ -490,3 +490,72 @@ TEST_F(SqliteStoreTest, SaveLockedByAnotherProgramIsNotMovedAside) {
 
 }  // namespace
 }  // namespace sl
+
+namespace sl {
+namespace {
+
+TEST_F(SqliteStoreTest, ASecondGameOnTheSaveSaysSoAndWritesNothingOfItsOwn) {
+    const std::string path = dir / "save.db";
+    auto first = Open(path);
+    first->SetInt("Level_Add", 3);
+    ASSERT_TRUE(first->Commit());
+
+    auto second = Open(path);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("\"" + path + "\" is held by another running game"), std::string::npos)
+        << errors[0];
+    EXPECT_NE(errors[0].find("without saving"), std::string::npos) << errors[0];
+    EXPECT_EQ(second->GetInt("Level_Add"), 3) << "it plays with the save as it stood";
+    second->SetInt("Level_Add", 9);
+    second->SetInt("theirs", 1);
+    EXPECT_TRUE(second->Commit());
+    second.reset();
+
+    first->SetInt("mine", 1);
+    ASSERT_TRUE(first->Commit());
+    EXPECT_EQ(RawDb(path).Rows("SELECT key, value FROM prefs ORDER BY key"),
+              (std::vector<std::string>{"Level_Add|3", "mine|1"}));
+    first.reset();
+    // Once the first game has gone, the save is free again.
+    errors.clear();
+    EXPECT_EQ(Open(path)->GetInt("mine"), 1);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(SqliteStoreTest, AWriteThatMeetsAnotherProgramsLockIsRetriedAndALossIsSaidAtExit) {
+    const std::string path = dir / "save.db";
+    auto store = Open(path);
+    RawDb other(path);
+    other.Exec("BEGIN EXCLUSIVE");
+    store->SetInt("a", 1);
+    EXPECT_FALSE(store->Commit());
+    EXPECT_FALSE(store->Commit());
+    ASSERT_EQ(errors.size(), 1u) << "one line for the run of refusals";
+    EXPECT_NE(errors[0].find("locked"), std::string::npos) << errors[0];
+    other.Exec("COMMIT");
+    EXPECT_TRUE(store->Commit()) << "the next frame's try lands the change";
+    EXPECT_EQ(other.Rows("SELECT key FROM prefs"), std::vector<std::string>{"a"});
+
+    other.Exec("BEGIN EXCLUSIVE");
+    store->SetInt("b", 2);
+    EXPECT_FALSE(store->Commit());
+    store.reset();
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_NE(errors[2].find("progress since "), std::string::npos) << errors[2];
+    EXPECT_NE(errors[2].find(" was not saved"), std::string::npos) << errors[2];
+    other.Exec("COMMIT");
+    EXPECT_EQ(other.Rows("SELECT key FROM prefs"), std::vector<std::string>{"a"});
+}
+
+TEST_F(SqliteStoreTest, AChangeLeftUnwrittenIsTriedOnceMoreAsTheStoreCloses) {
+    const std::string path = dir / "save.db";
+    {
+        auto store = Open(path);
+        store->SetInt("a", 1);  // never committed by a frame
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(Open(path)->GetInt("a"), 1);
+}
+
+}  // namespace
+}  // namespace sl
