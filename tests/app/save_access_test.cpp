@@ -217,4 +217,32 @@ TEST_F(SaveAccessTest, ProgressSurvivesKillNineAtAnyMoment) {
     EXPECT_GT(lastBalls, 0) << "the autoplayer bought nothing in the time it had";
 }
 
+TEST_F(SaveAccessTest, SigtermAndSigintEndTheGameAfterItsFrameAndCommitTheSave) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        const std::string save = (folder / ("save-" + std::to_string(sig) + ".db")).string();
+        std::vector<std::string> args = prefix;
+        for (std::string a :
+             {std::string(GameBinary()), std::string("--headless"), std::string("--autoplay"),
+              std::string("--seconds"), std::string("1e6"), std::string("--save"), save})
+            args.push_back(a);
+        const std::string out = (dir.Path() / "output.txt").string();
+        pid_t pid = Spawn(args, out);
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        kill(pid, sig);
+        EXPECT_EQ(Wait(pid), 0);
+        output = ReadBytes(out);
+        // The summary of the run is printed, and the save holds what it says.
+        const std::string key = "\"Add\":{\"level\":";
+        size_t at = output.find(key);
+        ASSERT_NE(at, std::string::npos) << output;
+        int summaryBalls = std::atoi(output.c_str() + at + key.size());
+        auto store = sl::OpenSqliteStore(save);
+        EXPECT_EQ(store->GetInt("Level_Add", -1), summaryBalls) << output;
+        EXPECT_TRUE(store->HasKey("MoneyTotalIncome"));
+        for (const std::string& name : Names(folder))
+            Hand(folder / name);
+    }
+}
+
 }  // namespace
