@@ -1,7 +1,7 @@
 // Memory soak: plays many game seconds headless on the shipped levels with a fleet of fixed size
 // and a level load every so often, and prints the live heap at intervals. The heap must stay
 // flat once the first minute of play has filled the pools.
-// Usage: soak_memory [game seconds = 200000] [seconds between level loads = 30] [balls = 50]
+// Usage: soak_memory [game seconds = 200000] [seconds between level loads = 10] [balls = 50]
 //                    [seconds between lines = 10000]
 #include <malloc.h>
 
@@ -33,7 +33,7 @@ double Arg(int argc, char** argv, int i, double fallback) {
 
 int main(int argc, char** argv) {
     const double seconds = Arg(argc, argv, 1, 200000);
-    const double loadEvery = Arg(argc, argv, 2, 30);
+    const double loadEvery = Arg(argc, argv, 2, 10);
     const int balls = static_cast<int>(Arg(argc, argv, 3, 50));
     const double printEvery = Arg(argc, argv, 4, 10000);
 

@@ -10,6 +10,7 @@ PACKAGES=(
   libglfw3-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libstb-dev fonts-dejavu-core
   xvfb xauth
   clang-format
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

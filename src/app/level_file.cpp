@@ -375,9 +375,18 @@ std::optional<std::string> ReadLevelText(const std::string& path, std::string& e
 }  // namespace
 
 std::optional<LevelData> LoadLevelFile(const std::string& path, std::string& error) {
-    std::optional<std::string> read = ReadLevelText(path, error);
-    if (!read) return std::nullopt;
-    const std::string& text = *read;
+    std::optional<std::string> text = ReadLevelText(path, error);
+    if (!text) return std::nullopt;
+    return ParseLevelText(path, *text, error);
+}
+
+std::optional<LevelData> ParseLevelText(const std::string& path, const std::string& text,
+                                        std::string& error) {
+    if (static_cast<long long>(text.size()) > kMaxLevelFileBytes) {
+        error = Compose(path, "",
+                        "the file has more than " + std::to_string(kMaxLevelFileBytes) + " bytes");
+        return std::nullopt;
+    }
 
     DuplicateKeyFinder duplicates;
     json root;

@@ -52,6 +52,9 @@ struct LevelData {
 // the place being a JSON path such as "shapes[1].maxHits"; control characters are escaped and
 // the line is at most kMaxErrorLine bytes.
 std::optional<LevelData> LoadLevelFile(const std::string& path, std::string& error);
+// The same for text already in memory; `path` names it in the error.
+std::optional<LevelData> ParseLevelText(const std::string& path, const std::string& text,
+                                        std::string& error);
 
 // Reads every "*.json" file in `dir` (names starting with '.' are skipped), sorted by file name.
 // Fails with the first broken file's error, or when the folder is missing, holds no level or

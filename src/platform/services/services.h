@@ -28,7 +28,7 @@ class AnalyticsSdk {
     int initializeCalls() const { return initializeCalls_; }
     // The latest events sent, oldest first; at most kKeptEvents.
     const std::vector<EventRecord>& events() const { return events_; }
-    static constexpr size_t kKeptEvents = 1024;
+    static constexpr size_t kKeptEvents = 64;
 
   private:
     std::string path_;

@@ -311,6 +311,17 @@ Inspection InspectOnce(const std::string& path, const StoreErrorLog& warn, bool 
     Inspection out;
     if (empty) return out;
 
+    // A damaged page may sit where the rows are not, and show only when a write reaches it:
+    // SQLite's own check finds it now, while the file can still be set aside whole.
+    Stmt check = Prepare(db.get(), "PRAGMA quick_check(1)");
+    if (!check) return Failed(db.get(), sqlite3_errcode(db.get()), "it cannot be read");
+    int checked = sqlite3_step(check.get());
+    if (checked == SQLITE_ROW && TextColumn(check.get(), 0) != std::string_view("ok")) {
+        return Broken("SQLite finds it damaged (" + Quoted(TextColumn(check.get(), 0), 80) + ")");
+    }
+    if (checked != SQLITE_ROW) return Failed(db.get(), checked, "it cannot be read");
+    check.reset();
+
     Stmt rows = Prepare(db.get(), "SELECT key, type, value FROM prefs");
     if (!rows) return Failed(db.get(), sqlite3_errcode(db.get()), "it cannot be read");
     int rc;
