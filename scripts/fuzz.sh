@@ -36,6 +36,7 @@ build fuzz_save_file fuzz/fuzz_save_file.cpp src/platform/store/sqlite_store_bac
 # Seeds: the shipped levels, and a save as real play leaves it in both of its forms.
 mkdir -p "$out/corpus-level" "$out/corpus-text" "$out/corpus-file"
 cp assets/levels/*.json "$out/corpus-level/"
+cp fuzz/regressions/level-*.json "$out/corpus-level/"  # inputs that once broke a promise
 if [ ! -s "$out/corpus-file/played.db" ]; then
   rm -f "$out/seed.db"*
   if [ -x build/release/shatterloop ]; then

@@ -107,7 +107,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             double s;
             if (!ParseSeconds(v, s)) {
                 r.error = "bad value for --seconds: '" + v +
-                          "' (a number of seconds from 0 to 1e15, such as 30 or 2.5)";
+                          "' (a number of seconds, 0 or more and below 1e15, such as 30 or 2.5)";
                 return r;
             }
             o.seconds = s;

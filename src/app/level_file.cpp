@@ -41,17 +41,13 @@ struct LevelFault {
 std::string OneLine(const std::string& text) {
     std::string out;
     for (unsigned char c : text) {
-        if (out.size() >= kMaxErrorLine) {
+        char piece[8] = {static_cast<char>(c), '\0'};
+        if (c < 0x20 || c == 0x7f) std::snprintf(piece, sizeof piece, "\\x%02x", c);
+        if (out.size() + std::strlen(piece) > kMaxErrorLine) {
             out += "...";
             break;
         }
-        if (c < 0x20 || c == 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
+        out += piece;
     }
     return out;
 }

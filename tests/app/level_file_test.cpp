@@ -283,6 +283,11 @@ TEST_F(LevelFileTest, ReadingIsBoundedBeforeTheWorkItBounds) {
     EXPECT_FALSE(LoadLevelFile(path, error));
     EXPECT_LE(error.size(), kMaxErrorLine + 3);
     EXPECT_NE(error.find("unknown key \"kkkk"), std::string::npos) << error.substr(0, 200);
+    // Escaping makes a byte four: the cut still holds.
+    j = GoodLevel();
+    j[std::string(1000, '\x7f')] = 1;
+    EXPECT_FALSE(LoadLevelFile(Write("02_escaped.json", j.dump()), error));
+    EXPECT_LE(error.size(), kMaxErrorLine + 3);
 
     // A FIFO would block the read for good; it is refused before any read.
     const std::string fifo = (dir / "03_fifo.json").string();

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace sl {
@@ -42,9 +43,13 @@ std::string Quote(std::string_view text) {
     return out + "\"";
 }
 
+// The shortest text that reads back as `v`: 0.1 rather than 0.10000000000000001.
 std::string Number(double v) {
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
+    for (int digits = 6; digits <= 17; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+        if (std::strtod(buf, nullptr) == v || std::isnan(v)) break;
+    }
     return buf;
 }
 
