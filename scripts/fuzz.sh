@@ -62,12 +62,12 @@ for target in level:fuzz_level_file text:fuzz_save_text file:fuzz_save_file; do
     # -fork keeps going past the first slow input and spreads the work over the workers.
     "$bin" "$corpus" -fork=6 -max_total_time="$long" -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$out/" \
       -print_final_stats=1 >"$log" 2>&1 || { tail -40 "$log"; exit 1; }
-    n=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | awk '{s+=$2} END {print s+0}')
-    if [ "$n" = 0 ]; then n=$(grep -o '#[0-9]*' "$log" | tail -1 | tr -d '#'); fi
+    n=$( (grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" || true) | awk '{s+=$2} END {print s+0}')
+    if [ "$n" = 0 ]; then n=$( (grep -o '^#[0-9]*' "$log" || true) | tail -1 | tr -d '#'); fi
   else
     "$bin" "$corpus" -runs="$runs" -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$out/" -print_final_stats=1 \
       >"$log" 2>&1 || { tail -40 "$log"; exit 1; }
-    n=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | awk '{s+=$2} END {print s+0}')
+    n=$( (grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" || true) | awk '{s+=$2} END {print s+0}')
   fi
   echo "fuzz: ${target#*:}: $n executions, no crash, leak or timeout"
   total=$((total + n))
