@@ -37,6 +37,7 @@ build fuzz_save_file fuzz/fuzz_save_file.cpp src/platform/store/sqlite_store_bac
 mkdir -p "$out/corpus-level" "$out/corpus-text" "$out/corpus-file"
 cp assets/levels/*.json "$out/corpus-level/"
 cp fuzz/regressions/level-*.json "$out/corpus-level/"  # inputs that once broke a promise
+cp fuzz/regressions/save-*.db "$out/corpus-file/"
 if [ ! -s "$out/corpus-file/played.db" ]; then
   rm -f "$out/seed.db"*
   if [ -x build/release/shatterloop ]; then

@@ -598,6 +598,25 @@ std::unique_ptr<KeyValueStore> OpenSqliteStore(const std::string& path, StoreErr
             std::fprintf(stderr, "warning: %s\n", line.c_str());
         };
     }
+    // SQLite's own messages may quote the file's schema, line breaks and all: every line is
+    // kept to one line here, whatever it quotes.
+    auto oneLine = [](StoreErrorLog log) {
+        return [log = std::move(log)](const std::string& line) {
+            std::string out;
+            for (unsigned char c : line) {
+                if (c < 0x20 || c == 0x7f) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\x%02x", c);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(c);
+                }
+            }
+            log(out);
+        };
+    };
+    onError = oneLine(std::move(onError));
+    onWarning = oneLine(std::move(onWarning));
     const std::string file = Quoted(path);
     // Plays on in memory, with what the file held where it could be read.
     auto withoutSaving = [&](const std::string& line, StoreValues values = {}) {
