@@ -57,15 +57,15 @@ int main(int argc, char** argv) {
     const long long loadFrames = static_cast<long long>(loadEvery * 60);
     const long long printFrames = static_cast<long long>(printEvery * 60);
     // Each line shows the least live heap seen at one phase of the level cycle (the frame after
-    // a load) during its interval: what play happens to hold at a moment scatters single
-    // samples by a tenth, while a leak lifts the floor.
+    // the first level is loaded) during its interval: what play happens to hold at a moment
+    // scatters single samples by a tenth, while a leak lifts the floor.
     long long first = -1, last = -1, floor = -1, loads = 0;
     long long lineEnd = 60 * 60;  // the first line covers the first minute
     std::printf("%12s %16s %10s %8s\n", "game s", "live heap floor", "objects", "loads");
     for (long long f = 1; f <= frames; ++f) {
         engine.RunFrame(kFrame);
         quiet.lines.clear();
-        if (loadFrames <= 0 || f % loadFrames == 1) {
+        if (loadFrames <= 0 || (f % loadFrames == 1 && engine.activeSceneIndex() == 0)) {
             long long live = LiveHeapBytes();
             if (floor < 0 || live < floor) floor = live;
         }
