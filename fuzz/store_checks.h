@@ -34,9 +34,10 @@ inline void Put(sl::KeyValueStore& store, const std::string& key, const sl::Stor
 }
 
 inline const char* const kGameKeys[] = {
-    "MoneyTotalIncome", "Price_Add",          "Price_Power",  "Price_Income",
-    "Level_Add",        "Level_Power",        "Level_Income", "CurrentLevelIndex",
-    "BricksShapeIndex", "IsTutorialFinished", "Tutorial",
+    "MoneyTotalIncome",  "Price_Add",          "Price_Power",  "Price_Income",
+    "Level_Add",         "Level_Power",        "Level_Income", "CurrentLevelIndex",
+    "BricksShapeIndex",  "IsTutorialFinished", "Tutorial",     "SettingsSoundOn",
+    "SettingsHapticsOn",
 };
 
 inline void RequireGameKeysWithinDomains(const sl::KeyValueStore& store);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, only those that are missing,
-# so a second run costs a second. Run as root (or with sudo) on Debian 12.
+# Installs the Debian packages that the build, the tests, the web build and the packaging need,
+# only those that are missing, so a second run costs a second. Run as root (or with sudo) on
+# Debian 12.
 set -euo pipefail
 
 PACKAGES=(
@@ -9,8 +10,12 @@ PACKAGES=(
   googletest libgtest-dev libbenchmark-dev libbox2d-dev
   libglfw3-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libstb-dev fonts-dejavu-core
   xvfb xauth
-  clang-format
+  clang-format python3
   clang-14 libclang-rt-14-dev
+  # the web build and its browser test
+  emscripten chromium
+  # packaging: the .deb's library dependencies, and the checks of the desktop entry and metainfo
+  dpkg-dev file desktop-file-utils appstream
 )
 
 missing=()
@@ -20,9 +25,9 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-# The browser test runs on Node.js with npm; machines that already have them keep theirs.
+# The web build and the browser test run on Node.js (Debian's 18 or newer) and need no npm
+# package; a machine that already has Node.js, from Debian or elsewhere, keeps its own.
 command -v node >/dev/null || missing+=(nodejs)
-command -v npm >/dev/null || missing+=(npm)
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"

@@ -23,7 +23,6 @@ bash scripts/fuzz.sh 20000
 
 echo "== web: bundle and browser test"
 bash scripts/build-web.sh
-(cd web && npm ci --no-audit --no-fund --loglevel=error)
 node web/test/browser_test.mjs
 
 echo "== format check"
@@ -31,4 +30,4 @@ files=$(git ls-files '*.h' '*.cpp')
 if [ -n "$files" ]; then
   clang-format --dry-run --Werror $files
 fi
-echo "all tests passed in both builds and in the browser"
+echo "all tests passed in both builds and in the browser in $((SECONDS / 60)) min $((SECONDS % 60)) s"

@@ -1,5 +1,6 @@
 // A static file server for the web bundle: the right types for .wasm and the manifest, no
-// caching (a rebuilt bundle shows at the next reload), and nothing outside the bundle's folder.
+// caching (a rebuilt bundle shows at the next reload, and browsers compare the service worker's
+// script with the server's at every check), and nothing outside the bundle's folder.
 // Usage: node web/serve.mjs [--host 127.0.0.1] [--port 8080] [DIR]; the browser test imports it.
 import { createReadStream, statSync } from 'node:fs';
 import { createServer } from 'node:http';

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -73,7 +74,9 @@ std::string UsageText() {
            "  --autoplay        a player that buys the cheapest usable upgrade\n"
            "  --levels DIR      read the level files from DIR\n"
            "  --verbose         show debug lines in the log\n"
-           "  --debug-draw      draw debugging aids (bone skeletons)\n";
+           "  --debug-draw      draw debugging aids (bone skeletons)\n"
+           "  --window WxH      the window's size, e.g. 390x844 (default 540x960)\n"
+           "  --settings        start with the settings panel open\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -136,6 +139,19 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--levels") {
             if (!value(v)) return r;
             o.levels = v;
+        } else if (a == "--window") {
+            if (!value(v)) return r;
+            int w = 0, h = 0;
+            char x = 0, rest = 0;
+            if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' || w < 120 ||
+                h < 120 || w > 8192 || h > 8192) {
+                r.error = "bad value for --window: '" + v + "' (width x height, e.g. 390x844)";
+                return r;
+            }
+            o.windowWidth = w;
+            o.windowHeight = h;
+        } else if (a == "--settings") {
+            o.openSettings = true;
         } else {
             r.error = "unknown option: " + a;
             return r;

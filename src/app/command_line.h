@@ -21,6 +21,8 @@ struct CommandLine {
     std::optional<std::string> save;        // the save file
     std::optional<std::string> levels;      // folder of level files (for development and tests)
     std::optional<std::string> screenshot;  // with --seconds: the last frame to this PNG
+    std::optional<int> windowWidth, windowHeight;  // the window's size in screen coordinates
+    bool openSettings = false;                     // start with the settings panel open
 };
 
 struct ParseResult {

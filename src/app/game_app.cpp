@@ -19,10 +19,27 @@
 #include "platform/store/save_path.h"
 #include "widgets/view_skeleton.h"
 
+namespace {
+
+// The level files: an installed game's own beside its executable (so it runs from any working
+// directory, wherever the prefix is), else the source tree's, which the build and the tests use.
+std::string DefaultLevelsDir() {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        std::filesystem::path installed =
+            exe.parent_path() / SHATTERLOOP_INSTALLED_DATA_DIR / "levels";
+        if (std::filesystem::is_directory(installed, ec)) return installed.lexically_normal();
+    }
+    return SHATTERLOOP_ASSET_DIR "/levels";
+}
+
+}  // namespace
+
 int RunGame(const CommandLine& options) {
     sl::Log::SetVerbose(options.verbose);
     Helpers::ViewSkeleton::Enabled = options.debugDraw;
-    std::string levelsDir = options.levels ? *options.levels : SHATTERLOOP_ASSET_DIR "/levels";
+    std::string levelsDir = options.levels ? *options.levels : DefaultLevelsDir();
     std::string error;
     auto levels = LoadLevelList(levelsDir, error);
     if (!levels) {
@@ -48,6 +65,7 @@ int RunGame(const CommandLine& options) {
 
     SceneOptions sceneOptions;
     sceneOptions.autoplay = options.autoplay;
+    sceneOptions.openSettings = options.openSettings;
     engine.SetSceneList(MakeSceneList(*levels, MakeGameClips(), sceneOptions));
     engine.LoadScene(0);
 
@@ -55,6 +73,8 @@ int RunGame(const CommandLine& options) {
         engine.SetAudioDevice(sl::OpenDefaultAudioDevice());
         sl::DesktopOptions desktop;
         desktop.seconds = options.seconds;
+        if (options.windowWidth) desktop.width = *options.windowWidth;
+        if (options.windowHeight) desktop.height = *options.windowHeight;
         desktop.screenshotPath = options.screenshot;
         int rc = sl::RunDesktop(engine, desktop);
         MarkApplicationQuitting();

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
@@ -221,9 +222,39 @@ void ReadBallColor(const json& value, const std::string& place, LevelData& level
     }
 }
 
+// "#rrggbb", the way colours are written by hand and picked from tools.
+void ReadHexColor(const json& value, const std::string& place, float out[4]) {
+    const std::string rule = "must be a colour written \"#rrggbb\"";
+    if (!value.is_string()) Fail(place, rule + Found(value));
+    const std::string text = value.get<std::string>();
+    if (text.size() != 7 || text[0] != '#' ||
+        !std::all_of(text.begin() + 1, text.end(),
+                     [](unsigned char c) { return std::isxdigit(c) != 0; })) {
+        Fail(place, rule + Found(value));
+    }
+    for (int i = 0; i < 3; ++i) {
+        out[i] = static_cast<float>(std::stoi(text.substr(1 + 2 * i, 2), nullptr, 16)) / 255.f;
+    }
+    out[3] = 1;
+}
+
+void ReadPalette(const json& value, const std::string& place, LevelData& level) {
+    RequireObject(value, place);
+    CheckKeys(value, place, {"brickTop", "brickBottom", "field", "walls", "ball"},
+              {"brickTop", "brickBottom", "field", "walls"});
+    PaletteData p;
+    ReadHexColor(value["brickTop"], Member(place, "brickTop"), p.brickTop);
+    ReadHexColor(value["brickBottom"], Member(place, "brickBottom"), p.brickBottom);
+    ReadHexColor(value["field"], Member(place, "field"), p.field);
+    ReadHexColor(value["walls"], Member(place, "walls"), p.walls);
+    if (value.contains("ball")) ReadHexColor(value["ball"], Member(place, "ball"), level.ballColor);
+    level.palette = p;
+}
+
 LevelData ReadLevel(const json& root) {
     if (!root.is_object()) Fail("", "the level must be a JSON object" + Found(root));
-    CheckKeys(root, "", {"name", "ballColor", "enableNumbers", "enableCracks", "tracks", "shapes"},
+    CheckKeys(root, "",
+              {"name", "ballColor", "palette", "enableNumbers", "enableCracks", "tracks", "shapes"},
               {"name", "shapes"});
     LevelData level;
     level.name = ReadName(root["name"], "name");
@@ -235,6 +266,7 @@ LevelData ReadLevel(const json& root) {
         level.enableCracks = ReadFlag(root["enableCracks"], "enableCracks");
     }
     if (root.contains("tracks")) ReadTracks(root["tracks"], "tracks", level);
+    if (root.contains("palette")) ReadPalette(root["palette"], "palette", level);
     const json& shapes = root["shapes"];
     if (!shapes.is_array()) Fail("shapes", "must be an array of shapes" + Found(shapes));
     if (shapes.empty()) Fail("shapes", "the level has no shapes");

@@ -37,6 +37,15 @@ struct TrackData {
     float multiplier = 1;  // the price grows by this per purchase; at least 1
 };
 
+// A level's own colours, RGBA from 0 to 1: the bricks' gradient from the top row of a shape to
+// its bottom row, the field and the walls.
+struct PaletteData {
+    float brickTop[4] = {1, 1, 1, 1};
+    float brickBottom[4] = {1, 1, 1, 1};
+    float field[4] = {0, 0, 0, 1};
+    float walls[4] = {0.5f, 0.5f, 0.5f, 1};
+};
+
 struct LevelData {
     std::string file;  // the file name without its folder, e.g. "01_sweet_start.json"
     std::string name;
@@ -44,6 +53,7 @@ struct LevelData {
     bool enableNumbers = true;
     bool enableCracks = true;
     std::optional<TrackData> add, power, income;  // absent when the file leaves the track out
+    std::optional<PaletteData> palette;           // absent: the game's own default look
     std::vector<ShapeData> shapes;                // never empty
 };
 

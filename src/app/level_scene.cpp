@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "app/autoplayer.h"
 #include "core/game_controller.h"
@@ -11,7 +12,10 @@
 #include "core/startup_services.h"
 #include "core/upgrade_button.h"
 #include "hud/cheering_message.h"
+#include "hud/level_name_banner.h"
 #include "hud/main_canvas.h"
+#include "hud/safe_column.h"
+#include "hud/settings_panel.h"
 #include "platform/audio/synth.h"
 #include "platform/engine/game_object.h"
 #include "platform/physics/physics_bridge.h"
@@ -107,7 +111,16 @@ sl::Template Burst(const std::string& name, sl::ParticleShape shape, int count, 
     });
 }
 
-void BuildCamera(sl::Scene& scene) {
+Color ToColor(const float c[4]) {
+    return {c[0], c[1], c[2], c[3]};
+}
+
+// Towards white by `t`: the debris and highlights stay light over a dark field.
+Color Lighter(Color c, float t) {
+    return {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a};
+}
+
+void BuildCamera(sl::Scene& scene, Color background) {
     GameObject* cam = scene.CreateObject("Main Camera");
     // Looking straight down, with room above the field for the top bar and below it for the
     // upgrade buttons.
@@ -116,11 +129,11 @@ void BuildCamera(sl::Scene& scene) {
     auto* c = cam->AddComponent<sl::Camera>();
     c->orthographic = true;
     c->orthographicSize = 11.2f;
-    c->backgroundColor = kBackground;
+    c->backgroundColor = background;
     cam->AddComponent<MainCamera>();
 }
 
-void BuildWalls(sl::Scene& scene) {
+void BuildWalls(sl::Scene& scene, Color wall) {
     GameObject* walls = scene.CreateObject("Walls");
     // Thick walls, so even the fastest ball cannot cross one in a single physics step.
     constexpr float t = 4;
@@ -140,8 +153,8 @@ void BuildWalls(sl::Scene& scene) {
         o->transform().SetLocalPosition(w.pos);
         o->transform().SetLocalScale(w.size);
         auto* mr = o->AddComponent<sl::MeshRenderer>(sl::MeshKind::Block);
-        mr->material().SetColor("_Color", kWall);
-        mr->material().SetColor("_BaseColor", kWall);
+        mr->material().SetColor("_Color", wall);
+        mr->material().SetColor("_BaseColor", wall);
         o->AddComponent<sl::BoxCollider>();
     }
 }
@@ -177,8 +190,11 @@ void BuildBalls(sl::Scene& scene, const LevelData& level) {
     bc->BallTemplate = BallTemplate(c);
     bc->SpawnPos = &spawn->transform();
     bc->BallColor = c;
-    bc->FieldMin = {-kFieldHalfWidth, -kFieldHalfDepth};
-    bc->FieldMax = {kFieldHalfWidth, kFieldHalfDepth};
+    // The bounds are for the ball's centre: one radius inside the walls' faces, so that a ball
+    // the safety net catches touches a wall instead of sinking half into it.
+    constexpr float r = kBallDiameter / 2;
+    bc->FieldMin = {-kFieldHalfWidth + r, -kFieldHalfDepth + r};
+    bc->FieldMax = {kFieldHalfWidth - r, kFieldHalfDepth - r};
 }
 
 sl::Template BrickTemplate() {
@@ -193,9 +209,13 @@ sl::Template BrickTemplate() {
     });
 }
 
-void BuildBricks(sl::Scene& scene, const LevelData& level) {
+void BuildBricks(sl::Scene& scene, const LevelData& level, int levelNumber) {
     GameObject* ctrl = scene.CreateObject("BricksController");
     auto* bc = ctrl->AddComponent<BricksController>();
+    bc->HitPointsLevel = levelNumber;
+    // The shipped levels' hit points grow with the square of the level number; past the last
+    // scene the repeated scenes keep to that curve.
+    bc->HitPointsExponent = 2;
     // With --debug-draw, the shapes' tree is drawn as bones: controller, shapes, bricks.
     ctrl->AddComponent<Helpers::ViewSkeleton>()->rootNode = &ctrl->transform();
     bc->EnableNumbers = level.enableNumbers;
@@ -207,8 +227,15 @@ void BuildBricks(sl::Scene& scene, const LevelData& level) {
     });
     bc->VFX_BrickShutter = Burst("VFX_BrickShutter", sl::ParticleShape::Spark, 6, 0.28f, 3, 6, 80,
                                  {1, 0.95f, 0.7f, 1}, {1, 0.6f, 0.2f, 0}, 0.05f, 0.1f);
+    // Debris in the level's own brick colours, light to the end, so it reads over the field.
+    Color debrisFrom{1, 1, 1, 1}, debrisTo{1, 0.85f, 0.7f, 0};
+    if (level.palette) {
+        debrisFrom = Lighter(ToColor(level.palette->brickTop), 0.35f);
+        debrisTo = Lighter(ToColor(level.palette->brickBottom), 0.2f);
+        debrisTo.a = 0;
+    }
     bc->VFX_BrickDestruction = Burst("VFX_BrickDestruction", sl::ParticleShape::Square, 10, 0.5f,
-                                     1.5f, 4, 360, {1, 1, 1, 1}, {1, 0.5f, 0.3f, 0}, 0.08f, 0.18f);
+                                     1.5f, 4, 360, debrisFrom, debrisTo, 0.08f, 0.18f);
     sl::Template brick = BrickTemplate();
     for (const ShapeData& s : level.shapes) {
         GameObject* so = Child(scene, ctrl, "Shape_" + s.name);
@@ -225,6 +252,22 @@ void BuildBricks(sl::Scene& scene, const LevelData& level) {
             shape->BrickPositions.push_back(
                 {static_cast<float>(col) - (static_cast<float>(s.columns) - 1) / 2, 0,
                  (static_cast<float>(s.rows) - 1) / 2 - static_cast<float>(row)});
+            if (level.palette) {
+                // The level's gradient from the shape's top row to its bottom row, with a small
+                // change from brick to brick so the shape reads as a mosaic.
+                const float t =
+                    s.rows > 1 ? static_cast<float>(row) / static_cast<float>(s.rows - 1) : 0.5f;
+                Color top = ToColor(level.palette->brickTop);
+                Color bottom = ToColor(level.palette->brickBottom);
+                const unsigned h =
+                    static_cast<unsigned>(col) * 73856093u ^ static_cast<unsigned>(row) * 19349663u;
+                const float jitter = 0.95f + 0.08f * static_cast<float>(h % 101u) / 100.f;
+                auto mix = [&](float a, float b) {
+                    return std::min(1.f, (a + (b - a) * t) * jitter);
+                };
+                shape->BrickBaseColors.push_back(
+                    {mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b), 1});
+            }
         }
         shape->RebuildBricks();
         bc->BricksShapeList.push_back(shape);
@@ -257,19 +300,22 @@ GameObject* BuildGameController(sl::Scene& scene, const LevelData& level, const 
 }
 
 UpgradeButton* BuildUpgradeButton(sl::Scene& scene, GameObject* parent, const std::string& name,
-                                  const std::string& title, float x, Color color) {
+                                  const std::string& title, const std::string& what, float x,
+                                  Color color) {
     GameObject* o = Child(scene, parent, name + "Button");
-    AddRect(o, {0.5f, 0}, {x, 175}, {320, 250});
+    AddRect(o, {0.5f, 0}, {x, 185}, {320, 280});
     auto* img = o->AddComponent<sl::Image>();
     img->sprite = "rounded";
     img->color = color;
     img->material().SetFloat("_Factor", 0);
     o->AddComponent<sl::Button>();
-    Label(scene, o, "Title", {0.5f, 1}, {0, -48}, {300, 60}, title, 44, kTextLight);
+    Label(scene, o, "Title", {0.5f, 1}, {0, -42}, {300, 58}, title, 44, kTextLight);
+    // One line that says what the upgrade does, for a player who has not tried it yet.
+    Label(scene, o, "What", {0.5f, 1}, {0, -94}, {306, 42}, what, 30, {1, 1, 1, 0.92f});
     sl::Text* level =
-        Label(scene, o, "Level", {0.5f, 0.5f}, {0, 0}, {300, 50}, "LVL 0", 36, {1, 1, 1, 0.85f});
+        Label(scene, o, "Level", {0.5f, 0.5f}, {0, -8}, {300, 46}, "LVL 0", 34, {1, 1, 1, 0.85f});
     GameObject* priceRow = Child(scene, o, "PriceRow");
-    AddRect(priceRow, {0.5f, 0}, {0, 52}, {280, 64});
+    AddRect(priceRow, {0.5f, 0}, {0, 50}, {280, 64});
     auto* rowImg = priceRow->AddComponent<sl::Image>();
     rowImg->sprite = "rounded";
     rowImg->color = {0, 0, 0, 0.28f};
@@ -320,7 +366,8 @@ GameObject* Placeholder(sl::Scene& scene, GameObject* parent, const std::string&
     return o;
 }
 
-void BuildCanvas(sl::Scene& scene, const GameClips& clips) {
+void BuildCanvas(sl::Scene& scene, const LevelData& level, const GameClips& clips,
+                 const SceneOptions& options) {
     GameObject* root = scene.CreateObject("MainCanvas");
     root->AddComponent<sl::RectTransform>();
     root->AddComponent<sl::Canvas>();
@@ -328,67 +375,92 @@ void BuildCanvas(sl::Scene& scene, const GameClips& clips) {
     GameObject* play = Child(scene, root, "GamePlayUI");
     play->AddComponent<sl::RectTransform>()->Stretch();
 
-    // Top bar: level label on the left, money on the right, ball count and shape progress.
-    GameObject* top = Child(scene, play, "TopBar");
-    AddRect(top, {0.5f, 1}, {0, -14}, {1040, 200}, {0.5f, 1});
+    // The in-play widgets keep to a portrait column inside the screen's safe area; the income
+    // labels and coins stay on the whole canvas, where the field's points project.
+    GameObject* column = Child(scene, play, "SafeColumn");
+    AddRect(column, {0, 0}, {540, 0}, {1080, 1920}, {0.5f, 0});
+    column->AddComponent<SafeColumn>();
+
+    // Top bar: level label and settings on the left, money on the right, ball count and shape
+    // progress along the bottom. The money panel's pulse (to 1.3) stays inside the bar.
+    GameObject* top = Child(scene, column, "TopBar");
+    AddRect(top, {0.5f, 1}, {0, -14}, {1040, 230}, {0.5f, 1});
     auto* topImg = top->AddComponent<sl::Image>();
     topImg->color = kPanel;
 
     GameObject* levelBg = Child(scene, top, "LevelBG");
-    AddRect(levelBg, {0, 1}, {30, -24}, {300, 84}, {0, 1});
+    AddRect(levelBg, {0, 1}, {24, -22}, {300, 84}, {0, 1});
     auto* lbImg = levelBg->AddComponent<sl::Image>();
     lbImg->color = {0.30f, 0.36f, 0.75f, 1};
     sl::Text* levelText = Label(scene, levelBg, "LevelText", {0.5f, 0.5f}, {0, 0}, {290, 80},
                                 "LEVEL 1", 46, kTextLight);
 
     GameObject* balls = Child(scene, top, "BallCount");
-    AddRect(balls, {0, 0}, {30, 22}, {300, 60}, {0, 0});
+    AddRect(balls, {0, 0}, {24, 16}, {330, 68}, {0, 0});
     GameObject* ballIcon = Child(scene, balls, "Icon");
-    AddRect(ballIcon, {0, 0.5f}, {26, 0}, {40, 40});
+    AddRect(ballIcon, {0, 0.5f}, {30, 0}, {50, 50});
     auto* bi = ballIcon->AddComponent<sl::Image>();
-    bi->sprite = "circle";
-    bi->color = kGold;
-    sl::Text* ballText = Label(scene, balls, "Text", {0, 0.5f}, {170, 0}, {230, 56}, " X 0", 40,
+    bi->sprite = "ball";
+    bi->color = kTextLight;
+    sl::Text* ballText = Label(scene, balls, "Text", {0, 0.5f}, {190, 0}, {260, 64}, " X 0", 52,
                                kTextLight, sl::TextAlign::Left);
 
-    sl::Text* pct =
-        Label(scene, top, "Percentage", {0.5f, 0}, {20, 50}, {300, 56}, "0.0 %", 40, kTextDim);
+    GameObject* pctObj = Child(scene, top, "Percentage");
+    AddRect(pctObj, {1, 0}, {-24, 16}, {300, 68}, {1, 0});
+    sl::Text* pct = AddText(pctObj, "0.0 %", 52, kTextLight, sl::TextAlign::Right);
 
-    // The money panel is anchored at the canvas's top-right corner, so the coins can find it.
-    GameObject* money = Child(scene, play, "MoneyPanel");
-    auto* moneyRt = AddRect(money, {1, 1}, {-250, -80}, {420, 110});
+    GameObject* gear = Child(scene, top, "SettingsButton");
+    auto* gearRt = AddRect(gear, {0, 1}, {344, -22}, {84, 84}, {0, 1});
+    auto* gearImg = gear->AddComponent<sl::Image>();
+    gearImg->sprite = "gear";
+    gearImg->color = kTextLight;
+    auto* gearButton = gear->AddComponent<sl::Button>();
+
+    GameObject* money = Child(scene, top, "MoneyPanel");
+    auto* moneyRt = AddRect(money, {1, 1}, {-300, -76}, {400, 104});
     auto* mImg = money->AddComponent<sl::Image>();
     mImg->color = {0.05f, 0.06f, 0.14f, 0.95f};
     GameObject* moneyCoin = Child(scene, money, "Coin");
-    AddRect(moneyCoin, {0, 0.5f}, {58, 0}, {72, 72});
+    AddRect(moneyCoin, {0, 0.5f}, {52, 0}, {68, 68});
     moneyCoin->AddComponent<sl::Image>()->sprite = "coin";
     sl::Text* moneyText =
-        Label(scene, money, "MoneyText", {0.5f, 0.5f}, {36, 0}, {310, 96}, "0", 64, kGold);
+        Label(scene, money, "MoneyText", {0.5f, 0.5f}, {36, 0}, {300, 92}, "0", 60, kGold);
 
     // Upgrade buttons along the bottom.
-    GameObject* buttons = Child(scene, play, "UpgradeButtons");
+    GameObject* buttons = Child(scene, column, "UpgradeButtons");
     buttons->AddComponent<sl::RectTransform>()->Stretch();
-    UpgradeButton* add =
-        BuildUpgradeButton(scene, buttons, "Add", "ADD BALL", -345, {0.20f, 0.68f, 0.42f, 1});
-    UpgradeButton* power =
-        BuildUpgradeButton(scene, buttons, "Power", "POWER", 0, {0.90f, 0.38f, 0.30f, 1});
-    UpgradeButton* income =
-        BuildUpgradeButton(scene, buttons, "Income", "INCOME", 345, {0.26f, 0.50f, 0.92f, 1});
+    UpgradeButton* add = BuildUpgradeButton(scene, buttons, "Add", "ADD BALL", "+1 ball", -345,
+                                            {0.20f, 0.68f, 0.42f, 1});
+    UpgradeButton* power = BuildUpgradeButton(scene, buttons, "Power", "POWER", "more damage", 0,
+                                              {0.90f, 0.38f, 0.30f, 1});
+    UpgradeButton* income = BuildUpgradeButton(scene, buttons, "Income", "INCOME",
+                                               "more money per hit", 345, {0.26f, 0.50f, 0.92f, 1});
 
-    GameObject* unlock = Child(scene, play, "MachineUnlockPanel");
-    AddRect(unlock, {0.5f, 0}, {0, 175}, {1000, 250});
+    // The level's name, for a moment at its start, over the open field below the shape.
+    GameObject* nameObj = Child(scene, column, "LevelNameBanner");
+    AddRect(nameObj, {0.5f, 0.5f}, {0, -120}, {860, 150});
+    auto* nameImg = nameObj->AddComponent<sl::Image>();
+    nameImg->sprite = "rounded";
+    nameImg->color = {0.98f, 0.98f, 1.0f, 0.94f};
+    auto* banner = nameObj->AddComponent<LevelNameBanner>();
+    banner->LevelName = level.name;
+    banner->NameText = Label(scene, nameObj, "Text", {0.5f, 0.5f}, {0, 6}, {820, 130}, level.name,
+                             76, {0.14f, 0.12f, 0.30f, 1});
+
+    GameObject* unlock = Child(scene, column, "MachineUnlockPanel");
+    AddRect(unlock, {0.5f, 0}, {0, 185}, {1000, 280});
     unlock->AddComponent<sl::Image>()->color = kPanel;
     Label(scene, unlock, "Text", {0.5f, 0.5f}, {0, 0}, {960, 120}, "NEW UPGRADES SOON", 56,
           kTextLight);
 
-    GameObject* notEnough = Child(scene, play, "NotEnoughMoney");
+    GameObject* notEnough = Child(scene, column, "NotEnoughMoney");
     AddRect(notEnough, {0.5f, 0}, {0, 400}, {640, 110});
     notEnough->AddComponent<sl::Image>()->color = {0.85f, 0.25f, 0.30f, 0.95f};
     Label(scene, notEnough, "Text", {0.5f, 0.5f}, {0, 0}, {620, 100}, "NOT ENOUGH MONEY", 50,
           kTextLight);
 
-    GameObject* cheeringObj = Child(scene, play, "CheeringMessage");
-    AddRect(cheeringObj, {0.5f, 0.5f}, {0, 160}, {820, 200});
+    GameObject* cheeringObj = Child(scene, column, "CheeringMessage");
+    AddRect(cheeringObj, {0.5f, 0.5f}, {0, 160}, {800, 190});
     cheeringObj->AddComponent<sl::Image>()->color = {0.98f, 0.72f, 0.20f, 0.96f};
     sl::Text* cheerText = Label(scene, cheeringObj, "Text", {0.5f, 0.5f}, {0, 0}, {800, 180}, "",
                                 84, {0.20f, 0.10f, 0.05f, 1});
@@ -402,7 +474,8 @@ void BuildCanvas(sl::Scene& scene, const GameClips& clips) {
     // The tutorial hand points at the Add button until the first ball is bought.
     GameObject* handlerObj = Placeholder(scene, root, "TutorialHandler");
     GameObject* hand = Child(scene, handlerObj, "Hand");
-    auto* handRt = AddRect(hand, {0, 0}, {0, 0}, {120, 120}, {0.2f, 0.9f});
+    // The pivot is the fingertip at the bottom of the art: the hand rises above the point.
+    auto* handRt = AddRect(hand, {0, 0}, {0, 0}, {110, 110}, {0.47f, 0.1f});
     auto* handImg = hand->AddComponent<sl::Image>();
     handImg->sprite = "hand";
     auto* handler = handlerObj->AddComponent<TutorialHandlerUI>();
@@ -422,6 +495,43 @@ void BuildCanvas(sl::Scene& scene, const GameClips& clips) {
     knobImg->sprite = "circle";
     knobImg->color = {1, 1, 1, 0.6f};
     joystick->AddComponent<JoystickPanel>()->m_Joystick = knobRt;
+
+    // Settings: a dimmed screen that catches every press, with three switches and a close.
+    GameObject* settingsObj = Placeholder(scene, root, "Settings");
+    auto* settings = settingsObj->AddComponent<SettingsPanel>();
+    GameObject* settingsPanel = Child(scene, settingsObj, "SettingsPanel");
+    settingsPanel->AddComponent<sl::RectTransform>()->Stretch();
+    auto* dim = settingsPanel->AddComponent<sl::Image>();
+    dim->color = {0.02f, 0.02f, 0.06f, 0.75f};
+    dim->raycastTarget = true;
+    GameObject* box = Child(scene, settingsPanel, "Box");
+    AddRect(box, {0.5f, 0.5f}, {0, 0}, {760, 900});
+    auto* boxImg = box->AddComponent<sl::Image>();
+    boxImg->sprite = "panel";
+    boxImg->color = {0.16f, 0.19f, 0.38f, 1};
+    Label(scene, box, "Title", {0.5f, 0.5f}, {0, 340}, {700, 110}, "SETTINGS", 84, kTextLight);
+    auto settingsButton = [&](const char* name, float y, Color color, const char* text,
+                              std::function<void()> onClick) {
+        GameObject* b = Child(scene, box, name);
+        AddRect(b, {0.5f, 0.5f}, {0, y}, {620, 140});
+        auto* img = b->AddComponent<sl::Image>();
+        img->sprite = "rounded";
+        img->color = color;
+        b->AddComponent<sl::Button>()->onClick.AddListener(std::move(onClick));
+        return Label(scene, b, "Text", {0.5f, 0.5f}, {0, 6}, {600, 120}, text, 58, kTextLight);
+    };
+    settings->SoundText = settingsButton("SoundSwitch", 160, {0.26f, 0.50f, 0.92f, 1}, "SOUND",
+                                         [settings] { settings->ToggleSound(); });
+    settings->HapticsText = settingsButton("HapticsSwitch", 0, {0.26f, 0.50f, 0.92f, 1},
+                                           "VIBRATION", [settings] { settings->ToggleHaptics(); });
+    settings->PauseText = settingsButton("PauseSwitch", -160, {0.90f, 0.55f, 0.20f, 1}, "PAUSE",
+                                         [settings] { settings->TogglePause(); });
+    settingsButton("CloseSettings", -330, {0.20f, 0.68f, 0.42f, 1}, "CLOSE",
+                   [settings] { settings->Close(); });
+    settings->Panel = settingsPanel;
+    settings->OpenAtStart = options.openSettings;
+    settings->GearButton = gearRt;
+    gearButton->onClick.AddListener([settings] { settings->Open(); });
 
     // Game over: a dimmed screen with a retry button.
     GameObject* gameOver = Child(scene, root, "GameOverUI");
@@ -515,6 +625,14 @@ void BuildCanvas(sl::Scene& scene, const GameClips& clips) {
     mc->BallCountText = ballText;
     mc->PercentageCountText = pct;
     mc->SFX_Click = clips.click;
+    mc->Settings = settings;
+    mc->TapRippleTemplate = sl::Template("TapRipple", [](GameObject& o) {
+        AddRect(&o, {0, 0}, {0, 0}, {170, 170});
+        auto* img = o.AddComponent<sl::Image>();
+        img->sprite = "ring";
+        img->color = {1, 1, 1, 0.85f};
+        o.AddComponent<sl::CanvasGroup>();
+    });
     mc->IncomeTextTemplate = sl::Template("IncomeText", [](GameObject& o) {
         AddRect(&o, {0, 0}, {0, 0}, {220, 70});
         auto* t = AddText(&o, "+0.0", 46, {1.0f, 0.93f, 0.55f, 1});
@@ -553,9 +671,9 @@ GameClips MakeGameClips() {
 }
 
 void BuildLevelScene(sl::Scene& scene, const LevelData& level, const GameClips& clips,
-                     const SceneOptions& options) {
-    BuildCamera(scene);
-    BuildWalls(scene);
+                     const SceneOptions& options, int levelNumber) {
+    BuildCamera(scene, level.palette ? ToColor(level.palette->field) : kBackground);
+    BuildWalls(scene, level.palette ? ToColor(level.palette->walls) : kWall);
     scene.CreateObject("GameStates")->AddComponent<GameStates>();
     GameObject* audio = scene.CreateObject("AudioManager");
     audio->AddComponent<AudioManager>();
@@ -564,8 +682,8 @@ void BuildLevelScene(sl::Scene& scene, const LevelData& level, const GameClips& 
     scene.CreateObject("FBInitializer")->AddComponent<FBInitializer>();
     BuildGameController(scene, level, clips);
     BuildBalls(scene, level);
-    BuildBricks(scene, level);
-    BuildCanvas(scene, clips);
+    BuildBricks(scene, level, levelNumber);
+    BuildCanvas(scene, level, clips, options);
     if (options.autoplay) scene.CreateObject("Autoplayer")->AddComponent<Autoplayer>();
 }
 
@@ -573,8 +691,9 @@ std::vector<sl::SceneEntry> MakeSceneList(const std::vector<LevelData>& levels,
                                           const GameClips& clips, const SceneOptions& options) {
     std::vector<sl::SceneEntry> list;
     for (const LevelData& level : levels) {
-        list.push_back({level.name, [level, clips, options](sl::Scene& scene) {
-                            BuildLevelScene(scene, level, clips, options);
+        const int number = static_cast<int>(list.size()) + 1;
+        list.push_back({level.name, [level, clips, options, number](sl::Scene& scene) {
+                            BuildLevelScene(scene, level, clips, options, number);
                         }});
     }
     return list;

@@ -14,6 +14,7 @@ constexpr float kFieldHalfDepth = 8.0f;
 
 struct SceneOptions {
     bool autoplay = false;
+    bool openSettings = false;  // the settings panel starts open
 };
 
 // The clips the game plays; made once per run and shared by every scene.
@@ -24,8 +25,9 @@ struct GameClips {
 // The sounds of the game, synthesized at start-up.
 GameClips MakeGameClips();
 
+// `levelNumber` is the level's place in the scene list, from 1: the level its hit points are for.
 void BuildLevelScene(sl::Scene& scene, const LevelData& level, const GameClips& clips,
-                     const SceneOptions& options);
+                     const SceneOptions& options, int levelNumber = 1);
 
 // One scene list entry per level, in build-index order.
 std::vector<sl::SceneEntry> MakeSceneList(const std::vector<LevelData>& levels,

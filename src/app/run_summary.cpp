@@ -34,5 +34,7 @@ std::string RunSummaryJson(sl::Engine& engine, double gameSeconds, long long fra
     }
     j["levelIndex"] = LevelManager::Instance ? LevelManager::Instance->CurrentLevelIndex() : 0;
     j["scene"] = engine.activeSceneIndex();
+    // The level's own name tells which copy of the level files was played.
+    if (engine.activeSceneIndex() >= 0) j["sceneName"] = engine.activeSceneName();
     return j.dump();
 }

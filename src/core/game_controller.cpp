@@ -13,6 +13,7 @@
 #include "playfield/bricks_controller.h"
 
 #include "core/game_states.h"
+#include "core/player_settings.h"
 #include "widgets/tutorial_handler.h"
 
 namespace {
@@ -59,7 +60,7 @@ void GameController::Update() {
         auto printSpeed = [this] {
             char buf[64];
             std::snprintf(buf, sizeof buf, "%g", MainGameSpeed);
-            sl::Log::Debug(std::string("MainGameSpeed = ") + buf);
+            sl::Log::Info(std::string("MainGameSpeed = ") + buf);
         };
         if (input.GetGamepadButtonDown(sl::GamepadButton::West)) {
             AddMainGameSpeed(0.1f);
@@ -121,7 +122,9 @@ void GameController::SetMainGameSpeed(float Value) {
     MainGameSpeed = std::clamp(Value, MinMainGameSpeed, MaxMainGameSpeed);
 }
 
-void GameController::OnFingerDown(const sl::Finger&) {
+void GameController::OnFingerDown(const sl::Finger& finger) {
+    // A press on the settings button or panel is meant for them, not for the field.
+    if (MainCanvas::Instance()->IsOverSettings(finger.screenPosition)) return;
     GameStates* states = GameStates::Instance();
     EGameStates s = states->CurrentGameStates();
     if (s == EGameStates::GAMEWIN || s == EGameStates::GAMEOVER) return;
@@ -133,9 +136,14 @@ void GameController::OnFingerUp(const sl::Finger&) {
     IsTouchDown = false;
 }
 
-void GameController::OnFingerTap(const sl::Finger&) {
+void GameController::OnFingerTap(const sl::Finger& finger) {
+    MainCanvas* canvas = MainCanvas::Instance();
+    if (canvas->IsOverSettings(finger.screenPosition)) return;
     TapSpeedTimeCounter = 0;
     TapGameSpeed = BaseTapGameSpeed * TapGameSpeedMultiplier;
+    if (GameStates::Instance()->CurrentGameStates() == EGameStates::GAMEPlAY) {
+        canvas->ShowTapRipple(finger.screenPosition);
+    }
 }
 
 // --- Feedback cues -------------------------------------------------------------------------
@@ -172,6 +180,7 @@ void GameController::PlayNewBall() {
 }
 
 void GameController::PlayMediumHaptic() {
+    if (!IsHapticsOn(engine().store())) return;
     float now = engine().time().timeSinceLevelLoad();
     if (now - LastTimeHaptic > HapticCoolDownTime) {
         engine().services().haptics->MediumImpact();
@@ -184,7 +193,7 @@ void GameController::CreateEffectObject(sl::Transform& NewObjectTrans) {
         sl::GameObject* fx = engine().scene().Instantiate(NewObjectEffect);
         fx->transform().SetPosition(NewObjectTrans.position() + sl::Vec3{0, 2.2f, 0});
     }
-    engine().services().haptics->MediumImpact();
+    if (IsHapticsOn(engine().store())) engine().services().haptics->MediumImpact();
 }
 
 // --- Purchases -----------------------------------------------------------------------------

@@ -18,9 +18,11 @@ void LevelManager::Initialise() {
     if (scenes <= 0) return;
     int index = m_CurrentLevelIndex;
     if (index < 0 || index >= scenes) {
-        // The index grows by one per win and can run past the last scene: wrap round, and
-        // keep the stored index as it is, so the level number shown keeps counting up.
-        int wrapped = ((index % scenes) + scenes) % scenes;
+        // The index grows by one per win and runs past the last scene. Past the end, the
+        // scenes after the first repeat in turn, so a restart never goes back to the first
+        // level; the stored index is kept, so the level number shown keeps counting up.
+        int wrapped = index >= scenes ? (scenes > 1 ? 1 + (index - scenes) % (scenes - 1) : 0)
+                                      : ((index % scenes) + scenes) % scenes;
         sl::Log::Warning("level index " + std::to_string(index) +
                          " names no scene; loading scene " + std::to_string(wrapped));
         index = wrapped;

@@ -3,6 +3,7 @@
 
 #include <cfloat>
 
+#include "core/player_settings.h"
 #include "platform/engine/log.h"
 
 namespace {
@@ -19,6 +20,8 @@ constexpr sl::StoreKeyRule kRules[] = {
     {"BricksShapeIndex", false, Kind::Int, 0, kMaxShapeIndex},
     {"IsTutorialFinished", false, Kind::Int, 0, 1},
     {"Tutorial", false, Kind::Int, 0, 1},
+    {kSoundOnKey, false, Kind::Int, 0, 1},
+    {kHapticsOnKey, false, Kind::Int, 0, 1},
 };
 
 }  // namespace

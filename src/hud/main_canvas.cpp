@@ -8,11 +8,13 @@
 #include "core/level_manager.h"
 #include "hud/cheering_message.h"
 #include "hud/number_format.h"
+#include "hud/settings_panel.h"
 #include "platform/engine/game_object.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/store/key_value_store.h"
 #include "platform/tween/tweens.h"
+#include "platform/ui/canvas_group.h"
 #include "playfield/audio_manager.h"
 #include "widgets/collectable_value_ui.h"
 #include "widgets/end_screens.h"
@@ -39,9 +41,8 @@ void MainCanvas::Start() {
     engine().time().SetTargetFrameRate(60);
 
     int L = LevelManager::Instance ? LevelManager::Instance->CurrentLevelIndex() : 0;
-    int S = engine().sceneCount();
-    int shown = L > S ? L : engine().activeSceneIndex() + 1;
-    if (m_LevelText) m_LevelText->text = "LEVEL " + std::to_string(shown);
+    // Counted from 1 for the player, and never from the scene, which repeats after the last.
+    if (m_LevelText) m_LevelText->text = "LEVEL " + std::to_string(L + 1);
     engine().services().analytics->ProgressionEvent(sl::ProgressionStatus::Start,
                                                     "LEVEL " + std::to_string(L));
 
@@ -391,4 +392,45 @@ void MainCanvas::AddCollectabeValue(int Value, sl::Transform* Bone) {
     if (!popup) return;
     popup->SetValueText(Value);
     popup->SetBone(Bone, this);
+}
+
+// --- Settings and touch feedback -----------------------------------------------------------
+
+bool MainCanvas::IsOverSettings(sl::Vec2 screenPixels) const {
+    return Settings && Settings->IsOver(screenPixels);
+}
+
+void MainCanvas::ShowTapRipple(sl::Vec2 screenPixels) {
+    if (!TapRippleTemplate || !m_GamePlayUI || !m_GamePlayUI->activeInHierarchy()) return;
+    auto* canvas = gameObject().GetComponent<sl::Canvas>();
+    if (!canvas) return;
+    const sl::Vec2 p = canvas->ScreenToCanvas(screenPixels);
+    // The money panel sits in the top bar.
+    sl::Transform* bar = MoneyIncomePanel ? MoneyIncomePanel->transform().parent() : nullptr;
+    for (sl::GameObject* o :
+         {bar ? &bar->gameObject() : nullptr, AddButton ? &AddButton->gameObject() : nullptr,
+          PowerButton ? &PowerButton->gameObject() : nullptr,
+          IncomeButton ? &IncomeButton->gameObject() : nullptr}) {
+        if (!o || !o->activeInHierarchy()) continue;
+        auto* rt = o->GetComponent<sl::RectTransform>();
+        if (rt && rt->ContainsCanvasPoint(p)) return;
+    }
+    sl::Scene& scene = engine().scene();
+    sl::GameObject* ripple = scene.Instantiate(TapRippleTemplate, &m_GamePlayUI->transform());
+    if (!ripple) return;
+    auto* rt = ripple->GetComponent<sl::RectTransform>();
+    if (rt) rt->anchoredPosition = p;
+    sl::Transform* t = &ripple->transform();
+    t->SetLocalScale({0.3f, 0.3f, 1});
+    sl::TweenLocalScale(*t, {1.4f, 1.4f, 1}, 0.35f)
+        .SetEase(sl::Ease::OutCubic)
+        .OnComplete([ripple, sp = &scene, alive = ripple->AliveToken()] {
+            if (!alive.expired()) sp->Destroy(ripple);
+        });
+    if (auto* group = ripple->GetComponent<sl::CanvasGroup>()) {
+        sl::TweenFloat(
+            *ripple, [group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 0,
+            0.35f)
+            .SetEase(sl::Ease::InQuad);
+    }
 }

@@ -16,6 +16,7 @@
 
 class CheeringMessage;
 class RadialProgressPanel;
+class SettingsPanel;
 class PerfectUI;
 class TutorialHandlerUI;
 
@@ -98,6 +99,13 @@ class MainCanvas : public Singleton<MainCanvas> {
     void OnIncomeButtonClicked();
 
     sl::Vec2 CanvasSize() const;
+
+    // The settings button and panel, and the ripple a tap on the field leaves.
+    sl::Ref<SettingsPanel> Settings;
+    sl::Template TapRippleTemplate;
+    bool IsOverSettings(sl::Vec2 screenPixels) const;
+    // A short ring where the field was tapped; none over the HUD's bars and buttons.
+    void ShowTapRipple(sl::Vec2 screenPixels);
 
     void Awake() override;
     void Start() override;

@@ -30,12 +30,21 @@ bool FormatUnits(double v, std::string& out) {
 }
 }  // namespace
 
+std::string FormatWholeNumber(double value) {
+    // Half to even; a float is a double exactly, so its rounding is exact too.
+    const double r = std::nearbyint(value);
+    if (std::fabs(r) < 9.2e18) return std::to_string(static_cast<int64_t>(r));
+    // Beyond 64 bits the rounded value is still a whole number, and "%.0f" prints its digits
+    // exactly.
+    char buf[352];
+    std::snprintf(buf, sizeof buf, "%.0f", r);
+    return buf;
+}
+
 std::string FormatMoney(double money) {
     std::string out;
     if (FormatUnits(money, out)) return out;
-    // Round half to even, as the readout has always shown it; at most 1000 here.
-    double r = std::nearbyint(money);
-    return std::to_string(static_cast<int32_t>(r));
+    return FormatWholeNumber(money);
 }
 
 std::string FormatPrice(double price) {

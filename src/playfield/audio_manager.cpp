@@ -1,12 +1,17 @@
 // Sound effects as short-lived objects, and the music source.
 #include "playfield/audio_manager.h"
 
+#include "core/player_settings.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 
 void AudioManager::Awake() {
     Instance = this;
     LoadState();
+}
+
+void AudioManager::Start() {
+    SetSoundState(IsSoundOn(engine().store()));
 }
 
 sl::GameObject* AudioManager::Play2DSound(const sl::AudioClipRef& Clip, float Pitch,

@@ -30,6 +30,8 @@ class AudioManager : public sl::Component {
     sl::AudioSource* GetMusicSource() const { return m_BGMusic.Get(); }
 
     void Awake() override;
+    // Applies the player's stored sound switch, so each scene's sound player honours it.
+    void Start() override;
 
   private:
     bool m_MusicState = true;

@@ -13,6 +13,14 @@
 #include "playfield/brick.h"
 #include "playfield/bricks_controller.h"
 
+sl::Vec3 Ball::Normalised(sl::Vec3 d) {
+    float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    // Each component divided by the length: a multiplication by the reciprocal rounds
+    // differently in the last place for about a fifth of all directions.
+    if (!(len > 1e-5f)) return {};
+    return {d.x / len, d.y / len, d.z / len};
+}
+
 void Ball::SetColor(sl::Color color) {
     if (Mesh) Mesh->material().SetColor("_Color", color);
 }
@@ -25,14 +33,10 @@ void Ball::Awake() {
 void Ball::Start() {
     GameController* gc = GameController::Instance();
     PenetrationLevel = (gc->PowerIncrementSystem ? gc->PowerIncrementSystem->GetLevel() : 0) + 1;
-    if (VFX_NewBall) {
-        sl::GameObject* fx = engine().scene().Instantiate(VFX_NewBall);
-        fx->transform().SetPosition(transform().position());
-    }
+    // The arrival effect is the ball's own: it plays where the ball is and goes with it.
+    if (VFX_NewBall) engine().scene().Instantiate(VFX_NewBall, &transform());
     float x = engine().random().Range(-1.f, 1.f);
-    sl::Vec3 d{x, 0, 1};
-    float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    MoveDir = d * (1.f / len);
+    MoveDir = Normalised({x, 0, 1});
 }
 
 namespace {
@@ -85,9 +89,7 @@ void Ball::OnCollisionEnter(const sl::Collision& collision) {
 void Ball::Bounce(sl::Vec3 normal) {
     sl::Vec3 n{normal.x, 0, normal.z};
     float k = -2.f * (MoveDir.x * n.x + MoveDir.y * n.y + MoveDir.z * n.z);
-    sl::Vec3 d = MoveDir + n * k;
-    float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    MoveDir = len > 1e-5f ? d * (1.f / len) : sl::Vec3{};
+    MoveDir = Normalised(MoveDir + n * k);
     PenetrationUsedCount = 0;
 }
 

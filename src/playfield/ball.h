@@ -21,8 +21,11 @@ class Ball : public sl::Component {
     int PenetrationLevel = 1;
     int PenetrationUsedCount = 0;
     sl::Template VFX_NewBall;
-    // The field's inner bounds (x and z), given by the fleet: a safety net for a ball that
-    // slips past a wall, which is turned back into the field.
+    // The field's inner bounds (x and z), given by the fleet: a ball whose step ends past them
+    // is held on the bound and turned back into the field. At the top speeds a step carries a
+    // centre deep past a wall's face, where near a corner the nearest face is the wall's end
+    // or two walls' normals cancel; their contacts then go on unreported and the ball would
+    // sink through the wall.
     sl::Vec2 FieldMin{-1e9f, -1e9f}, FieldMax{1e9f, 1e9f};
 
     void SetColor(sl::Color color);
@@ -33,6 +36,8 @@ class Ball : public sl::Component {
     // Shrinks the ball away and parks it, switched off, at the fleet's spawn point.
     void MoveToOrigin();
 
+    // `d` at unit length, or (0, 0, 0) when it is too short to have a direction.
+    static sl::Vec3 Normalised(sl::Vec3 d);
     // Reflects the direction off a contact normal flattened to the field's plane.
     void Bounce(sl::Vec3 normal);
 

@@ -1,18 +1,43 @@
 // The shape cycle and brick effects.
 #include "playfield/bricks_controller.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/game_controller.h"
+#include "core/level_manager.h"
 #include "hud/main_canvas.h"
 #include "platform/engine/game_object.h"
 #include "platform/store/key_value_store.h"
+#include "playfield/balls_controller.h"
 #include "playfield/brick.h"
 
 namespace {
 const char* kShapeKey = "BricksShapeIndex";
 }
 
+int BricksController::ScaledHitPoints(int maxHits, int forLevel, int playedLevel, float exponent) {
+    if (forLevel < 1 || playedLevel < 1 || playedLevel == forLevel) return maxHits;
+    double scaled = static_cast<double>(maxHits) *
+                    std::pow(static_cast<double>(playedLevel) / forLevel, exponent);
+    return static_cast<int>(std::clamp(std::round(scaled), 1.0, 2.0e9));
+}
+
 void BricksController::Awake() {
     if (BricksShapeIndex == 0) BricksShapeIndex = engine().store().GetInt(kShapeKey, 0);
+    // Before the level manager exists the scene shown is the one the stored index names, so
+    // its own level number holds.
+    const int played =
+        LevelManager::Instance ? LevelManager::Instance->CurrentLevelIndex() + 1 : HitPointsLevel;
+    if (played == HitPointsLevel) return;
+    for (const sl::Ref<BricksShape>& shape : BricksShapeList) {
+        if (!shape) continue;
+        shape->MaxHits = ScaledHitPoints(shape->MaxHits, HitPointsLevel, played, HitPointsExponent);
+        std::vector<Brick*> all;
+        shape->gameObject().GetComponentsInChildren<Brick>(all, true);
+        for (Brick* b : all)
+            b->SetMaxHits(shape->MaxHits);
+    }
 }
 
 void BricksController::Start() {
@@ -45,7 +70,10 @@ void BricksController::OnBrickDestroyed() {
     canvas->UpdateDestructionPercentageText(0);
     shape->gameObject().SetActive(false);
     BricksShapeIndex = BricksShapeIndex + 1;
-    if (BricksShapeIndex >= static_cast<int>(BricksShapeList.size())) BricksShapeIndex = 0;
+    if (BricksShapeIndex >= static_cast<int>(BricksShapeList.size())) {
+        FinishLevel();
+        return;
+    }
     engine().store().SetInt(kShapeKey, BricksShapeIndex);
     CurrentBrickShape = BricksShapeList[BricksShapeIndex];
     // A shape that comes round again, or a partly played one, is whole again when shown.
@@ -56,8 +84,17 @@ void BricksController::OnBrickDestroyed() {
     }
     GameController* gc = GameController::Instance();
     gc->StartCoroutine(gc->Enum_SpawnNextBricksShape(CurrentBrickShape));
-    // A level is one cycle of its shapes.
-    canvas->OnShapeFinished(BricksShapeIndex == 0);
+    canvas->OnShapeFinished(false);
+}
+
+void BricksController::FinishLevel() {
+    // The next level starts at its first shape; the win screen stores the level index.
+    BricksShapeIndex = 0;
+    engine().store().SetInt(kShapeKey, 0);
+    // No shape is current any more: a second ball on the same last brick counts nothing.
+    CurrentBrickShape = sl::Ref<BricksShape>();
+    BallsController::Instance()->CollecteBalls();
+    MainCanvas::Instance()->OnShapeFinished(true);
 }
 
 void BricksController::OnShapeShown(BricksShape* shape) {

@@ -22,6 +22,11 @@ class BricksController : public Singleton<BricksController> {
     bool EnableCracks = true;
     sl::Template VFX_BrickShutter;
     sl::Template VFX_BrickDestruction;
+    // The level number (from 1) that the shapes' hit points are given for. Played as a later
+    // level number, after the scenes have wrapped round, the hit points grow with the level
+    // number raised to this exponent, the curve the level files follow.
+    int HitPointsLevel = 1;
+    float HitPointsExponent = 1;
 
     void OnBrickDestroyed();
     void PlayBrickShutterEffect(const sl::ContactPoint& contact);
@@ -34,10 +39,18 @@ class BricksController : public Singleton<BricksController> {
     int ShapesFinished() const { return shapesFinished_; }
     int BricksDestroyed() const { return bricksDestroyed_; }
 
+    // The hit points of a shape given `maxHits` for level number `forLevel`, when played as
+    // level number `playedLevel`: maxHits * (playedLevel / forLevel) ^ exponent, rounded, never
+    // below 1 and never beyond what an int holds.
+    static int ScaledHitPoints(int maxHits, int forLevel, int playedLevel, float exponent);
+
     void Awake() override;
     void Start() override;
 
   private:
+    // A level is one round of its shapes: after the last one the balls go home and no shape
+    // follows; the win presentation takes over.
+    void FinishLevel();
     sl::Ref<BricksShape> CurrentBrickShape;
     int shapesFinished_ = 0;
     int bricksDestroyed_ = 0;

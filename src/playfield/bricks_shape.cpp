@@ -3,6 +3,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "platform/render/mesh_renderer.h"
 #include "playfield/brick.h"
 
 std::vector<Brick*> BricksShape::Bricks() const {
@@ -43,10 +44,15 @@ void BricksShape::RebuildBricks() {
         scene.Destroy(&b->gameObject());
     // Built inside one build so each brick's hit points are set before its creation step.
     scene.BeginBuild();
-    for (const sl::Vec3& p : BrickPositions) {
+    for (size_t i = 0; i < BrickPositions.size(); ++i) {
         sl::GameObject* brick = scene.Instantiate(BrickTemplate, &transform());
         if (!brick) continue;
-        brick->transform().SetLocalPosition(p);
+        brick->transform().SetLocalPosition(BrickPositions[i]);
+        if (i < BrickBaseColors.size()) {
+            if (auto* mr = brick->GetComponent<sl::MeshRenderer>()) {
+                mr->material().SetColor("_BaseColor", BrickBaseColors[i]);
+            }
+        }
         if (Brick* b = brick->GetComponent<Brick>()) b->SetMaxHits(MaxHits);
     }
     scene.EndBuild();

@@ -22,6 +22,8 @@ class BricksShape : public sl::Component {
     // How to build the shape's bricks: the brick template and each brick's local position.
     sl::Template BrickTemplate;
     std::vector<sl::Vec3> BrickPositions;
+    // Each brick's intact colour, in the order of the positions; empty: the renderer's own.
+    std::vector<sl::Color> BrickBaseColors;
 
     void IncrementBricksDestroyedCount() { ++BricksDestroyedCount; }
     float GetProgress() const {

@@ -2,12 +2,10 @@
 #include "widgets/end_screens.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <cstdio>
 
 #include "core/level_manager.h"
 #include "core/stored_keys.h"
+#include "hud/number_format.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -26,10 +24,23 @@ void GameWinUi::Start() {
 
 void GameWinUi::UpdateCollectedMoney(double Money) {
     if (!MoneyText) return;
-    // Ties to even; printed from the double, as a run can collect more than an int holds.
-    char buf[352];
-    std::snprintf(buf, sizeof buf, "%.0f", std::nearbyint(Money));
-    MoneyText->text = std::string("+").append(buf);
+    MoneyText->text = std::string("+").append(FormatWholeNumber(Money));
+}
+
+void GameWinUi::OnEnable() {
+    StoreLevelCleared();
+}
+
+void GameWinUi::StoreLevelCleared() {
+    if (levelStored_) return;
+    levelStored_ = true;
+    sl::Engine& e = engine();
+    if (LevelManager* lm = LevelManager::Instance.Get()) {
+        // At the cap the index stays: one more would not be read back from the save.
+        lm->SetCurrentLevelIndex(std::min(lm->CurrentLevelIndex(), kMaxLevelIndex - 1) + 1);
+        e.store().SetInt("CurrentLevelIndex", lm->CurrentLevelIndex());
+    }
+    e.store().SetInt("BricksShapeIndex", 0);
 }
 
 void GameWinUi::OnContinueButton() {
@@ -37,12 +48,8 @@ void GameWinUi::OnContinueButton() {
     int count = e.sceneCount();
     int next = e.activeSceneIndex() + 1;
     if (next >= count) next = count > 1 ? e.random().Range(1, count) : 0;
-    if (LevelManager* lm = LevelManager::Instance.Get()) {
-        // At the cap the index stays: one more would not be read back from the save.
-        lm->SetCurrentLevelIndex(std::min(lm->CurrentLevelIndex(), kMaxLevelIndex - 1) + 1);
-        e.store().SetInt("CurrentLevelIndex", lm->CurrentLevelIndex());
-    }
-    sl::Log::Debug("Scene to load index = " + std::to_string(next));
+    StoreLevelCleared();
+    sl::Log::Info("Scene to load index = " + std::to_string(next));
     e.LoadScene(next);
 }
 

@@ -17,11 +17,20 @@ class GameWinUi : public sl::Component {
     sl::Ref<sl::Text> MoneyText;
 
     void UpdateCollectedMoney(double Money);
-    // Advances the level index, stores it and loads the next scene.
+    // Loads the next scene; advances and stores the level index unless the screen's
+    // appearance already did.
     void OnContinueButton();
+    // Counts the level as cleared: the next level index and its first shape are stored, once
+    // per screen, so that closing the game on this screen does not replay the level.
+    void StoreLevelCleared();
+    bool IsLevelStored() const { return levelStored_; }
 
     void Awake() override;
+    void OnEnable() override;
     void Start() override;
+
+  private:
+    bool levelStored_ = false;
 };
 
 class GameOverUI : public sl::Component {

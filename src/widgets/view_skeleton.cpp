@@ -25,17 +25,15 @@ void ViewSkeleton::PopulateChildren() {
     if (sl::Transform* root = rootNode.Get()) GatherActive(*root, childNodes);
 }
 
-std::vector<sl::Ref<sl::Transform>> ViewSkeleton::NodesToDraw() const {
-    if (!childNodes.empty()) return childNodes;
-    std::vector<sl::Ref<sl::Transform>> nodes;
-    if (sl::Transform* root = rootNode.Get()) GatherActive(*root, nodes);
-    return nodes;
+void ViewSkeleton::EnsureNodes() {
+    if (childNodes.empty()) PopulateChildren();
 }
 
-void ViewSkeleton::CollectBones(std::vector<std::pair<sl::Vec3, sl::Vec3>>& out) const {
+void ViewSkeleton::CollectBones(std::vector<std::pair<sl::Vec3, sl::Vec3>>& out) {
     const sl::Transform* root = rootNode.Get();
     if (!root) return;
-    for (const sl::Ref<sl::Transform>& ref : NodesToDraw()) {
+    EnsureNodes();
+    for (const sl::Ref<sl::Transform>& ref : childNodes) {
         const sl::Transform* node = ref.Get();
         // A node removed since the list was filled, or one at the top of the scene, has no
         // bone to draw.
@@ -44,10 +42,11 @@ void ViewSkeleton::CollectBones(std::vector<std::pair<sl::Vec3, sl::Vec3>>& out)
     }
 }
 
-void ViewSkeleton::CollectJoints(std::vector<SkeletonJoint>& out) const {
+void ViewSkeleton::CollectJoints(std::vector<SkeletonJoint>& out) {
     const sl::Transform* root = rootNode.Get();
     if (!root) return;
-    for (const sl::Ref<sl::Transform>& ref : NodesToDraw()) {
+    EnsureNodes();
+    for (const sl::Ref<sl::Transform>& ref : childNodes) {
         const sl::Transform* node = ref.Get();
         if (!node) continue;
         if (node == root) {
@@ -64,7 +63,7 @@ void CollectSkeletons(const sl::Scene& scene, std::vector<std::pair<sl::Vec3, sl
     std::vector<ViewSkeleton*> skeletons;
     for (sl::GameObject* root : scene.RootObjects())
         root->GetComponentsInChildren<ViewSkeleton>(skeletons);
-    for (const ViewSkeleton* skeleton : skeletons) {
+    for (ViewSkeleton* skeleton : skeletons) {
         if (!skeleton->enabled()) continue;
         skeleton->CollectBones(bones);
         skeleton->CollectJoints(joints);

@@ -31,24 +31,25 @@ class ViewSkeleton : public sl::Component {
     static constexpr float kJointSize = 0.01f;
 
     sl::Ref<sl::Transform> rootNode;
-    // The nodes to draw; when empty, the root and its active descendants stand in for it.
+    // The nodes to draw; filled with the root and its active descendants by the first drawing
+    // that finds it empty, and kept from then on.
     std::vector<sl::Ref<sl::Transform>> childNodes;
 
     // Fills `childNodes` with the root and its active descendants, root first, depth first.
     void PopulateChildren();
 
     // One segment per node other than the root, from its parent's world position to its own.
-    void CollectBones(std::vector<std::pair<sl::Vec3, sl::Vec3>>& out) const;
+    void CollectBones(std::vector<std::pair<sl::Vec3, sl::Vec3>>& out);
     // The root's joint (green, 0.1) when the root is in the list; every other node's joint
     // (blue, 0.01).
-    void CollectJoints(std::vector<SkeletonJoint>& out) const;
+    void CollectJoints(std::vector<SkeletonJoint>& out);
 
     // While the switch is on, hands this frame's bones and joints to the engine's debug lines.
     void Update() override;
 
   private:
-    // The list drawn: `childNodes`, or the populated list when that is empty.
-    std::vector<sl::Ref<sl::Transform>> NodesToDraw() const;
+    // Fills an empty `childNodes` once, so the hierarchy is not walked again every frame.
+    void EnsureNodes();
 };
 
 // Bones and joints of every active ViewSkeleton of the scene, or nothing while the switch

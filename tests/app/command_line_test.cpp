@@ -4,7 +4,9 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/command_line.h"
 
@@ -17,6 +19,12 @@ TEST(CommandLineTest, ParsesEveryOption) {
     EXPECT_EQ(*r.options.seconds, 5.0);
     EXPECT_EQ(*r.options.seed, 12u);
     EXPECT_EQ(*r.options.save, "/tmp/x.db");
+
+    auto w = ParseCommandLine({"--window", "390x844", "--settings"});
+    ASSERT_EQ(w.error, "");
+    EXPECT_EQ(*w.options.windowWidth, 390);
+    EXPECT_EQ(*w.options.windowHeight, 844);
+    EXPECT_TRUE(w.options.openSettings);
 }
 
 TEST(CommandLineTest, NumbersAreReadWhole) {
@@ -60,6 +68,10 @@ TEST(CommandLineTest, RejectsBadInputNamingIt) {
              {{"--seed", "1e3"}, "bad value for --seed"},
              {{"--seed", "99999999999999999999999"}, "bad value for --seed"},
              {{"--save", ""}, "bad value for --save"},
+             {{"--window", "390"}, "bad value for --window: '390'"},
+             {{"--window", "390x844x2"}, "bad value for --window"},
+             {{"--window", "20x20"}, "bad value for --window"},
+             {{"--window", "390X844"}, "bad value for --window"},
          }) {
         auto r = ParseCommandLine(c.args);
         EXPECT_NE(r.error.find(c.fragment), std::string::npos) << r.error;
@@ -71,9 +83,10 @@ struct RunResult {
     int code;
     std::string out;
 };
-RunResult RunProgram(const std::string& args) {
+const char* const kNoLeakCheck = "ASAN_OPTIONS=detect_leaks=0 ";
+RunResult RunProgram(const std::string& args, const char* env = "") {
     const char* bin = std::getenv("SHATTERLOOP_BIN");
-    std::string cmd = std::string(bin ? bin : "shatterloop") + " " + args + " 2>&1";
+    std::string cmd = env + std::string(bin ? bin : "shatterloop") + " " + args + " 2>&1";
     RunResult r{-1, ""};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -112,4 +125,31 @@ TEST(CommandLineTest, TheGameDoesNotStartOnABrokenLevel) {
     EXPECT_NE(r.code, 0);
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
     EXPECT_NE(r.out.find("01_x.json"), std::string::npos) << r.out;
+}
+
+// On a machine with no sound card the game says so in its one line; the sound and drawing
+// libraries' own complaints stay out of the player's terminal.
+TEST(CommandLineTest, AStartPrintsOnlyTheGamesOwnLines) {
+    std::string dir = ::testing::TempDir();
+    for (const std::string& mode :
+         std::vector<std::string>{"--headless", "--screenshot " + dir + "quiet_start.png"}) {
+        SCOPED_TRACE(mode);
+        std::string save = dir + "quiet_start.db";
+        std::remove(save.c_str());
+        // The GL driver's own allocations outlive it at exit, which is not what this checks.
+        RunResult r = RunProgram(mode + " --seconds 0.5 --seed 1 --save " + save, kNoLeakCheck);
+        if (r.code == 3) GTEST_SKIP() << "no display for the windowed start";
+        ASSERT_EQ(r.code, 0) << r.out;
+        std::istringstream lines(r.out);
+        int audioLines = 0;
+        for (std::string line; std::getline(lines, line);) {
+            if (line == "warning: no audio device: the game plays silent") {
+                ++audioLines;
+                continue;
+            }
+            bool own = line.rfind("[Singleton] ", 0) == 0 || line.rfind("{\"seconds\":", 0) == 0;
+            EXPECT_TRUE(own) << "unexpected line: " << line;
+        }
+        EXPECT_LE(audioLines, 1) << r.out;
+    }
 }

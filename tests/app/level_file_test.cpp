@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,12 +68,16 @@ TEST_F(LevelFileTest, ShippedLevelsLoadAndKeepTheContentRules) {
     std::string error;
     auto levels = LoadLevelList(kShippedLevels, error);
     ASSERT_TRUE(levels.has_value()) << error;
-    ASSERT_GE(levels->size(), 3u);
+    ASSERT_GE(levels->size(), 12u);
 
     int previousEasiest = 0;
+    std::set<std::string> names;
     for (const LevelData& level : *levels) {
         SCOPED_TRACE(level.file);
-        EXPECT_GE(level.shapes.size(), 3u);
+        EXPECT_GE(level.shapes.size(), 5u);
+        EXPECT_LE(level.shapes.size(), 6u);
+        EXPECT_TRUE(names.insert(level.name).second) << "each level has its own name";
+        EXPECT_TRUE(level.palette.has_value()) << "each level has its own colours";
         // Counted again from the raw file, so a grid the loader misreads shows up here.
         std::ifstream in(kShippedLevels + "/" + level.file);
         json raw = json::parse(in);
@@ -135,9 +140,20 @@ TEST_F(LevelFileTest, ReadsEveryOptionalField) {
     j["tracks"] = {{"Add", {{"price", 25}, {"multiplier", 1.12}}},
                    {"Income", {{"price", 40.5}, {"multiplier", 1}}}};
     j["shapes"][0]["maxHits"] = 1000.0;  // a whole number written with a decimal point is fine
+    j["palette"] = {{"brickTop", "#FF8000"},
+                    {"brickBottom", "#0080ff"},
+                    {"field", "#000000"},
+                    {"walls", "#ffffff"}};
     std::string error;
     auto level = LoadLevelFile(Write("01_full.json", j.dump()), error);
     ASSERT_TRUE(level.has_value()) << error;
+    ASSERT_TRUE(level->palette);
+    EXPECT_FLOAT_EQ(level->palette->brickTop[0], 1.f);
+    EXPECT_FLOAT_EQ(level->palette->brickTop[1], 128 / 255.f);
+    EXPECT_FLOAT_EQ(level->palette->brickBottom[2], 1.f);
+    EXPECT_FLOAT_EQ(level->palette->walls[1], 1.f);
+    EXPECT_FLOAT_EQ(level->palette->field[3], 1.f);
+    // Without its own ball colour the palette leaves the file's ballColor alone.
     EXPECT_FLOAT_EQ(level->ballColor[1], 0.5f);
     EXPECT_FLOAT_EQ(level->ballColor[3], 0.25f);
     EXPECT_FALSE(level->enableNumbers);
@@ -162,6 +178,26 @@ TEST_F(LevelFileTest, BrokenLevelsNameTheFileAndThePlace) {
         {[](json& j) { j["name"] = 5; }, "name: must be a non-empty string (found 5)"},
         {[](json& j) { j["name"] = "  "; }, "name: must be a non-empty string"},
         {[](json& j) { j["colour"] = 1; }, "02_x.json: unknown key \"colour\""},
+        {[](json& j) {
+             j["palette"] = {{"brickTop", "#fff"}};
+         },
+         "palette: missing key \"brickBottom\""},
+        {[](json& j) {
+             j["palette"] = {{"brickTop", "#ffffff"},
+                             {"brickBottom", "#ffffff"},
+                             {"field", "#12345g"},
+                             {"walls", "#ffffff"}};
+         },
+         "palette.field: must be a colour written \"#rrggbb\" (found \"#12345g\")"},
+        {[](json& j) {
+             j["palette"] = {{"brickTop", "#ffffff"},
+                             {"brickBottom", "#ffffff"},
+                             {"field", "#000000"},
+                             {"walls", "#000000"},
+                             {"ball", 3}};
+         },
+         "palette.ball: must be a colour written \"#rrggbb\" (found 3)"},
+        {[](json& j) { j["palette"] = "pink"; }, "palette: must be an object"},
         {[](json& j) { j.erase("shapes"); }, "02_x.json: missing key \"shapes\""},
         {[](json& j) { j["shapes"] = "Heart"; },
          "shapes: must be an array of shapes (found \"Heart\")"},

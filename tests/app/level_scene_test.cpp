@@ -182,7 +182,12 @@ TEST_F(LevelSceneTest, TheShippedLevelsPlayOnForTenMinutesWithConsistentReadouts
             EXPECT_EQ(canvas().BallCountText->text, " X " + std::to_string(fleet().BallsInPlay()))
                 << when;
             BricksShape* shape = bricks().GetCurrentBrickShape();
-            ASSERT_NE(shape, nullptr) << when;
+            if (!shape) {
+                // Between a level's last shape and the next scene only the win is shown.
+                EXPECT_EQ(GameStates::Instance()->CurrentGameStates(), EGameStates::GAMEWIN)
+                    << when;
+                continue;
+            }
             EXPECT_LT(shape->GetBricksDestroyedCount(), shape->BricksCount) << when;
             if (shape->gameObject().activeSelf()) {
                 EXPECT_EQ(static_cast<int>(shape->Bricks().size()),

@@ -205,7 +205,7 @@ TEST_F(GameControllerTest, GamepadShortcutsResetMoneyAndStepTheMainSpeed) {
         bool connected;
         sl::GamepadButton button;
         float speedBefore, speedAfter;
-        const char* line;  // the debug line, or nullptr for none
+        const char* line;  // the log line, or nullptr for none
     };
     for (const Case& c : {
              Case{true, sl::GamepadButton::West, 1, 1.1f, "MainGameSpeed = 1.1"},
@@ -225,18 +225,26 @@ TEST_F(GameControllerTest, GamepadShortcutsResetMoneyAndStepTheMainSpeed) {
         EXPECT_EQ(log.Count("MainGameSpeed = "), c.line ? 1 : 0) << c.speedBefore;
         if (c.line) {
             EXPECT_TRUE(log.Contains(c.line)) << c.line;
+            // An ordinary information line, shown without any verbose switch.
+            for (const sl::LogLine& l : log.lines)
+                if (l.text.find("MainGameSpeed = ") != std::string::npos) {
+                    EXPECT_EQ(l.level, sl::LogLevel::Info) << c.line;
+                }
         }
     }
 
     // The left trigger puts the money of a first run back, without counting it as collected.
     engine.input().SetGamepadConnected(true);
     gc().AddMoney(500);
+    ASSERT_TRUE(canvas().AddButton->GetButtonComp()->enabled());
     engine.input().QueueGamepadButton(sl::GamepadButton::LeftTrigger, true);
     Frames(1);
     EXPECT_FLOAT_EQ(gc().MoneyTotalIncome, 34);
     EXPECT_FLOAT_EQ(engine.store().GetFloat("MoneyTotalIncome"), 34);
     EXPECT_EQ(canvas().MoneyText->text, "34");
     EXPECT_FLOAT_EQ(gc().CollectedMoney, 500);
+    // And the buttons judge their prices (100) against it again.
+    EXPECT_FALSE(canvas().AddButton->GetButtonComp()->enabled());
 }
 
 TEST_F(GameControllerTest, KeyOAddsAThousandCollectedMoney) {

@@ -31,7 +31,9 @@ TEST_F(LevelFlowTest, TheStoredLevelIndexPicksTheSceneAtLaunch) {
     };
     for (const Case& c :
          {Case{std::nullopt, 0, 0, false}, Case{0, 0, 0, false}, Case{2, 2, 2, false},
-          Case{3, 0, 3, true}, Case{5, 2, 5, true}, Case{-1, 2, -1, true}}) {
+          // Past the last scene the later scenes repeat in turn; the first never comes back.
+          Case{3, 1, 3, true}, Case{4, 2, 4, true}, Case{5, 1, 5, true}, Case{6, 2, 6, true},
+          Case{-1, 2, -1, true}}) {
         // A new run of the application each time: the level manager lives as long as one.
         sl::Engine run;
         sl::LogCapture log;

@@ -55,6 +55,8 @@ const DomainCase kDomainCases[] = {
     {"IsTutorialFinished", 1, 1},
     {"IsTutorialFinished", 2, std::nullopt},
     {"Tutorial", std::string("yes"), std::nullopt},
+    {"SettingsSoundOn", 0, 0},
+    {"SettingsHapticsOn", 7, std::nullopt},
     {"SomeoneElsesKey", -7, -7},  // keys without a rule are kept as they are
 };
 

@@ -1,5 +1,6 @@
 // The ball: its start, its motion under both game speeds, bounces off flattened normals, and
 // the contact rule with bricks (damage, income, pass-through, a brick already broken).
+#include <algorithm>
 #include <cmath>
 
 #include "game_fixture.h"
@@ -38,6 +39,7 @@ TEST_F(BallTest, ANewBallTakesThePowerLevelAndStartsForwardWithinFortyFiveDegree
         fleet().CreateNewBall();
     Frames(1);
     int left = 0, right = 0;
+    float widest = 0;
     for (Ball* b : BallsInPlay()) {
         EXPECT_EQ(b->GetPenetrationLevel(), 3);
         EXPECT_EQ(b->LevelText->text, "0");
@@ -46,9 +48,12 @@ TEST_F(BallTest, ANewBallTakesThePowerLevelAndStartsForwardWithinFortyFiveDegree
         EXPECT_GT(b->MoveDir.z, 0);
         EXPECT_LE(std::fabs(b->MoveDir.x), b->MoveDir.z + 1e-6f);
         (b->MoveDir.x < 0 ? left : right)++;
+        widest = std::max(widest, std::fabs(b->MoveDir.x));
     }
-    EXPECT_GT(left, 0);
-    EXPECT_GT(right, 0);
+    // The draw spans the whole of -1..1: some start beyond 37 degrees (x beyond 0.75).
+    EXPECT_GT(left, 10);
+    EXPECT_GT(right, 10);
+    EXPECT_GT(widest, 0.6f);
     // They fly at the height they were made at, 0.26 above the spawn point.
     const float height = fleet().SpawnPos->position().y + 0.26f;
     RunSeconds(2);
@@ -107,6 +112,18 @@ TEST_F(BallTest, ABounceReflectsOffTheNormalFlattenedToTheField) {
         ball.Bounce(c.normal);
         EXPECT_TRUE(NearVec(ball.MoveDir, c.expected)) << c.what;
         EXPECT_EQ(ball.PenetrationUsedCount, 0) << c.what;
+    }
+    // The length divides each component, bit for bit: for these directions a multiplication
+    // by its reciprocal lands one unit in the last place away.
+    for (const Case& c : {
+             Case{"divided", {-0.996999979f, 0, 1}, {0, 1, 0}, {-0.70604372f, 0, 0.708168209f}},
+             Case{"divided", {-0.935000002f, 0, 1}, {0, 1, 0}, {-0.682968616f, 0, 0.730447769f}},
+             Case{"divided", {0.123000003f, 0, 1}, {0, 1, 0}, {0.122079998f, 0, 0.992520332f}},
+         }) {
+        ball.MoveDir = c.dir;
+        ball.Bounce(c.normal);
+        EXPECT_EQ(ball.MoveDir.x, c.expected.x) << c.dir.x;
+        EXPECT_EQ(ball.MoveDir.z, c.expected.z) << c.dir.x;
     }
 }
 
@@ -230,6 +247,101 @@ TEST_F(BallTest, AFastBallStillTouchesTheBrickInItsPath) {
             }
             EXPECT_LT(target.HitCount, 3) << "main speed " << mainSpeed << ", phase " << phase
                                           << ": the ball flew through the brick untouched";
+        }
+    }
+}
+
+TEST_F(BallTest, AtTopSpeedABallDeepInACornerOfTheWallsIsTurnedBackIntoTheField) {
+    // A step at the top speeds carries a ball's centre up to 0.9 past a wall's face. Near a
+    // corner it then lies nearer the top wall's end than its face, or touches the side wall
+    // in the same step: the walls' normals turn it along the wall, or cancel each other, and
+    // their contacts go on without a new report while it sinks through. The field's bounds
+    // catch it.
+    struct Case {
+        sl::Vec3 from, heading;
+    };
+    for (const Case& c : {Case{{3.866f, 0, 7.604f}, {0.253f, 0, 0.968f}},
+                          Case{{4.101f, 0, 7.540f}, {0.268f, 0, 0.963f}},
+                          Case{{-4.313f, 0, 7.480f}, {-0.282f, 0, 0.959f}}}) {
+        FreshStart(TestLevel({RowShape("Row", 1, 3)}));
+        RunSeconds(0.2);
+        gc().SetMainGameSpeed(gc().MaxMainGameSpeed);
+        fleet().CreateNewBall();
+        Ball& ball = *BallsInPlay().back();
+        Frames(1, 0.02);
+        const float y = ball.transform().position().y;
+        ball.transform().SetPosition({c.from.x, y, c.from.z});
+        ball.MoveDir = Ball::Normalised(c.heading);
+        for (int step = 0; step < 60; ++step) {
+            // Released every frame: the boost never runs out.
+            FingerDown();
+            Frames(1, 0.02);
+            FingerUp();
+            // Never deeper in a wall than one step could carry it.
+            const sl::Vec3 p = ball.transform().position();
+            ASSERT_LT(std::fabs(p.x), kFieldHalfWidth + 0.9f) << c.from.x << ", step " << step;
+            ASSERT_LT(std::fabs(p.z), kFieldHalfDepth + 0.9f) << c.from.x << ", step " << step;
+        }
+        EXPECT_GT(gc().GetTapGameSpeed(), 2.f);
+        const sl::Vec3 p = ball.transform().position();
+        EXPECT_TRUE(std::fabs(p.x) <= kFieldHalfWidth && std::fabs(p.z) <= kFieldHalfDepth)
+            << c.from.x << ": in the field";
+    }
+}
+
+TEST_F(BallTest, OnTheCollisionWorldABallBreaksAndPassesBricksUntilItsPenetrationIsSpent) {
+    // A column of three bricks straight ahead of a ball flying up the field at its own speed.
+    struct Case {
+        const char* what;
+        int maxHits, penetration;
+        int broken;                 // bricks broken when the ball turns
+        std::vector<int> hitsLeft;  // front to back, -1 for broken
+    };
+    const std::vector<Case> cases = {
+        {"bounce off a brick it cannot break", 4, 1, 0, {3, 4, 4}},
+        {"break the front brick and bounce off it", 4, 4, 1, {-1, 4, 4}},
+        {"pass one brick and bounce off the second", 4, 5, 2, {-1, -1, 4}},
+        {"pass two bricks and bounce off the third", 2, 5, 3, {-1, -1, -1}},
+        {"pass all three and bounce off the wall behind them", 1, 5, 3, {-1, -1, -1}},
+    };
+    for (const Case& c : cases) {
+        ShapeData column;
+        column.name = "Column";
+        column.maxHits = c.maxHits;
+        column.columns = 1;
+        column.rows = 3;
+        column.cells = {{0, 0}, {0, 1}, {0, 2}};
+        // A second shape to come, so that breaking the column is not the end of the level.
+        FreshStart(TestLevel({column, column}));
+        Frames(1, 0.02);
+        fleet().CreateNewBall();
+        Frames(1, 0.02);
+        Ball& ball = *BallsInPlay().back();
+        std::vector<Brick*> front = CurrentBricks();
+        ASSERT_EQ(front.size(), 3u);
+        // Front first: the brick nearest the ball.
+        std::sort(front.begin(), front.end(), [](Brick* a, Brick* b) {
+            return a->transform().position().z < b->transform().position().z;
+        });
+        std::vector<sl::Ref<Brick>> refs(front.begin(), front.end());
+        const float y = ball.transform().position().y;
+        ball.transform().SetPosition({front[0]->transform().position().x, y, 2});
+        ball.MoveDir = {0, 0, 1};
+        ball.SetPenetrationLevel(c.penetration);
+        int steps = 0;
+        while (ball.MoveDir.z > 0 && steps++ < 200)
+            Frames(1, 0.02);
+        ASSERT_LT(ball.MoveDir.z, 0) << c.what << ": the ball never turned";
+        EXPECT_EQ(ball.PenetrationUsedCount, 0) << c.what;
+        EXPECT_NEAR(ball.MoveDir.x, 0, 1e-6f) << c.what;
+        EXPECT_EQ(bricks().BricksDestroyed(), c.broken) << c.what;
+        for (size_t i = 0; i < refs.size(); ++i) {
+            if (c.hitsLeft[i] < 0) {
+                EXPECT_FALSE(refs[i]) << c.what << ", brick " << i << " is broken";
+            } else {
+                ASSERT_TRUE(refs[i]) << c.what << ", brick " << i;
+                EXPECT_EQ(refs[i]->HitCount, c.hitsLeft[i]) << c.what << ", brick " << i;
+            }
         }
     }
 }

@@ -1,5 +1,5 @@
-// The brick shapes and their cycle: start shape, destruction percentage, hand-over with the
-// stored index, shapes rebuilt when they come round again, and the hit and break effects.
+// The brick shapes and their round: start shape, destruction percentage, hand-over with the
+// stored index, the level's end after its last shape, and the hit and break effects.
 #include "game_fixture.h"
 
 using namespace sltest;
@@ -36,15 +36,14 @@ TEST_F(BrickShapesTest, ShapesCycleInOrderAndTheStoreKeepsTheNextIndex) {
         int bricks, hitPoints;
     };
     for (const Step& s :
-         {Step{1, {false, true, false}, 3, 3}, Step{2, {false, false, true}, 4, 1},
-          Step{0, {true, false, false}, 2, 2}, Step{1, {false, true, false}, 3, 3}}) {
+         {Step{1, {false, true, false}, 3, 3}, Step{2, {false, false, true}, 4, 1}}) {
         FinishShape();
         EXPECT_EQ(engine.store().GetInt("BricksShapeIndex", -1), s.stored);
         EXPECT_EQ(bricks().BricksShapeIndex, s.stored);
         EXPECT_EQ(bricks().GetCurrentBrickShape(), bricks().BricksShapeList[s.stored].Get());
         EXPECT_EQ(Shown(), s.shown) << "after the hand-over to " << s.stored;
-        // Every shape shown, the first again included, is whole: all bricks at full hit points,
-        // none counted, each labelled with the contacts it needs.
+        // Every shape shown is whole: all bricks at full hit points, none counted, each
+        // labelled with the contacts it needs.
         EXPECT_EQ(bricks().GetCurrentBrickShape()->GetBricksDestroyedCount(), 0) << s.stored;
         ASSERT_EQ(CurrentBricks().size(), static_cast<size_t>(s.bricks)) << s.stored;
         for (Brick* b : CurrentBricks()) {
@@ -54,23 +53,32 @@ TEST_F(BrickShapesTest, ShapesCycleInOrderAndTheStoreKeepsTheNextIndex) {
             EXPECT_EQ(b->NumberText->text, std::to_string(s.hitPoints)) << s.stored;
         }
     }
-    EXPECT_EQ(logged.Count("Shape fully destroyed"), 4);
+    // The last shape ends the level: no shape comes round again, the next start is at 0.
+    FinishShape();
+    EXPECT_EQ(logged.Count("Shape fully destroyed"), 3);
+    EXPECT_EQ(engine.store().GetInt("BricksShapeIndex", -1), 0);
+    EXPECT_EQ(bricks().GetCurrentBrickShape(), nullptr);
+    EXPECT_EQ(Shown(), (std::vector<bool>{false, false, false}));
 }
 
-TEST_F(BrickShapesTest, AShapeThatComesRoundAgainPlaysLikeTheFirstTime) {
+TEST_F(BrickShapesTest, AfterTheLastShapeTheBallsGoHomeAndNothingIsCountedAnyMore) {
+    engine.store().SetInt("Level_Add", 2);
     Load(TestLevel({RowShape("Only", 4, 2)}));
-    Frames(1);
-    FinishShape();
-    ASSERT_EQ(CurrentBricks().size(), 4u);
-    Brick& b = *CurrentBricks()[0];
-    b.ApplyDamageHit(1, {b.transform().position(), {0, 0, -1}});
-    EXPECT_EQ(b.HitCount, 1);
-    b.ApplyDamageHit(1, {b.transform().position(), {0, 0, -1}});
-    EXPECT_EQ(canvas().PercentageCountText->text, "25.0 %");
-    // And it finishes, and hands over, again.
-    FinishShape();
-    EXPECT_EQ(logged.Count("Shape fully destroyed"), 2);
-    EXPECT_EQ(CurrentBricks().size(), 4u);
+    RunSeconds(0.5);
+    ASSERT_EQ(BallsInPlay().size(), 2u);
+    std::vector<Brick*> last = CurrentBricks();
+    Brick* b = last.back();
+    for (Brick* x : last)
+        x->ApplyDamageHit(x->HitCount, {x->transform().position(), {0, 0, -1}});
+    // A second ball on the same last brick in that step lands on no shape.
+    b->ApplyDamageHit(5, {b->transform().position(), {0, 0, -1}});
+    bricks().OnBrickDestroyed();
+    EXPECT_EQ(logged.Count("Shape fully destroyed"), 1);
+    RunSeconds(0.5);
+    EXPECT_EQ(BallsInPlay().size(), 0u) << "collected at once, not after 3 s";
+    RunSeconds(8);
+    EXPECT_EQ(BallsInPlay().size(), 0u) << "no release follows";
+    EXPECT_EQ(bricks().GetCurrentBrickShape(), nullptr);
 }
 
 TEST_F(BrickShapesTest, TheStartShapeComesFromTheSceneOrTheSave) {
@@ -149,14 +157,25 @@ TEST_F(BrickShapesTest, EffectsAppearAtHeightOneAndRemoveThemselves) {
     EXPECT_TRUE(NearVec(spark->transform().forward(), {0, 0, -1}));
     EXPECT_TRUE(NearVec(burst->transform().position(), {3, 1, 4}));
 
-    // A ball's arrival effect too; none of them outlives its particles.
+    // A ball's arrival effect is the ball's own and goes with it; none of them outlives its
+    // particles.
     fleet().CreateNewBall();
     Frames(1);
-    EXPECT_EQ(RootsNamed("VFX_NewBall"), 1);
+    Ball* ball = BallsInPlay().back();
+    EXPECT_EQ(RootsNamed("VFX_NewBall"), 0);
+    auto arrival = [ball] {
+        for (sl::Transform* t : ball->transform().children())
+            if (t->gameObject().name() == "VFX_NewBall" && !t->gameObject().destroyPending())
+                return &t->gameObject();
+        return static_cast<sl::GameObject*>(nullptr);
+    };
+    ASSERT_NE(arrival(), nullptr);
+    Frames(3);
+    EXPECT_TRUE(NearVec(arrival()->transform().position(), ball->transform().position()));
     RunSeconds(1);
     EXPECT_EQ(RootsNamed("VFX_BrickShutter"), 0);
     EXPECT_EQ(RootsNamed("VFX_BrickDestruction"), 0);
-    EXPECT_EQ(RootsNamed("VFX_NewBall"), 0);
+    EXPECT_EQ(arrival(), nullptr);
 
     // Without templates the effects are skipped.
     bricks().VFX_BrickShutter = {};

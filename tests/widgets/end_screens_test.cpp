@@ -1,6 +1,8 @@
 // End screens, the level label, the perfect banner and the presentation that brings them in.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <set>
 
 #include "core/game_controller.h"
@@ -23,8 +25,15 @@ TEST_F(EndScreensTest, ContinueAdvancesTheLevelAndNeverWrapsToTheFirstScene) {
     for (int round = 0; round < 40; ++round) {
         int before = engine.activeSceneIndex();
         int level = LevelManager::Instance->CurrentLevelIndex();
+        sl::LogCapture log;
         Canvas()->m_GameWinUI->GetComponent<GameWinUi>()->OnContinueButton();
         Frames(1);
+        const std::string line =
+            "Scene to load index = " + std::to_string(engine.activeSceneIndex());
+        bool logged = false;
+        for (const sl::LogLine& l : log.lines)
+            if (l.text == line) logged = l.level == sl::LogLevel::Info;
+        EXPECT_TRUE(logged) << line << ", as an ordinary information line";
         EXPECT_EQ(LevelManager::Instance->CurrentLevelIndex(), level + 1);
         EXPECT_EQ(engine.store().GetInt("CurrentLevelIndex", -1), level + 1);
         if (before + 1 < count) {
@@ -45,7 +54,11 @@ TEST_F(EndScreensTest, CollectedMoneyRoundsHalfToEven) {
         float money;
         const char* text;
     };
-    for (Case c : {Case{12.5f, "+12"}, Case{13.5f, "+14"}, Case{0, "+0"}, Case{-3, "+-3"}}) {
+    // Collected money is held in full precision and can pass the 32-bit range in a long level:
+    // the digits are those of the exact rounded value.
+    for (Case c : {Case{12.5f, "+12"}, Case{13.5f, "+14"}, Case{0, "+0"}, Case{-3, "+-3"},
+                   Case{-0.4f, "+0"}, Case{3e9f, "+3000000000"}, Case{-5e9f, "+-5000000000"},
+                   Case{1e20f, "+100000002004087734272"}}) {
         win->UpdateCollectedMoney(c.money);
         EXPECT_EQ(win->MoneyText->text, c.text) << c.money;
     }
@@ -73,6 +86,52 @@ TEST_F(EndScreensTest, WinPresentationTimingStateAndCompleteEvent) {
     EXPECT_LT(win->GameWinTitleRect->transform().localScale().x, 1.f);
     RunSeconds(1.1);
     EXPECT_FLOAT_EQ(win->GameWinTitleRect->transform().localScale().x, 1.f);
+}
+
+TEST_F(EndScreensTest, EachEndScreenComesInTheFirstFrameAfterItsWaitAndTakesTheJoystickOff) {
+    struct Case {
+        const char* what;
+        void (MainCanvas::*show)();
+        double wait;
+        sl::GameObject* (*screen)(MainCanvas&);
+    };
+    for (const Case& c : {Case{"game over", &MainCanvas::ShowGameOverUI, 0.2,
+                               [](MainCanvas& m) { return m.m_GameOverUI.Get(); }},
+                          Case{"win", &MainCanvas::ShowGameWinUI, 1.4,
+                               [](MainCanvas& m) { return m.m_GameWinUI.Get(); }}}) {
+        Start();
+        MainCanvas& m = *Canvas();
+        ASSERT_TRUE(m.m_JoystickPanel->activeSelf()) << c.what;
+        ASSERT_TRUE(m.m_LevelBGImage->activeSelf()) << c.what;
+        (m.*c.show)();
+        // Frames of 1/64 s: the wait ends between two of them.
+        const double dt = 1.0 / 64;
+        const int frames = static_cast<int>(std::ceil(c.wait / dt));
+        Frames(frames - 1, dt);
+        EXPECT_FALSE(c.screen(m)->activeSelf()) << c.what;
+        EXPECT_TRUE(m.m_JoystickPanel->activeSelf()) << c.what;
+        Frames(1, dt);
+        EXPECT_TRUE(c.screen(m)->activeSelf()) << c.what;
+        EXPECT_FALSE(m.m_JoystickPanel->activeSelf()) << c.what;
+        EXPECT_FALSE(m.m_LevelBGImage->activeSelf()) << c.what;
+    }
+}
+
+TEST_F(EndScreensTest, ThePerfectBannerPlaysItsShowUpAndHidingTheTutorialIsStored) {
+    Start();
+    MainCanvas& m = *Canvas();
+    m.ShowPerfectUI();
+    EXPECT_TRUE(m.m_PerfectUI->gameObject().activeSelf());
+    EXPECT_EQ(m.m_PerfectUI->m_Animator->currentState(), "Perfect_Anim_ShowUp");
+    m.m_PerfectUI->HidePerfect();
+    EXPECT_FALSE(m.m_PerfectUI->gameObject().activeSelf());
+
+    EXPECT_FALSE(engine.store().HasKey("Tutorial"));
+    for (int i = 0; i < 2; ++i) {
+        m.HideTutorial();
+        EXPECT_FALSE(m.m_TutorialUI->activeSelf());
+        EXPECT_EQ(engine.store().GetInt("Tutorial", 0), 1);
+    }
 }
 
 TEST_F(EndScreensTest, WinThenGameOverLeavesTheWinScreenLastButTheGameOverState) {
@@ -124,11 +183,21 @@ TEST_F(EndScreensTest, FinishingTheLastShapeOfTheLevelShowsTheWinAndContinueMove
     EXPECT_EQ(Canvas()->m_LevelText->text, "LEVEL 2");
 }
 
-TEST_F(EndScreensTest, LevelLabelShowsTheIndexBeyondTheSceneCount) {
-    engine.store().SetInt("CurrentLevelIndex", 7);
-    Start();
-    // Seven names no scene of four: the scene at 7 mod 4 is shown, the number stays 7.
-    EXPECT_EQ(engine.activeSceneIndex(), 7 % engine.sceneCount());
-    EXPECT_EQ(Canvas()->m_LevelText->text, "LEVEL 7");
-    EXPECT_EQ(engine.services().analytics->events().back().progression, "LEVEL 7");
+TEST_F(EndScreensTest, LevelLabelIsTheIndexPlusOneAtEveryIndex) {
+    const int count = static_cast<int>(levels.size());
+    for (int index : {0, 1, count - 1, count, count + 1, 2 * count + 3}) {
+        sl::Engine run;
+        run.store().SetInt("CurrentLevelIndex", index);
+        run.SetSceneList(MakeSceneList(levels, clips, {}));
+        run.LoadScene(0);
+        run.RunFrame(kFrame);
+        const int scene = index < count ? index : 1 + (index - count) % (count - 1);
+        EXPECT_EQ(run.activeSceneIndex(), scene) << index;
+        EXPECT_EQ(MainCanvas::Instance()->m_LevelText->text, "LEVEL " + std::to_string(index + 1))
+            << index;
+        EXPECT_EQ(run.services().analytics->events().back().progression,
+                  "LEVEL " + std::to_string(index))
+            << index;
+        run.Shutdown();
+    }
 }

@@ -36,12 +36,12 @@ class ViewSkeletonTest : public widgettest::WidgetTest {
         ViewSkeleton::Enabled = false;
         WidgetTest::TearDown();
     }
-    std::vector<Bone> Bones() const {
+    std::vector<Bone> Bones() {
         std::vector<Bone> out;
         skeleton->CollectBones(out);
         return out;
     }
-    std::vector<SkeletonJoint> Joints() const {
+    std::vector<SkeletonJoint> Joints() {
         std::vector<SkeletonJoint> out;
         skeleton->CollectJoints(out);
         return out;
@@ -59,7 +59,7 @@ TEST_F(ViewSkeletonTest, PopulateTakesTheRootAndItsActiveDescendantsDepthFirst) 
     EXPECT_EQ(nodes, (std::vector<sl::Transform*>{root, a, d}));
 }
 
-TEST_F(ViewSkeletonTest, EmptyListDrawsTheWholeActiveHierarchy) {
+TEST_F(ViewSkeletonTest, AnEmptyListIsFilledOnceWithTheWholeActiveHierarchy) {
     EXPECT_EQ(Bones(), (std::vector<Bone>{{{0, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {1, 1, 0}}}));
     std::vector<SkeletonJoint> joints = Joints();
     ASSERT_EQ(joints.size(), 3u);
@@ -70,6 +70,11 @@ TEST_F(ViewSkeletonTest, EmptyListDrawsTheWholeActiveHierarchy) {
         EXPECT_EQ(joints[i].color, (sl::Color{0, 0, 1, 1}));
         EXPECT_FLOAT_EQ(joints[i].size, 0.01f);
     }
+    // The list is kept: a node added afterwards is not drawn.
+    EXPECT_EQ(skeleton->childNodes.size(), 3u);
+    scene.CreateObject("e", d)->transform().SetLocalPosition({0, 0, 1});
+    EXPECT_EQ(Bones().size(), 2u);
+    EXPECT_EQ(Joints().size(), 3u);
 }
 
 TEST_F(ViewSkeletonTest, ListSetInTheSceneIsDrawnAsItStands) {

@@ -1,12 +1,18 @@
 // The web build in a real browser: Debian's chromium, headless, drawing WebGL in software, in a
 // phone-sized page with touch. Checks that the field is drawn, a finger buys a ball, a hidden page
 // stands still, progress survives a reload (and a broken save does not stop the game), the game
-// draws again after the GPU context is lost, and the canvas follows a turn of the phone.
+// draws again after the GPU context is lost, the canvas follows a turn of the phone, the page is
+// installable, plays offline from its service worker's cache, and moves whole to a new build.
 // Screenshots go to build-web/screenshots/.
 // Usage: node web/test/browser_test.mjs (after scripts/build-web.sh). Exits 1 on any failure.
 import assert from 'node:assert/strict';
+import { appendFileSync, copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 
-import { OpenGame, PHONE, Shot, Start, WaitForFrames } from './harness.mjs';
+import { Bundle } from '../bundle.mjs';
+import { StartServer } from '../serve.mjs';
+import { BUNDLE, DecodePng, OpenGame, PHONE, RAW, Shot, Start, WaitForFrames } from './harness.mjs';
 
 const SAVE_ITEM = 'shatterloop.save';
 const BACKGROUND = [20, 23, 41];  // the camera's clear colour
@@ -49,12 +55,14 @@ function ShareAround(image, point, radius, test) {
 
 // Pixels of a brick and of the HUD, where the game says they are; the Add button is green
 // only while the ball it sells is affordable.
-async function ExpectFieldDrawn(page, shotName, { addAffordable = false } = {}) {
+// `scale` is the field's size against the upright phone's: the area sampled around a brick
+// shrinks with the brick, so that it stays inside it.
+async function ExpectFieldDrawn(page, shotName, { addAffordable = false, scale = 1 } = {}) {
   const image = await Shot(page, shotName);
   const brick = await page.evaluate(() => window.shatterloop.objectPoint('Brick'));
   assert.ok(brick, 'no brick on the field');
   // Around its middle, where its hit count is printed: mostly the brick's own bright colour.
-  const bright = ShareAround(image, brick, 8,
+  const bright = ShareAround(image, brick, Math.floor(8 * scale),
                              (c) => Distance(c, BACKGROUND) > 120 && Math.max(...c) > 150);
   assert.ok(bright > 0.5, `brick at ${JSON.stringify(brick)} is not drawn (${bright} bright)`);
   // Near the left edge of each, clear of the labels: the widget's own colour.
@@ -84,6 +92,76 @@ async function SetHidden(page, hidden) {
     }
     document.dispatchEvent(new Event('visibilitychange'));
   }, hidden);
+}
+
+// Waits until `fn` (run in the page, may return a promise) gives a truthy value, and returns it.
+async function Until(page, fn, arg, { timeout = 30000, what = 'the condition' } = {}) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const value = await page.evaluate(fn, arg).catch(() => null);  // a reload may cut it short
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((ok) => setTimeout(ok, 100));
+  }
+}
+
+const Controlled = (page) => Until(page, () => navigator.serviceWorker.controller !== null, null,
+                                   { what: 'the service worker to control the page' });
+const WorkerWaiting = (page) => Until(page, async () => {
+  const registration = await navigator.serviceWorker.getRegistration();
+  return Boolean(registration && registration.waiting);
+}, null, { what: 'a new service worker to wait' });
+const BuildOf = (page) => page.evaluate(() => window.build.id);
+
+// The build ids the page's files carry: the page's own, those in the names of the scripts and of
+// every resource it loaded, and, for each cache, those of its files and of its copy of the page.
+function FilesSeen(page) {
+  return page.evaluate(async () => {
+    const Ids = (urls) => urls.map((u) => /\/shatterloop\.([0-9a-f]+)\.(?:js|wasm|data)$/.exec(new URL(u).pathname))
+        .filter(Boolean).map((m) => m[1]);
+    const caches = {};
+    for (const name of await window.caches.keys()) {
+      const cache = await window.caches.open(name);
+      const copy = await cache.match('index.html');
+      const pageId = copy && /var build = \{"id":"([0-9a-f]+)"/.exec(await copy.text());
+      caches[name] = { files: Ids((await cache.keys()).map((r) => r.url)), page: pageId && pageId[1] };
+    }
+    const resources = performance.getEntriesByType('resource').map((e) => e.name);
+    return {
+      page: window.build.id,
+      scripts: Ids([...document.scripts].filter((s) => s.src).map((s) => s.src)),
+      resources: Ids(resources),
+      kinds: resources.filter((u) => /\/shatterloop\.[0-9a-f]+\./.test(u)).map((u) => u.split('.').pop()).sort(),
+      caches,
+    };
+  });
+}
+
+// Every file the page loaded is of build `id`, and the cache holds that build alone.
+async function ExpectOnlyBuild(page, id) {
+  const seen = await FilesSeen(page);
+  assert.equal(seen.page, id, 'the page');
+  assert.deepEqual(seen.scripts, [id], 'the scripts');
+  assert.deepEqual(seen.kinds, ['data', 'js', 'wasm'], 'the resources loaded');
+  assert.deepEqual([...new Set(seen.resources)], [id], 'the resources loaded');
+  assert.deepEqual(Object.keys(seen.caches), [`shatterloop-${id}`], 'the caches');
+  const cache = seen.caches[`shatterloop-${id}`];
+  assert.deepEqual(cache.files, [id, id, id], 'the cached files');
+  assert.equal(cache.page, id, 'the cached page');
+}
+
+// Another build of the same game: Emscripten's output with a comment added to the .js, bundled
+// in a folder of its own. Returns its id and folder.
+const scratch = mkdtempSync(join(tmpdir(), 'shatterloop-web-'));
+function MakeBuild(name) {
+  const raw = join(scratch, name, 'raw'), out = join(scratch, name, 'bundle');
+  mkdirSync(raw, { recursive: true });
+  for (const file of ['shatterloop.js', 'shatterloop.wasm', 'shatterloop.data']) {
+    copyFileSync(join(RAW, file), join(raw, file));
+  }
+  appendFileSync(join(raw, 'shatterloop.js'), `\n// ${name} build\n`);
+  const { id } = Bundle(raw, out, { icons: BUNDLE });
+  return { id, dir: out };
 }
 
 let session;
@@ -207,11 +285,104 @@ if (loaded) {
                                { timeout: 10000 });
     assert.equal((await Stats(page)).canvas.width, Math.round(((width * 9) / 16) * dpr));
     await WaitForFrames(page, (await Stats(page)).frames + 3);
-    await ExpectFieldDrawn(page, '06-landscape.png');
+    // The field fits the canvas's height, which is the phone's width now.
+    await ExpectFieldDrawn(page, '06-landscape.png', { scale: width / height });
     await page.setViewportSize({ width, height });
     await page.waitForFunction((h) => window.shatterloop.stats().canvas.height === h, height * dpr,
                                { timeout: 10000 });
     assert.equal((await Stats(page)).canvas.width, width * dpr);
+  });
+
+  await Check('the HUD moves inside injected safe-area insets', async () => {
+    const plain = await page.evaluate(() => window.shatterloop.widgetRect('TopBar'));
+    const plainAdd = await page.evaluate(() => window.shatterloop.widgetRect('AddButton'));
+    assert.ok(plain.y < 47, `the bar starts at ${plain.y} without insets`);
+    // Headless Chromium reports no insets: pad the probe the page reads them from.
+    await page.evaluate(() => { document.getElementById('safe-area').style.padding = '47px 0px 34px 0px'; });
+    await WaitForFrames(page, (await Stats(page)).frames + 3);
+    const top = await page.evaluate(() => window.shatterloop.widgetRect('TopBar'));
+    const add = await page.evaluate(() => window.shatterloop.widgetRect('AddButton'));
+    assert.ok(top.y >= 47, `the bar starts at ${top.y}, under the notch`);
+    assert.ok(add.y + add.height <= PHONE.viewport.height - 34,
+              `the Add button ends at ${add.y + add.height}, over the home bar`);
+    assert.ok(add.y + add.height < plainAdd.y + plainAdd.height, 'the buttons moved up');
+    await Shot(page, '07-safe-area.png');
+    await page.evaluate(() => { document.getElementById('safe-area').style.padding = ''; });
+    await WaitForFrames(page, (await Stats(page)).frames + 3);
+  });
+
+  await Check('the HUD is drawn at each phone size', async () => {
+    for (const [w, h] of [[360, 640], [412, 915], [390, 844]]) {
+      await page.setViewportSize({ width: w, height: h });
+      await page.waitForFunction((px) => window.shatterloop.stats().canvas.width === px,
+                                 w * PHONE.deviceScaleFactor, { timeout: 10000 });
+      await WaitForFrames(page, (await Stats(page)).frames + 3);
+      const top = await page.evaluate(() => window.shatterloop.widgetRect('TopBar'));
+      const money = await page.evaluate(() => window.shatterloop.widgetRect('MoneyPanel'));
+      assert.ok(top.x >= 0 && top.x + top.width <= w, `${w}x${h}: bar ${JSON.stringify(top)}`);
+      assert.ok(money.x + money.width <= top.x + top.width, `${w}x${h}: money outside the bar`);
+      await Shot(page, `08-hud-${w}x${h}.png`);
+    }
+  });
+
+  await Check('settings: the sound switch is stored and a pause outlasts hiding the page', async () => {
+    const tap = async (name) => {
+      const r = await page.evaluate((n) => window.shatterloop.widgetRect(n), name);
+      assert.ok(r, `${name} is not on the screen`);
+      await page.touchscreen.tap(r.x + r.width / 2, r.y + r.height / 2);
+      await WaitForFrames(page, (await Stats(page)).frames + 3);
+    };
+    await tap('SettingsButton');
+    await tap('SoundSwitch');
+    let saved = await page.evaluate((item) => JSON.parse(localStorage.getItem(item)), SAVE_ITEM);
+    assert.equal(saved.SettingsSoundOn.value, 0);
+    await tap('SoundSwitch');
+    saved = await page.evaluate((item) => JSON.parse(localStorage.getItem(item)), SAVE_ITEM);
+    assert.equal(saved.SettingsSoundOn.value, 1);
+    await tap('PauseSwitch');
+    const t0 = (await Stats(page)).gameTime;
+    await SetHidden(page, true);
+    await SetHidden(page, false);
+    await page.waitForTimeout(800);
+    const s1 = await Stats(page);
+    assert.equal(s1.timeScale, 1);
+    assert.equal(s1.gameTime, t0, 'showing the page ended the pause');
+    await Shot(page, '11-settings.png');
+    await tap('PauseSwitch');
+    await tap('CloseSettings');
+    await page.waitForTimeout(500);
+    assert.ok((await Stats(page)).gameTime > t0, 'the game did not go on after the pause');
+  });
+
+  await Check('a cleared level counts at the win screen and the next starts at its first shape',
+              async () => {
+    // A save one shape before the end of level 1, with balls enough to finish it quickly.
+    const save = {
+      BricksShapeIndex: { type: 'int', value: 4 }, MoneyTotalIncome: { type: 'float', value: 50 },
+      Level_Add: { type: 'int', value: 30 }, Level_Power: { type: 'int', value: 6 },
+      IsTutorialFinished: { type: 'int', value: 1 },
+    };
+    await page.goto(session.url + 'manifest.webmanifest');
+    await page.evaluate(([item, value]) => localStorage.setItem(item, value),
+                        [SAVE_ITEM, JSON.stringify(save)]);
+    await page.goto(session.url);
+    await WaitForFrames(page, 3);
+    await page.waitForFunction(() => window.shatterloop.state().levelIndex === 1, null,
+                               { timeout: 120000 });
+    const stored = await page.evaluate((item) => JSON.parse(localStorage.getItem(item)), SAVE_ITEM);
+    assert.equal(stored.CurrentLevelIndex.value, 1);
+    assert.equal(stored.BricksShapeIndex.value, 0);
+    const m0 = (await State(page)).money;
+    await page.waitForTimeout(3000);
+    assert.equal((await State(page)).money, m0, 'money moved under the win screen');
+    await Shot(page, '09-win.png');
+    // Closing the page on the win screen: the next start is level 2 at its first shape.
+    await page.reload();
+    await WaitForFrames(page, 3);
+    const next = await State(page);
+    assert.equal(next.levelIndex, 1);
+    assert.equal(next.shapeIndex, 0);
+    await Shot(page, '10-next-level.png');
   });
 
   await Check('a save that is not JSON is kept aside and the game starts afresh', async () => {
@@ -242,11 +413,11 @@ if (loaded) {
       CurrentLevelIndex: { type: 'int', value: 2147483647 },
     })), SAVE_ITEM);
     const lines = [];
-    const listen = (m) => lines.push(m.text());
-    page.on('console', listen);
+    let listening = true;
+    page.on('console', (m) => { if (listening) lines.push(m.text()); });
     await page.goto(session.url);
     await WaitForFrames(page, 3);
-    page.off('console', listen);
+    listening = false;
     const state = await State(page);
     assert.equal(state.money, 1e39);
     assert.equal(state.levels.Add, 0);
@@ -257,12 +428,159 @@ if (loaded) {
     }
   });
 
+  await Check('where the worker cannot register, the game plays all the same', async () => {
+    // The same bundle less its worker, on another origin (a fresh registration).
+    const dir = join(scratch, 'no-worker');
+    mkdirSync(dir);
+    for (const [name] of Bundle(RAW, dir, { icons: BUNDLE }).files) {
+      if (name === 'sw.js') rmSync(join(dir, name));
+    }
+    const server = await StartServer(dir);
+    const context = await session.browser.newContext(PHONE);
+    try {
+      const warnings = [];
+      context.on('console', (m) => { if (m.type() === 'warning') warnings.push(m.text()); });
+      const bare = await OpenGame(context, `http://127.0.0.1:${server.address().port}/`);
+      await bare.waitForFunction(() => window.shatterloop.stats().frames >= 20, null, { timeout: 10000 });
+      assert.equal(await bare.evaluate(() => navigator.serviceWorker.getRegistration()), undefined);
+      assert.ok(warnings.some((w) => w.startsWith('Shatterloop: no offline play here')), 'no warning');
+      // Chromium's own line about the missing script is the only error.
+      assert.deepEqual(bare.problems.filter((p) => !p.includes('when fetching the script')), []);
+    } finally {
+      await context.close();
+      server.closeAllConnections();
+      await new Promise((ok) => server.close(ok));
+    }
+  });
+
+  await Check('the service worker is served fresh, as JavaScript', async () => {
+    const response = await page.context().request.get(session.url + 'sw.js');
+    assert.equal(response.status(), 200);
+    assert.match(response.headers()['content-type'], /^text\/javascript\b/);
+    assert.equal(response.headers()['cache-control'], 'no-cache');
+  });
+
+  await Check('Chromium finds the page installable, with home-screen icons', async () => {
+    const context = await session.persistentContext(PHONE);
+    const installing = await OpenGame(context, session.url);
+    await Controlled(installing);
+    const cdp = await context.newCDPSession(installing);
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    await context.close();
+    assert.deepEqual(installabilityErrors, []);
+    assert.deepEqual(installing.problems, []);
+    const manifest = JSON.parse(readFileSync(join(BUNDLE, 'manifest.webmanifest'), 'utf8'));
+    for (const [size, purpose] of [[192, 'any'], [512, 'any'], [512, 'maskable']]) {
+      const icon = manifest.icons.find((i) => i.sizes === `${size}x${size}` &&
+                                              i.purpose.split(' ').includes(purpose));
+      assert.ok(icon, `no ${size} px ${purpose} icon`);
+      const image = DecodePng(readFileSync(join(BUNDLE, icon.src)));
+      assert.deepEqual([image.width, image.height], [size, size], icon.src);
+    }
+  });
+
+  const first = await BuildOf(page);
+  const offline = await Check('with the server gone, the game starts from the cache with its save', async () => {
+    await Controlled(page);
+    const before = await State(page);
+    const add = await page.evaluate(() => window.shatterloop.widgetRect('AddButton'));
+    await page.touchscreen.tap(add.x + add.width / 2, add.y + add.height / 2);
+    await page.waitForFunction((n) => window.shatterloop.state().levels.Add > n, before.levels.Add,
+                               { timeout: 10000 });
+    // The store commits at the end of a frame.
+    await WaitForFrames(page, (await Stats(page)).frames + 2);
+    const saved = await State(page);
+    await session.stopServer();
+    await page.reload();
+    await WaitForFrames(page, 3);
+    const after = await State(page);
+    assert.deepEqual(after.levels, saved.levels);
+    assert.equal(after.shapeIndex, saved.shapeIndex);
+    assert.ok(after.money >= saved.money, `money ${saved.money} -> ${after.money}`);
+    const frames = (await Stats(page)).frames;
+    await WaitForFrames(page, frames + 10);
+    assert.ok((await Stats(page)).gameTime > 0, 'game time stands still');
+    await ExpectFieldDrawn(page, '07-offline.png');
+    await ExpectOnlyBuild(page, first);
+  });
+
+  // The page of the last build the test served, once a check has moved the page to it.
+  let current = offline ? first : null;
+  if (current) {
+    await Check('an open page moves whole to a new build when it goes out of view', async () => {
+      const next = MakeBuild('second');
+      assert.notEqual(next.id, first);
+      await session.serve(next.dir);
+      // Coming back into view, the page asks for a new worker, which installs and waits.
+      await SetHidden(page, true);
+      await SetHidden(page, false);
+      await WorkerWaiting(page);
+      const seen = await FilesSeen(page);
+      assert.equal(seen.page, first);
+      assert.deepEqual([...new Set([...seen.scripts, ...seen.resources])], [first],
+                       'the old page loaded files of the new build');
+      assert.deepEqual(Object.keys(seen.caches).sort(),
+                       [`shatterloop-${first}`, `shatterloop-${next.id}`].sort());
+      const levels = (await State(page)).levels;
+      current = null;
+      await SetHidden(page, true);
+      await page.waitForFunction(
+          (id) => window.build.id === id && window.shatterloop && window.shatterloop.stats().frames >= 3,
+          next.id, { timeout: 30000 });
+      assert.deepEqual((await State(page)).levels, levels);
+      await ExpectOnlyBuild(page, next.id);
+      await ExpectFieldDrawn(page, '08-second-build.png');
+      current = next.id;
+    });
+  }
+
+  if (current) {
+    await Check('a new build found while the game plays takes over at the next start', async () => {
+      const before = current, next = MakeBuild('third');
+      current = null;
+      await session.serve(next.dir);
+      await SetHidden(page, true);
+      await SetHidden(page, false);
+      await WorkerWaiting(page);
+      assert.equal(await BuildOf(page), before);
+      // The old build's page comes first and hands over before its game loads (no request for
+      // its files reaches the server, which has none of them: "no errors" below).
+      await page.reload();
+      await page.waitForFunction(
+          (id) => window.build.id === id && window.shatterloop && window.shatterloop.stats().frames >= 3,
+          next.id, { timeout: 30000 });
+      await ExpectOnlyBuild(page, next.id);
+      current = next.id;
+    });
+  }
+
+  if (current) {
+    await Check('a worker whose build the server no longer has in full does not install', async () => {
+      // A deploy caught halfway: the new build's worker and files, but the page of yet another.
+      const half = MakeBuild('fourth');
+      copyFileSync(join(MakeBuild('fifth').dir, 'index.html'), join(half.dir, 'index.html'));
+      await session.serve(half.dir);
+      const outcome = await page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        await registration.update();
+        const worker = registration.installing || registration.waiting;
+        if (!worker || worker.state !== 'installing') return worker ? worker.state : 'no worker';
+        return new Promise((ok) => worker.addEventListener('statechange', () => {
+          if (worker.state !== 'installing') ok(worker.state);
+        }));
+      });
+      assert.equal(outcome, 'redundant');
+      assert.deepEqual(Object.keys((await FilesSeen(page)).caches), [`shatterloop-${current}`]);
+    });
+  }
+
   await Check('no errors on the console', async () => {
     assert.deepEqual(page.problems, []);
   });
 }
 
 await session.close();
+rmSync(scratch, { recursive: true, force: true });
 const failed = results.filter((r) => !r.ok).length;
 console.log(`browser: ${results.length - failed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);

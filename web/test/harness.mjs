@@ -1,18 +1,21 @@
 // What the browser test and the measuring script share: the bundle served on an ephemeral
 // loopback port, Debian's chromium drawing WebGL in software, a phone-shaped page, and a PNG
 // reader for checking screenshot pixels.
-import { existsSync, mkdirSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { delimiter, dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { inflateSync } from 'node:zlib';
 
-import { chromium } from 'playwright-core';
+import { chromium } from './cdp.mjs';
 
 import { StartServer } from '../serve.mjs';
 
 export const REPO = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const BUNDLE = process.env.SHATTERLOOP_WEB_BUNDLE || join(REPO, 'build-web');
 export const SCREENSHOTS = join(BUNDLE, 'screenshots');
+// Emscripten's output before bundling, which scripts/build-web.sh leaves beside its objects.
+export const RAW = process.env.SHATTERLOOP_WEB_RAW || join(REPO, 'build', 'web', 'out');
 
 // An upright phone: 390 x 844 CSS pixels at a pixel ratio of 2, with touch.
 export const PHONE = {
@@ -33,13 +36,22 @@ function ChromiumPath() {
   throw new Error('chromium not found on PATH: install it with scripts/deps.sh (apt package chromium)');
 }
 
-// Serves the bundle and starts the browser; close() stops both.
+// Stops a server at once, open keep-alive connections included.
+function Stop(server) {
+  const closed = new Promise((ok) => server.close(ok));
+  server.closeAllConnections();
+  return closed;
+}
+
+// Serves the bundle and starts the browser; close() stops both. stopServer() takes the site off
+// the network, and serve(dir) puts a bundle on it again at the same address.
 export async function Start() {
   if (!existsSync(join(BUNDLE, 'index.html'))) {
     throw new Error(`no bundle in ${BUNDLE}: build it with scripts/build-web.sh`);
   }
   mkdirSync(SCREENSHOTS, { recursive: true });
-  const server = await StartServer(BUNDLE);
+  let server = await StartServer(BUNDLE);
+  const port = server.address().port;
   const args = [
     '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
     // As on a phone: sound waits for a gesture.
@@ -48,16 +60,37 @@ export async function Start() {
   // Chromium's sandbox cannot start as root; anyone else keeps it.
   const root = process.getuid?.() === 0;
   if (root) args.push('--no-sandbox');
-  const browser = await chromium.launch({
-    executablePath: ChromiumPath(), headless: true, args, chromiumSandbox: !root,
-  });
-  const url = `http://127.0.0.1:${server.address().port}/`;
+  const launch = { executablePath: ChromiumPath(), headless: true, args, chromiumSandbox: !root };
+  const browser = await chromium.launch(launch);
+  const profiles = [];
+  const url = `http://127.0.0.1:${port}/`;
   return {
     browser,
     url,
+    async stopServer() {
+      if (server) await Stop(server);
+      server = null;
+    },
+    async serve(dir) {
+      if (server) await Stop(server);
+      server = null;
+      server = await StartServer(dir, { port });
+    },
+    // A second browser with a profile on disk, as a phone's is: Chromium installs no app from
+    // the passing profiles of browser.newContext(). Closed by close() too.
+    async persistentContext(options) {
+      const dir = mkdtempSync(join(tmpdir(), 'shatterloop-profile-'));
+      const context = await chromium.launchPersistentContext(dir, { ...launch, ...options });
+      profiles.push({ dir, context });
+      return context;
+    },
     async close() {
+      for (const { dir, context } of profiles) {
+        await context.close();
+        rmSync(dir, { recursive: true, force: true });
+      }
       await browser.close();
-      await new Promise((ok) => server.close(ok));
+      if (server) await Stop(server);
     },
   };
 }

@@ -7,6 +7,9 @@
 #ifndef __EMSCRIPTEN__
 #include <AL/alext.h>  // the loopback device, which the browser's OpenAL does not have
 #endif
+#if !defined(__EMSCRIPTEN__) && defined(__linux__)
+#include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -41,9 +44,33 @@ struct Buffer {
 
 // OpenAL Soft reports a missing sound card on stderr itself; the factory says it in one line
 // of the engine's own log instead. A user who wants the library's log can still set it.
+#if !defined(__EMSCRIPTEN__) && defined(__linux__)
+// ALSA's own error printer writes a block of lines to stderr whenever a device is missing (no
+// sound card, a server-less container), before OpenAL Soft moves on to its next backend and we
+// report the silent fallback in one line. The library is loaded by hand, and kept loaded, so
+// that OpenAL Soft's own load of it finds the same handler, and so a system without ALSA is fine.
+void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+    static const bool done = [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+        if (!alsa) return true;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+            set(&SilentAlsaError);
+        return true;
+    }();
+    (void)done;
+}
+#endif
+
 void QuietLibraryLog() {
 #ifndef __EMSCRIPTEN__
     setenv("ALSOFT_LOGLEVEL", "0", /*overwrite=*/0);
+#endif
+#if !defined(__EMSCRIPTEN__) && defined(__linux__)
+    QuietAlsa();
 #endif
 }
 

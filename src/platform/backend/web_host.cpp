@@ -202,6 +202,23 @@ EM_JS(void, Vibrate, (int ms), {
     if (active && typeof navigator.vibrate === "function") navigator.vibrate(ms);
 });
 
+// The page's safe-area insets (its #safe-area probe is padded with them) where they overlap the
+// canvas, in CSS pixels: left, top, right, bottom.
+EM_JS(void, SafeInsetsCss, (double* out), {
+    var probe = document.getElementById("safe-area");
+    var canvas = Module["canvas"];
+    var edges = [0, 0, 0, 0];
+    if (probe && canvas) {
+        var cs = getComputedStyle(probe);
+        var r = canvas.getBoundingClientRect();
+        var vw = document.documentElement.clientWidth, vh = document.documentElement.clientHeight;
+        edges = [parseFloat(cs.paddingLeft) - r.left, parseFloat(cs.paddingTop) - r.top,
+                 parseFloat(cs.paddingRight) - (vw - r.right),
+                 parseFloat(cs.paddingBottom) - (vh - r.bottom)];
+    }
+    for (var i = 0; i < 4; i++) HEAPF64[(out >> 3) + i] = Math.max(0, edges[i] || 0);
+});
+
 EM_JS(char*, QueryParameter, (const char* name), {
     var value = new URLSearchParams(window.location.search).get(UTF8ToString(name)) || "";
     var size = lengthBytesUTF8(value) + 1;
@@ -246,7 +263,16 @@ struct WebHost {
             emscripten_set_canvas_element_size(sel, want.width, want.height);
             size = want;
         }
-        engine->screen() = {size.width, size.height};
+        Screen screen{size.width, size.height};
+        double insets[4] = {0, 0, 0, 0};
+        SafeInsetsCss(insets);
+        const double dpr = cssW > 0 ? size.width / cssW : 1;
+        auto px = [dpr](double css) { return static_cast<int>(std::ceil(css * dpr)); };
+        screen.safeLeft = px(insets[0]);
+        screen.safeTop = px(insets[1]);
+        screen.safeRight = px(insets[2]);
+        screen.safeBottom = px(insets[3]);
+        engine->screen() = screen;
     }
 
     bool StartRenderer() {

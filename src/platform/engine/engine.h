@@ -26,6 +26,9 @@ class PhysicsBridge;
 struct Screen {
     int width = 1080;
     int height = 1920;
+    // Pixels along each edge that a notch, a rounded corner or a system bar may cover; the
+    // host that knows them sets them after the size.
+    int safeLeft = 0, safeTop = 0, safeRight = 0, safeBottom = 0;
 };
 
 // The pointer cursor the game asks for: an RGBA image (empty for the system arrow) with its hot

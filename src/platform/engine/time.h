@@ -17,6 +17,10 @@ class Time {
     float fixedDeltaTime() const { return kFixedDeltaTime; }
     float timeScale() const { return timeScale_; }
     void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+    // A pause the player asked for holds game time at 0 whatever the time scale is, so that
+    // whoever sets the scale back to 1 (the page coming back into view) does not end it.
+    bool paused() const { return paused_; }
+    void SetPaused(bool paused) { paused_ = paused; }
     long long frameCount() const { return frameCount_; }
 
     int targetFrameRate() const { return targetFrameRate_; }
@@ -25,7 +29,7 @@ class Time {
     // Engine side: one frame of `unscaledDt` real seconds begins.
     void BeginFrame(double unscaledDt) {
         unscaledDeltaTime_ = unscaledDt;
-        deltaTime_ = unscaledDt * timeScale_;
+        deltaTime_ = paused_ ? 0 : unscaledDt * timeScale_;
         unscaledTime_ += unscaledDt;
         time_ += deltaTime_;
         ++frameCount_;
@@ -37,6 +41,7 @@ class Time {
     double time_ = 0, unscaledTime_ = 0, deltaTime_ = 0, unscaledDeltaTime_ = 0;
     double levelLoadTime_ = 0;
     float timeScale_ = 1;
+    bool paused_ = false;
     long long frameCount_ = 0;
     int targetFrameRate_ = -1;
 };

@@ -121,7 +121,9 @@ void main() {
     // Cracks from the strip: the stage picks the cell.
     vec2 cu = clamp(uv * 0.5 + 0.5, 0.01, 0.99);
     vec4 crack = texture2D(u_cracks, vec2((v_info.y + cu.x) / 8.0, cu.y));
-    col = mix(col, col * 0.28, crack.a) + vec3(0.25) * crack.r * (1.0 - crack.a);
+    // Deep and slightly cool inside, with a light lip, so the cracks read on pale colours.
+    col = mix(col, col * 0.10 + vec3(0.02, 0.02, 0.06), crack.a) +
+          vec3(0.35) * crack.r * (1.0 - crack.a);
     col *= 1.0 - 0.10 * damage;
     // A dark line around the top face.
     col *= mix(0.55, 1.0, smoothstep(0.0, 1.6 * u_pixel, inside));

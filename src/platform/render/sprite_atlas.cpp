@@ -155,8 +155,10 @@ bool SpriteAtlas::Paint(AtlasImage& atlas) {
         return c;
     });
 
-    // A pointing hand: white glove, dark outline, the index finger raised.
-    ok &= add("hand", 128, 0, 0, [](float x, float y) {
+    // A pointing hand: white glove, dark outline, the index finger pointing down, so that the
+    // hand rises above what it points at instead of covering what lies below.
+    ok &= add("hand", 128, 0, 0, [](float x, float yUp) {
+        const float y = 128 - yUp;
         float finger = Capsule(x, y, {60, 66}, {60, 112}, 11.5f);
         float palm = RoundedBox(x, y, 70, 44, 27, 25, 13);
         float f1 = Capsule(x, y, {74, 64}, {90, 64}, 10);
@@ -177,6 +179,30 @@ bool SpriteAtlas::Paint(AtlasImage& atlas) {
         float shade = Smooth(0.f, 1.f, ((x - 60) * 0.5f - (y - 60) * 0.5f) / 50.f);
         c = Over(c, {0.80f, 0.83f, 0.92f, 1}, shade * 0.5f * Coverage(hand + 3));
         return c;
+    });
+
+    // A ball for the ball count: a shaded sphere with a highlight, plain so it never reads as
+    // money; tinted by the image colour.
+    ok &= add("ball", 128, 0, 0, [](float x, float y) {
+        float d = Len(x - 64, y - 64);
+        float lx = (x - 46) / 70.f, ly = (y - 82) / 70.f;
+        float lit = std::clamp(1.f - std::sqrt(lx * lx + ly * ly), 0.f, 1.f);
+        float v = 0.55f + 0.45f * lit;
+        Rgba c = Over({}, {0.12f, 0.13f, 0.22f, 1}, Coverage(d - 61));
+        c = Over(c, {v, v, v, 1}, Coverage(d - 56));
+        float shine = std::exp(-((x - 46) * (x - 46) + (y - 84) * (y - 84)) / 120.f);
+        return Over(c, {1, 1, 1, 1}, shine * 0.9f * Coverage(d - 56));
+    });
+
+    // A gear for the settings button: eight teeth round a ring.
+    ok &= add("gear", 128, 0, 0, [](float x, float y) {
+        float dx = x - 64, dy = y - 64;
+        float d = Len(dx, dy);
+        float a = std::atan2(dy, dx);
+        float tooth = std::cos(a * 8) > 0.25f ? 58.f : 46.f;
+        float body = std::max(d - tooth, 20 - d);
+        float c = Coverage(body);
+        return Rgba{c, c, c, c};
     });
 
     // Particles: a soft glow (stretched along a spark's path) and a thin ring.

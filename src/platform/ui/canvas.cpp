@@ -20,6 +20,17 @@ Vec2 Canvas::size() const {
     return {static_cast<float>(s.width) / f, static_cast<float>(s.height) / f};
 }
 
+Rect Canvas::SafeRect() const {
+    const Screen& s = engine().screen();
+    Vec2 full = size();
+    float f = scaleFactor();
+    if (f <= 0) return {0, 0, full.x, full.y};
+    float left = static_cast<float>(s.safeLeft) / f, right = static_cast<float>(s.safeRight) / f;
+    float top = static_cast<float>(s.safeTop) / f, bottom = static_cast<float>(s.safeBottom) / f;
+    return {left, bottom, std::max(0.f, full.x - left - right),
+            std::max(0.f, full.y - top - bottom)};
+}
+
 RectTransform* Canvas::rectTransform() const {
     return gameObject().GetComponent<RectTransform>();
 }

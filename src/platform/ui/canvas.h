@@ -19,6 +19,8 @@ class Canvas : public Component {
     float scaleFactor() const;
     // Canvas size in canvas units; never smaller than the reference in either direction.
     Vec2 size() const;
+    // The part of the canvas that no notch or system bar covers, in canvas units.
+    Rect SafeRect() const;
     // Fits the canvas's own rectangle to the screen; done on creation and by the renderer.
     void FitToScreen();
     RectTransform* rectTransform() const;
