@@ -11,6 +11,7 @@ PACKAGES=(
   libglfw3-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libstb-dev fonts-dejavu-core
   xvfb xauth
   clang-format python3
+  clang-14 libclang-rt-14-dev
   # the web build and its browser test
   emscripten chromium
   # packaging: the .deb's library dependencies, and the checks of the desktop entry and metainfo

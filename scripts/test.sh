@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test twice: in the release build and in the sanitizer build
-# (AddressSanitizer + UndefinedBehaviorSanitizer), then builds the web bundle and plays it in
-# headless Chromium. Fails on any failure or sanitizer report.
+# (AddressSanitizer + UndefinedBehaviorSanitizer), runs the fuzz targets of the file readers for
+# a fixed number of inputs, then builds the web bundle and plays it in headless Chromium. Fails
+# on any failure or sanitizer report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -15,6 +16,10 @@ for preset in release debug-asan; do
   # The window, drawing and input tests need a display: a virtual one, as on any CI machine.
   xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset "$preset" -j "$jobs"
 done
+
+echo "== fuzz: the level-file and save readers, a short fixed run"
+# A longer search: scripts/fuzz.sh --long SECONDS
+bash scripts/fuzz.sh 20000
 
 echo "== web: bundle and browser test"
 bash scripts/build-web.sh

@@ -16,6 +16,7 @@
 #include "core/game_states.h"
 #include "core/increment_system.h"
 #include "core/level_manager.h"
+#include "core/stored_keys.h"
 #include "core/upgrade_button.h"
 #include "hud/main_canvas.h"
 #include "platform/audio/audio_device.h"
@@ -82,6 +83,8 @@ class GameSceneTest : public EngineTest {
                     const std::function<void(sl::KeyValueStore&)>& save = {}) {
         engine.SetStore(sl::MakeMemoryStore());
         if (save) save(engine.store());
+        // As the game does with the save it opens.
+        CheckStoredValues(engine.store());
         Load(level);
     }
     // The default test scene: one shape of eight bricks with four hit points each.

@@ -13,6 +13,7 @@
 #include "core/game_controller.h"
 #include "core/increment_system.h"
 #include "core/level_manager.h"
+#include "core/stored_keys.h"
 #include "platform/backend/web_host.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -34,7 +35,7 @@ std::string StateJson(sl::Engine& engine) {
     auto* gc = scene.FindObjectOfType<GameController>();
     auto* balls = scene.FindObjectOfType<BallsController>();
     auto* bricks = scene.FindObjectOfType<BricksController>();
-    j["money"] = gc ? gc->MoneyTotalIncome : 0.f;
+    j["money"] = gc ? gc->MoneyTotalIncome : 0.0;
     j["ballsInPlay"] = balls ? balls->BallsInPlay() : 0;
     auto level = [](IncrementSystem* t) { return t ? t->GetLevel() : 0; };
     j["levels"] = {{"Add", gc ? level(gc->AddIncrementSystem.Get()) : 0},
@@ -99,7 +100,9 @@ int main() {
     const int standBalls = ParseBallCount(sl::PageQueryParameter("balls"));
     if (standBalls == 0) {
         engine->SetStore(std::make_unique<sl::KeyValueStore>(sl::MakeLocalStorageBackend(
-            kSaveItem, [](const std::string& line) { sl::Log::Error(line); })));
+            kSaveItem, [](const std::string& line) { sl::Log::Error(line); },
+            [](const std::string& line) { sl::Log::Warning(line); })));
+        CheckStoredValues(engine->store());
     }
     engine->services().haptics = std::make_unique<sl::WebHaptics>();
 

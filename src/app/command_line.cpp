@@ -1,6 +1,8 @@
 // Parses the options strictly: every value is checked, unknown options are named.
 #include "app/command_line.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -8,21 +10,46 @@
 
 namespace {
 
+// A plain decimal number as a person types it: digits with an optional point and exponent. No
+// sign, no spaces, no hex, no "inf" or "nan", which strtod would all take.
+bool IsPlainDecimal(const std::string& s) {
+    size_t i = 0, digits = 0;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
+        ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
+            ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        size_t start = i;
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
+            ++i;
+        if (i == start) return false;
+    }
+    return i == s.size();
+}
+
 bool ParseSeconds(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    double v = std::strtod(s.c_str(), &end);
-    if (*end != '\0' || !std::isfinite(v) || v < 0) return false;
+    if (!IsPlainDecimal(s)) return false;
+    double v = std::strtod(s.c_str(), nullptr);
+    // The run is counted in frames of 1/60 s; the count must fit its type.
+    if (!std::isfinite(v) || v < 0 || v * 60.0 >= kMaxRunFrames) return false;
     out = v;
     return true;
 }
 
 bool ParseSeed(const std::string& s, uint64_t& out) {
-    if (s.empty() || s[0] == '-' || s[0] == '+') return false;
-    char* end = nullptr;
+    if (s.empty() ||
+        !std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) {
+        return false;
+    }
     errno = 0;
-    unsigned long long v = std::strtoull(s.c_str(), &end, 10);
-    if (*end != '\0' || errno == ERANGE) return false;
+    unsigned long long v = std::strtoull(s.c_str(), nullptr, 10);
+    if (errno == ERANGE) return false;
     out = v;
     return true;
 }
@@ -82,7 +109,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(v)) return r;
             double s;
             if (!ParseSeconds(v, s)) {
-                r.error = "bad value for --seconds: '" + v + "' (a number of seconds, 0 or more)";
+                r.error = "bad value for --seconds: '" + v +
+                          "' (a number of seconds, 0 or more and below 1e15, such as 30 or 2.5)";
                 return r;
             }
             o.seconds = s;

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+// --seconds counts frames of 1/60 s in a long long; this many is far from its end.
+constexpr double kMaxRunFrames = 6e16;
+
 struct CommandLine {
     bool help = false;
     bool version = false;

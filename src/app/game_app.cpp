@@ -9,6 +9,7 @@
 #include "app/level_scene.h"
 #include "app/run_summary.h"
 #include "core/singleton.h"
+#include "core/stored_keys.h"
 #include "platform/audio/openal_device.h"
 #include "platform/backend/desktop_host.h"
 #include "platform/backend/headless_host.h"
@@ -53,8 +54,10 @@ int RunGame(const CommandLine& options) {
             : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     engine.random().Seed(seed);
     std::string savePath = options.save ? *options.save : sl::DefaultSavePath();
-    engine.SetStore(
-        sl::OpenSqliteStore(savePath, [](const std::string& line) { sl::Log::Error(line); }));
+    engine.SetStore(sl::OpenSqliteStore(
+        savePath, [](const std::string& line) { sl::Log::Error(line); },
+        [](const std::string& line) { sl::Log::Warning(line); }));
+    CheckStoredValues(engine.store());
     // Analytics events go, one JSON line each, beside the save.
     std::string dir = std::filesystem::path(savePath).parent_path().string();
     engine.services().analytics = std::make_unique<sl::AnalyticsSdk>(

@@ -2,11 +2,16 @@
 // by file and JSON path in one line. Only reads; it never writes or repairs a level file.
 #include "app/level_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -32,12 +37,20 @@ struct LevelFault {
     throw LevelFault{place, what};
 }
 
-// Error lines end up in a log and on a terminal, so nothing from the file may break the line.
-std::string OneLine(std::string text) {
-    for (char& c : text) {
-        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+// Error lines end up in a log and on a terminal, so nothing from the file may break the line or
+// steer the terminal, and a file full of long keys cannot make the line long.
+std::string OneLine(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        char piece[8] = {static_cast<char>(c), '\0'};
+        if (c < 0x20 || c == 0x7f) std::snprintf(piece, sizeof piece, "\\x%02x", c);
+        if (out.size() + std::strlen(piece) > kMaxErrorLine) {
+            out += "...";
+            break;
+        }
+        out += piece;
     }
-    return text;
+    return out;
 }
 
 std::string Quote(const std::string& text) {
@@ -112,8 +125,11 @@ float ReadFloat(const json& value, const std::string& place, const std::string& 
                 Accept accept) {
     if (!value.is_number()) Fail(place, rule + Found(value));
     double v = value.get<double>();
-    if (!std::isfinite(v) || std::fabs(v) > FLT_MAX || !accept(v)) Fail(place, rule + Found(value));
-    return static_cast<float>(v);
+    if (!std::isfinite(v) || std::fabs(v) > FLT_MAX) Fail(place, rule + Found(value));
+    // The rule holds for the float the game keeps: 1e-50 is above 0, its float is not.
+    float f = static_cast<float>(v);
+    if (!accept(f)) Fail(place, rule + Found(value));
+    return f;
 }
 
 int ReadHits(const json& value, const std::string& place) {
@@ -146,6 +162,10 @@ void ReadGrid(const json& grid, const std::string& place, ShapeData& shape) {
         const std::string rowPlace = Element(place, r);
         if (!grid[r].is_string()) Fail(rowPlace, "must be a string" + Found(grid[r]));
         const std::string& row = grid[r].get_ref<const std::string&>();
+        if (row.size() > static_cast<size_t>(kMaxShapeColumns)) {
+            Fail(rowPlace, "has " + std::to_string(row.size()) + " columns, at most " +
+                               std::to_string(kMaxShapeColumns) + " fit the field");
+        }
         for (size_t c = 0; c < row.size(); ++c) {
             if (row[c] == '#') {
                 shape.cells.emplace_back(static_cast<int>(c), static_cast<int>(r));
@@ -154,10 +174,6 @@ void ReadGrid(const json& grid, const std::string& place, ShapeData& shape) {
                                    std::to_string(c + 1) +
                                    " (a brick is '#', an empty cell is '.' or a space)");
             }
-        }
-        if (row.size() > static_cast<size_t>(kMaxShapeColumns)) {
-            Fail(rowPlace, "has " + std::to_string(row.size()) + " columns, at most " +
-                               std::to_string(kMaxShapeColumns) + " fit the field");
         }
         shape.columns = std::max(shape.columns, static_cast<int>(row.size()));
     }
@@ -178,10 +194,11 @@ TrackData ReadTrack(const json& value, const std::string& place) {
     RequireObject(value, place);
     CheckKeys(value, place, {"price", "multiplier"}, {"price", "multiplier"});
     TrackData track;
-    track.price = ReadFloat(value["price"], Member(place, "price"), "must be a number above 0",
-                            [](double v) { return v > 0; });
+    track.price =
+        ReadFloat(value["price"], Member(place, "price"), "must be a number of at least 0.1",
+                  [](float v) { return v >= kMinTrackPrice; });
     track.multiplier = ReadFloat(value["multiplier"], Member(place, "multiplier"),
-                                 "must be a number of at least 1", [](double v) { return v >= 1; });
+                                 "must be a number of at least 1", [](float v) { return v >= 1; });
     return track;
 }
 
@@ -201,7 +218,7 @@ void ReadBallColor(const json& value, const std::string& place, LevelData& level
     }
     for (size_t i = 0; i < 4; ++i) {
         level.ballColor[i] = ReadFloat(value[i], Element(place, i), "must be a number from 0 to 1",
-                                       [](double v) { return v >= 0 && v <= 1; });
+                                       [](float v) { return v >= 0 && v <= 1; });
     }
 }
 
@@ -253,6 +270,10 @@ LevelData ReadLevel(const json& root) {
     const json& shapes = root["shapes"];
     if (!shapes.is_array()) Fail("shapes", "must be an array of shapes" + Found(shapes));
     if (shapes.empty()) Fail("shapes", "the level has no shapes");
+    if (shapes.size() > static_cast<size_t>(kMaxShapesPerLevel)) {
+        Fail("shapes", "has " + std::to_string(shapes.size()) + " shapes, at most " +
+                           std::to_string(kMaxShapesPerLevel));
+    }
     for (size_t i = 0; i < shapes.size(); ++i) {
         level.shapes.push_back(ReadShape(shapes[i], Element("shapes", i)));
     }
@@ -336,24 +357,62 @@ std::string Compose(const std::string& path, const std::string& place, const std
     return OneLine(path + ": " + (place.empty() ? "" : place + ": ") + what);
 }
 
+// Reads at most kMaxLevelFileBytes of a regular file. A FIFO or a device is refused before a
+// read could hang on it or run on without end.
+std::optional<std::string> ReadLevelText(const std::string& path, std::string& error) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error =
+            Compose(path, "", std::string("cannot open the file (") + std::strerror(errno) + ")");
+        return std::nullopt;
+    }
+    struct stat st {};
+    std::string text;
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok && S_ISDIR(st.st_mode)) {
+        error = Compose(path, "", "cannot open the file (it is a folder)");
+    } else if (ok && !S_ISREG(st.st_mode)) {
+        error = Compose(path, "", "cannot open the file (it is not a regular file)");
+    } else if (ok && st.st_size > kMaxLevelFileBytes) {
+        error = Compose(path, "",
+                        "the file has " + std::to_string(st.st_size) + " bytes, at most " +
+                            std::to_string(kMaxLevelFileBytes));
+    } else {
+        char buf[65536];
+        ssize_t n = 0;
+        while (ok && (n = ::read(fd, buf, sizeof buf)) > 0) {
+            text.append(buf, static_cast<size_t>(n));
+            // A file that grew since it was measured is cut off here.
+            if (static_cast<long long>(text.size()) > kMaxLevelFileBytes) break;
+        }
+        if (!ok || n < 0) {
+            error = Compose(path, "", "cannot read the file");
+        } else if (static_cast<long long>(text.size()) > kMaxLevelFileBytes) {
+            error =
+                Compose(path, "",
+                        "the file has more than " + std::to_string(kMaxLevelFileBytes) + " bytes");
+        } else {
+            ::close(fd);
+            return text;
+        }
+    }
+    ::close(fd);
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<LevelData> LoadLevelFile(const std::string& path, std::string& error) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) {
-        error = Compose(path, "", "cannot open the file (it is a folder)");
-        return std::nullopt;
-    }
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::string reason = errno != 0 ? std::string(" (") + std::strerror(errno) + ")" : "";
-        error = Compose(path, "", "cannot open the file" + reason);
-        return std::nullopt;
-    }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = Compose(path, "", "cannot read the file");
+    std::optional<std::string> text = ReadLevelText(path, error);
+    if (!text) return std::nullopt;
+    return ParseLevelText(path, *text, error);
+}
+
+std::optional<LevelData> ParseLevelText(const std::string& path, const std::string& text,
+                                        std::string& error) {
+    if (static_cast<long long>(text.size()) > kMaxLevelFileBytes) {
+        error = Compose(path, "",
+                        "the file has more than " + std::to_string(kMaxLevelFileBytes) + " bytes");
         return std::nullopt;
     }
 
@@ -365,6 +424,9 @@ std::optional<LevelData> LoadLevelFile(const std::string& path, std::string& err
         });
     } catch (const json::exception& e) {
         error = Compose(path, "", "not JSON (" + ParseErrorText(e.what()) + ")");
+        return std::nullopt;
+    } catch (const std::bad_alloc&) {
+        error = Compose(path, "", "too large to read");
         return std::nullopt;
     }
 
@@ -404,6 +466,12 @@ std::optional<std::vector<LevelData>> LoadLevelList(const std::string& dir, std:
     }
     if (names.empty()) {
         error = Compose(dir, "", "no level files (*.json) in the folder");
+        return std::nullopt;
+    }
+    if (names.size() > static_cast<size_t>(kMaxLevels)) {
+        error = Compose(
+            dir, "",
+            std::to_string(names.size()) + " level files, at most " + std::to_string(kMaxLevels));
         return std::nullopt;
     }
     std::sort(names.begin(), names.end());

@@ -11,6 +11,15 @@
 constexpr int kMaxShapeColumns = 13;
 constexpr int kMaxShapeRows = 14;
 constexpr int kMaxShapeHits = 1000;
+// Bounds on what a level file may ask of the reader, checked before the work they bound: real
+// levels are a few kilobytes with a handful of shapes.
+constexpr long long kMaxLevelFileBytes = 1 << 20;
+constexpr int kMaxShapesPerLevel = 100;
+constexpr int kMaxLevels = 1000;
+// The cheapest price a button shows with its one decimal.
+constexpr float kMinTrackPrice = 0.1f;
+// An error line names the file and the place; past this many bytes it is cut.
+constexpr size_t kMaxErrorLine = 400;
 
 struct ShapeData {
     std::string name;
@@ -24,7 +33,7 @@ struct ShapeData {
 };
 
 struct TrackData {
-    float price = 0;       // the first price; always above 0
+    float price = 0;       // the first price; at least kMinTrackPrice
     float multiplier = 1;  // the price grows by this per purchase; at least 1
 };
 
@@ -48,10 +57,16 @@ struct LevelData {
     std::vector<ShapeData> shapes;                // never empty
 };
 
-// Reads one level file. On failure returns nullopt and sets `error` to one line of the form
-// "<path>: <place>: <what is wrong>", the place being a JSON path such as "shapes[1].maxHits".
+// Reads one level file, which must be a regular file of at most kMaxLevelFileBytes. On failure
+// returns nullopt and sets `error` to one line of the form "<path>: <place>: <what is wrong>",
+// the place being a JSON path such as "shapes[1].maxHits"; control characters are escaped and
+// the line is at most kMaxErrorLine bytes.
 std::optional<LevelData> LoadLevelFile(const std::string& path, std::string& error);
+// The same for text already in memory; `path` names it in the error.
+std::optional<LevelData> ParseLevelText(const std::string& path, const std::string& text,
+                                        std::string& error);
 
 // Reads every "*.json" file in `dir` (names starting with '.' are skipped), sorted by file name.
-// Fails with the first broken file's error, or when the folder is missing or holds no level.
+// Fails with the first broken file's error, or when the folder is missing, holds no level or
+// more than kMaxLevels.
 std::optional<std::vector<LevelData>> LoadLevelList(const std::string& dir, std::string& error);

@@ -2,6 +2,7 @@
 #include "core/game_controller.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdio>
 
 #include "hud/main_canvas.h"
@@ -21,8 +22,7 @@ const char* kMoneyKey = "MoneyTotalIncome";
 
 void GameController::Awake() {
     sl::KeyValueStore& store = engine().store();
-    MoneyTotalIncome = store.HasKey(kMoneyKey) ? store.GetFloat(kMoneyKey, DefaultMoneyTotalIncome)
-                                               : DefaultMoneyTotalIncome;
+    MoneyTotalIncome = store.GetDouble(kMoneyKey, DefaultMoneyTotalIncome);
 }
 
 void GameController::OnEnable() {
@@ -52,7 +52,7 @@ void GameController::Update() {
     sl::Input& input = engine().input();
     if (input.gamepadConnected()) {
         if (input.GetGamepadButtonDown(sl::GamepadButton::LeftTrigger)) {
-            engine().store().SetFloat(kMoneyKey, DefaultMoneyTotalIncome);
+            engine().store().SetDouble(kMoneyKey, DefaultMoneyTotalIncome);
             MoneyTotalIncome = DefaultMoneyTotalIncome;
             MainCanvas::Instance()->UpdateMoneyText();
             NotifyIncremteSystems();
@@ -75,24 +75,25 @@ void GameController::Update() {
 }
 
 void GameController::RefreshMoney() {
-    engine().store().SetFloat(kMoneyKey, MoneyTotalIncome);
+    engine().store().SetDouble(kMoneyKey, MoneyTotalIncome);
     MainCanvas::Instance()->UpdateMoneyText();
     NotifyIncremteSystems();
 }
 
-void GameController::AddMoney(float Value) {
-    MoneyTotalIncome += Value;
-    CollectedMoney += Value;
+void GameController::AddMoney(double Value) {
+    // Held below infinity, which the save would refuse and so reset the player's money.
+    MoneyTotalIncome = std::min(MoneyTotalIncome + Value, DBL_MAX);
+    CollectedMoney = std::min(CollectedMoney + Value, DBL_MAX);
     RefreshMoney();
 }
 
-void GameController::SubMoney(float Value) {
-    MoneyTotalIncome = std::max(MoneyTotalIncome - Value, 0.f);
+void GameController::SubMoney(double Value) {
+    MoneyTotalIncome = std::max(MoneyTotalIncome - Value, 0.0);
     RefreshMoney();
 }
 
 bool GameController::IsMoneyEnought(int MoneyNeeded) const {
-    return bUnlimitiedMoney || MoneyTotalIncome >= static_cast<float>(MoneyNeeded);
+    return bUnlimitiedMoney || MoneyTotalIncome >= static_cast<double>(MoneyNeeded);
 }
 
 float GameController::GetCalculatedIncome() const {

@@ -20,8 +20,9 @@ class GameController : public Singleton<GameController> {
     bool IsDisableLevelLoad = false;
     bool IsMachineUnlockCheckDisabled = false;
 
-    float MoneyTotalIncome = 0;
-    float CollectedMoney = 0;
+    // Double precision: in float, a contact's income vanishes once money passes about 1e8.
+    double MoneyTotalIncome = 0;
+    double CollectedMoney = 0;
 
     bool IsTouchDown = false;
     sl::Finger FingerData;
@@ -54,8 +55,8 @@ class GameController : public Singleton<GameController> {
     sl::AudioClipRef SFX_BallBrickHit, SFX_NewBall, SFX_BrickBreak;
 
     // Money.
-    void AddMoney(float Value);
-    void SubMoney(float Value);
+    void AddMoney(double Value);
+    void SubMoney(double Value);
     bool IsMoneyEnought(int MoneyNeeded) const;
     float GetCalculatedIncome() const;
     void NotifyIncremteSystems();
@@ -113,7 +114,7 @@ class GameController : public Singleton<GameController> {
     // The current shape's hit numbers, when numbers are shown.
     void RefreshHitNumbers();
     bool bUnlimitiedMoney = false;
-    float DefaultMoneyTotalIncome = 34;
+    double DefaultMoneyTotalIncome = 34;
     bool IsTutorialFinished = false;
     int fingerDownId_ = 0, fingerUpId_ = 0, fingerTapId_ = 0;
 };

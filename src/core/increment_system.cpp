@@ -1,13 +1,20 @@
 // Upgrade track state and persistence.
 #include "core/increment_system.h"
 
+#include <algorithm>
+#include <cfloat>
+
+#include "core/stored_keys.h"
+
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/store/key_value_store.h"
 
 void IncrementSystem::Upgrade() {
-    Price = Price * Multiplier;
-    Level = Level + 1;
+    // Both stay inside what the save reads back: a price past float's range and a level past
+    // the track's cap would be refused at the next start and cost the player the track.
+    Price = std::min(Price * Multiplier, FLT_MAX);
+    Level = std::min(Level, StoredLevelCap(LevelKey()) - 1) + 1;
     Notify();
     sl::KeyValueStore& store = engine().store();
     store.SetFloat(PriceKey(), Price);

@@ -9,9 +9,22 @@ void GAInitializer::Awake() {
     engine().services().analytics->Initialize();
 }
 
+namespace {
+// The one object that survives scene loads. Every level scene holds an FBInitializer; kept all,
+// each load would leave one more object behind for the rest of the run.
+sl::Ref<FBInitializer> gSurvivor;
+}  // namespace
+
 void FBInitializer::Awake() {
-    engine().scene().DontDestroyOnLoad(&gameObject());
     sl::SocialSdk& sdk = *engine().services().social;
+    if (gSurvivor && gSurvivor.Get() != this) {
+        // A later scene's copy: activating the app again is all it would do, then it goes.
+        if (sdk.IsInitialized()) sdk.ActivateApp();
+        engine().scene().Destroy(&gameObject());
+        return;
+    }
+    gSurvivor = this;
+    engine().scene().DontDestroyOnLoad(&gameObject());
     if (sdk.IsInitialized()) {
         sdk.ActivateApp();
         return;
@@ -24,6 +37,10 @@ void FBInitializer::Awake() {
         [self](bool shown) {
             if (self) self->OnHideUnity(shown);
         });
+}
+
+void FBInitializer::OnDestroy() {
+    if (gSurvivor.Get() == this) gSurvivor = nullptr;
 }
 
 void FBInitializer::InitCallback() {

@@ -20,6 +20,7 @@ class FBInitializer : public sl::Component {
         wantsFixedUpdate = false;
     }
     void Awake() override;
+    void OnDestroy() override;
     void InitCallback();
     void OnHideUnity(bool isGameShown);
 };

@@ -5,11 +5,12 @@
 #include <string>
 
 // `value` with `decimals` digits after the point ("F" is 2, "F1" is 1).
-std::string FormatFixed(float value, int decimals);
+std::string FormatFixed(double value, int decimals);
 // `value` rounded half to even, in plain decimal digits with a leading '-' when negative. Exact
-// for every float: the rounded value is printed from a 64-bit integer, never from a 32-bit one.
-std::string FormatWholeNumber(float value);
+// for every float and double: the rounded value is printed from a 64-bit integer, never from a
+// 32-bit one, and beyond 64 bits from its own exact digits.
+std::string FormatWholeNumber(double value);
 // The money readout: "1.50K", "2.00M", or a whole number rounded half to even.
-std::string FormatMoney(float money);
+std::string FormatMoney(double money);
 // A price: "1.50K", "2.00M", or the price with one decimal.
-std::string FormatPrice(float price);
+std::string FormatPrice(double price);

@@ -1,7 +1,10 @@
 // End screens: win, game over, level label, perfect banner.
 #include "widgets/end_screens.h"
 
+#include <algorithm>
+
 #include "core/level_manager.h"
+#include "core/stored_keys.h"
 #include "hud/number_format.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -19,7 +22,7 @@ void GameWinUi::Start() {
         .SetEase(sl::Ease::OutBounce);
 }
 
-void GameWinUi::UpdateCollectedMoney(float Money) {
+void GameWinUi::UpdateCollectedMoney(double Money) {
     if (!MoneyText) return;
     MoneyText->text = std::string("+").append(FormatWholeNumber(Money));
 }
@@ -33,7 +36,8 @@ void GameWinUi::StoreLevelCleared() {
     levelStored_ = true;
     sl::Engine& e = engine();
     if (LevelManager* lm = LevelManager::Instance.Get()) {
-        lm->SetCurrentLevelIndex(lm->CurrentLevelIndex() + 1);
+        // At the cap the index stays: one more would not be read back from the save.
+        lm->SetCurrentLevelIndex(std::min(lm->CurrentLevelIndex(), kMaxLevelIndex - 1) + 1);
         e.store().SetInt("CurrentLevelIndex", lm->CurrentLevelIndex());
     }
     e.store().SetInt("BricksShapeIndex", 0);

@@ -16,7 +16,7 @@ class GameWinUi : public sl::Component {
     sl::Ref<sl::RectTransform> GameWinTitleRect;
     sl::Ref<sl::Text> MoneyText;
 
-    void UpdateCollectedMoney(float Money);
+    void UpdateCollectedMoney(double Money);
     // Loads the next scene; advances and stores the level index unless the screen's
     // appearance already did.
     void OnContinueButton();

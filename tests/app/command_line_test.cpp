@@ -27,6 +27,20 @@ TEST(CommandLineTest, ParsesEveryOption) {
     EXPECT_TRUE(w.options.openSettings);
 }
 
+TEST(CommandLineTest, NumbersAreReadWhole) {
+    struct Case {
+        const char* seconds;
+        double value;
+    };
+    for (const Case& c : {Case{"0", 0}, Case{"2.5", 2.5}, Case{".5", 0.5}, Case{"3.", 3},
+                          Case{"1e3", 1000}, Case{"1.5E+2", 150}, Case{"1e14", 1e14}}) {
+        auto r = ParseCommandLine({"--seconds", c.seconds, "--seed", "18446744073709551615"});
+        ASSERT_EQ(r.error, "") << c.seconds;
+        EXPECT_EQ(*r.options.seconds, c.value) << c.seconds;
+        EXPECT_EQ(*r.options.seed, 18446744073709551615u);
+    }
+}
+
 TEST(CommandLineTest, RejectsBadInputNamingIt) {
     struct Case {
         std::vector<std::string> args;
@@ -38,7 +52,20 @@ TEST(CommandLineTest, RejectsBadInputNamingIt) {
              {{"--seconds", "abc"}, "bad value for --seconds: 'abc'"},
              {{"--seconds", "-1"}, "bad value for --seconds"},
              {{"--seconds", "nan"}, "bad value for --seconds"},
+             {{"--seconds", "inf"}, "bad value for --seconds"},
+             {{"--seconds", "1e308"}, "bad value for --seconds"},  // no frame count holds it
+             {{"--seconds", "1e15"}, "bad value for --seconds"},
+             {{"--seconds", " 5"}, "bad value for --seconds"},
+             {{"--seconds", "5 "}, "bad value for --seconds"},
+             {{"--seconds", "0x10"}, "bad value for --seconds"},
+             {{"--seconds", "+5"}, "bad value for --seconds"},
+             {{"--seconds", "."}, "bad value for --seconds"},
+             {{"--seconds", "1e"}, "bad value for --seconds"},
              {{"--seed", "-3"}, "bad value for --seed"},
+             {{"--seed", " -1"}, "bad value for --seed"},
+             {{"--seed", " 1"}, "bad value for --seed"},
+             {{"--seed", "0x10"}, "bad value for --seed"},
+             {{"--seed", "1e3"}, "bad value for --seed"},
              {{"--seed", "99999999999999999999999"}, "bad value for --seed"},
              {{"--save", ""}, "bad value for --save"},
              {{"--window", "390"}, "bad value for --window: '390'"},

@@ -3,6 +3,7 @@
 #include "app/level_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -262,11 +263,24 @@ TEST_F(LevelFileTest, BrokenLevelsNameTheFileAndThePlace) {
         {[](json& j) {
              j["tracks"] = {{"Add", {{"price", 0}, {"multiplier", 1.1}}}};
          },
-         "tracks.Add.price: must be a number above 0 (found 0)"},
+         "tracks.Add.price: must be a number of at least 0.1 (found 0)"},
+        {[](json& j) {
+             j["tracks"] = {{"Add", {{"price", 1e-50}, {"multiplier", 1.1}}}};
+         },
+         "tracks.Add.price: must be a number of at least 0.1 (found 1e-50)"},
+        {[](json& j) {
+             j["tracks"] = {{"Add", {{"price", 0.0999}, {"multiplier", 1.1}}}};
+         },
+         "tracks.Add.price: must be a number of at least 0.1"},
+        {[](json& j) { j["shapes"] = std::vector<json>(101, j["shapes"][0]); },
+         "shapes: has 101 shapes, at most 100"},
+        {[](json& j) { j["shapes"][1]["grid"] = {std::string(1000000, '#')}; },
+         "shapes[1].grid[0]: has 1000000 columns, at most 13"},
+        {[](json& j) { j[std::string("\x1b[31mred")] = 1; }, "unknown key \"\\u001b[31mred\""},
         {[](json& j) {
              j["tracks"] = {{"Add", {{"price", 1e300}, {"multiplier", 1.1}}}};
          },
-         "tracks.Add.price: must be a number above 0"},
+         "tracks.Add.price: must be a number of at least 0.1"},
         {[&](json& j) {
              j["tracks"] = {{"Add", track}, {"Power", {{"price", 9}, {"multiplier", 0.9}}}};
          },
@@ -285,6 +299,45 @@ TEST_F(LevelFileTest, BrokenLevelsNameTheFileAndThePlace) {
         c.edit(j);
         ExpectBroken(j.dump(), c.fragment);
     }
+}
+
+TEST_F(LevelFileTest, ReadingIsBoundedBeforeTheWorkItBounds) {
+    std::string error;
+    // A long key makes a long error; the line is cut.
+    json j = GoodLevel();
+    j[std::string(10'000'000 / 2, 'k')] = 1;
+    std::string path = Write("02_long.json", j.dump());
+    EXPECT_FALSE(LoadLevelFile(path, error));
+    EXPECT_LE(error.size(), kMaxErrorLine + 3) << error.substr(0, 200);
+    EXPECT_EQ(error.rfind(path + ": ", 0), 0u);
+    EXPECT_NE(error.find("the file has 5000"), std::string::npos) << error.substr(0, 200);
+
+    path = Write("02_unknown.json", GoodLevel().dump());
+    j = GoodLevel();
+    j[std::string(100'000, 'k')] = 1;
+    path = Write("02_unknown.json", j.dump());
+    EXPECT_FALSE(LoadLevelFile(path, error));
+    EXPECT_LE(error.size(), kMaxErrorLine + 3);
+    EXPECT_NE(error.find("unknown key \"kkkk"), std::string::npos) << error.substr(0, 200);
+    // Escaping makes a byte four: the cut still holds.
+    j = GoodLevel();
+    j[std::string(1000, '\x7f')] = 1;
+    EXPECT_FALSE(LoadLevelFile(Write("02_escaped.json", j.dump()), error));
+    EXPECT_LE(error.size(), kMaxErrorLine + 3);
+
+    // A FIFO would block the read for good; it is refused before any read.
+    const std::string fifo = (dir / "03_fifo.json").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    EXPECT_FALSE(LoadLevelFile(fifo, error));
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    EXPECT_FALSE(LoadLevelList(dir.string(), error));
+
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (int i = 0; i <= kMaxLevels; ++i)
+        std::ofstream(dir / ("level" + std::to_string(i) + ".json")) << "x";
+    EXPECT_FALSE(LoadLevelList(dir.string(), error));
+    EXPECT_NE(error.find("1001 level files, at most 1000"), std::string::npos) << error;
 }
 
 TEST_F(LevelFileTest, BrokenTextIsReportedWithItsPosition) {

@@ -258,3 +258,15 @@ TEST_F(GameControllerTest, KeyOAddsAThousandCollectedMoney) {
     EXPECT_FLOAT_EQ(gc().CollectedMoney, 1000);
     EXPECT_EQ(canvas().MoneyText->text, "1.03K");
 }
+
+TEST_F(GameControllerTest, IncomeIsNotLostAtLargeMoney) {
+    // In single precision 1e9 + 6.2 is 1e9: a rich player earned nothing per contact.
+    FreshStart(TestLevel({RowShape("Row", 8, 4)}),
+               [](sl::KeyValueStore& save) { save.SetDouble("MoneyTotalIncome", 1e9); });
+    for (int i = 0; i < 1000; ++i)
+        gc().AddMoney(6.2f);
+    EXPECT_NEAR(gc().MoneyTotalIncome, 1e9 + 6200, 0.01);
+    EXPECT_NEAR(gc().CollectedMoney, 6200, 0.01);
+    EXPECT_EQ(engine.store().GetDouble("MoneyTotalIncome"), gc().MoneyTotalIncome);
+    EXPECT_EQ(canvas().MoneyText->text, "1000.01M");
+}

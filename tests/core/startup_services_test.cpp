@@ -30,6 +30,22 @@ TEST_F(StartupServicesTest, SocialSdkInitialisesThenActivatesAndSurvivesLoads) {
     EXPECT_EQ(sdk().activations(), 2);
 }
 
+TEST_F(StartupServicesTest, EachSceneLoadsCopyActivatesAgainAndOnlyTheFirstSurvives) {
+    FBInitializer* first = MakeFb();
+    sl::Ref<FBInitializer> survivor(first);
+    for (int load = 1; load <= 5; ++load) {
+        scene.ClearForSceneLoad();
+        MakeFb();
+        Frames(1);
+        EXPECT_EQ(sdk().activations(), 1 + load);
+    }
+    int copies = 0;
+    for (sl::GameObject* o : scene.RootObjects())
+        copies += o->GetComponent<FBInitializer>() ? 1 : 0;
+    EXPECT_EQ(copies, 1) << "one more kept per load would grow without end";
+    EXPECT_TRUE(survivor);
+}
+
 TEST_F(StartupServicesTest, AFailedInitialisationLogsOneLineAndDoesNotActivate) {
     sdk().SetAvailable(false);
     sl::LogCapture log;

@@ -404,6 +404,30 @@ if (loaded) {
     page.problems = page.problems.filter((p) => !p.includes('is not a save'));
   });
 
+  await Check('a stored value outside its domain costs only its key', async () => {
+    await page.goto(session.url + 'manifest.webmanifest');
+    await page.evaluate((item) => localStorage.setItem(item, JSON.stringify({
+      MoneyTotalIncome: { type: 'float', value: 1e39 },  // beyond a float, not beyond a double
+      Level_Add: { type: 'int', value: -1 },
+      Level_Power: { type: 'float', value: 2 },  // a whole float in an int key is that number
+      CurrentLevelIndex: { type: 'int', value: 2147483647 },
+    })), SAVE_ITEM);
+    const lines = [];
+    let listening = true;
+    page.on('console', (m) => { if (listening) lines.push(m.text()); });
+    await page.goto(session.url);
+    await WaitForFrames(page, 3);
+    listening = false;
+    const state = await State(page);
+    assert.equal(state.money, 1e39);
+    assert.equal(state.levels.Add, 0);
+    assert.equal(state.levels.Power, 2);
+    assert.equal(state.levelIndex, 0);
+    for (const key of ['Level_Add', 'CurrentLevelIndex']) {
+      assert.equal(lines.filter((l) => l.includes(`save: key "${key}"`)).length, 1, key);
+    }
+  });
+
   await Check('where the worker cannot register, the game plays all the same', async () => {
     // The same bundle less its worker, on another origin (a fresh registration).
     const dir = join(scratch, 'no-worker');

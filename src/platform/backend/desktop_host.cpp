@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "platform/backend/glfw_keys.h"
+#include "platform/backend/stop_signal.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/render/renderer.h"
@@ -161,12 +162,14 @@ int RunWindow(Engine& engine, GLFWwindow* window, const DesktopOptions& opts) {
     engine.onDraw = [&] { renderer.Draw(engine, fbWidth, fbHeight); };
 
     int result = 0;
+    StopSignals stop;
     if (fixed) {
         // Counted in frames, as the headless host does, so a run's length never drifts.
         const long long frames = std::max(0LL, std::llround(*opts.seconds * 60.0));
         bool drawn = false;
-        for (long long i = 0;
-             i < frames && !glfwWindowShouldClose(window) && !engine.quitRequested(); ++i) {
+        for (long long i = 0; i < frames && !glfwWindowShouldClose(window) &&
+                              !engine.quitRequested() && !StopSignals::Requested();
+             ++i) {
             engine.RunFrame(1.0 / 60.0);
             drawn = true;
             if (i + 1 < frames) glfwSwapBuffers(window);
@@ -179,7 +182,8 @@ int RunWindow(Engine& engine, GLFWwindow* window, const DesktopOptions& opts) {
         glfwSwapBuffers(window);
     } else {
         double last = glfwGetTime();
-        while (!glfwWindowShouldClose(window) && !engine.quitRequested()) {
+        while (!glfwWindowShouldClose(window) && !engine.quitRequested() &&
+               !StopSignals::Requested()) {
             const double now = glfwGetTime();
             // A long stall (a dragged window, a debugger) must not become one giant step.
             const double dt = std::clamp(now - last, 0.0, 0.1);

@@ -13,8 +13,9 @@ struct HeadlessRun {
 };
 
 // With `seconds`, runs that many game seconds at a fixed 60 frames per game second, as fast as
-// the machine allows. Without, runs in real time until the engine asks to quit or the process
-// is interrupted (Ctrl-C), so an idle game can tick along in a terminal.
+// the machine allows. Without, runs in real time until the engine asks to quit, so an idle game
+// can tick along in a terminal. Either way SIGINT or SIGTERM ends the run after the frame in
+// progress (stop_signal.h).
 HeadlessRun RunHeadless(Engine& engine, std::optional<double> seconds);
 
 }  // namespace sl

@@ -30,6 +30,10 @@ std::string JsonEscape(const std::string& s) {
 void AnalyticsSdk::ProgressionEvent(ProgressionStatus status, const std::string& progression) {
     double now =
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    // Kept for tests and tools that look at what was sent; a long run sends without end, so
+    // only the latest are held.
+    if (events_.size() >= kKeptEvents)
+        events_.erase(events_.begin(), events_.begin() + kKeptEvents / 2);
     events_.push_back({now, status, progression});
     if (path_.empty()) return;
     FILE* f = std::fopen(path_.c_str(), "a");

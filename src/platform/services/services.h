@@ -26,7 +26,9 @@ class AnalyticsSdk {
     void ProgressionEvent(ProgressionStatus status, const std::string& progression);
 
     int initializeCalls() const { return initializeCalls_; }
+    // The latest events sent, oldest first; at most kKeptEvents.
     const std::vector<EventRecord>& events() const { return events_; }
+    static constexpr size_t kKeptEvents = 64;
 
   private:
     std::string path_;

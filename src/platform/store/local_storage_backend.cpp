@@ -24,9 +24,47 @@ using json = nlohmann::json;
 constexpr const char* kType = "type";
 constexpr const char* kValue = "value";
 
-// Keys come from a text the user can edit in the browser's tools: keep them short in a log line.
-std::string ShortKey(const std::string& key) {
-    return key.size() <= 64 ? "\"" + key + "\"" : "\"" + key.substr(0, 64) + "...\"";
+// Keys and values come from a text the user can edit in the browser's tools: one line each, short.
+std::string Shown(const std::string& text) {
+    std::string out = "\"";
+    size_t n = 0;
+    for (unsigned char c : text) {
+        if (++n > 64) {
+            out += "...";
+            break;
+        }
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+// A whole number within int's range, from any JSON number (a hand edit may write 3.0).
+std::optional<int> WholeInt(const json& value) {
+    if (value.is_number_unsigned()) {
+        auto v = value.get<json::number_unsigned_t>();
+        if (v > static_cast<json::number_unsigned_t>(INT_MAX)) return std::nullopt;
+        return static_cast<int>(v);
+    }
+    if (value.is_number_integer()) {
+        auto v = value.get<json::number_integer_t>();
+        if (v < INT_MIN || v > INT_MAX) return std::nullopt;
+        return static_cast<int>(v);
+    }
+    if (value.is_number_float()) {
+        double d = value.get<double>();
+        if (!(d >= INT_MIN && d <= INT_MAX) || d != std::trunc(d)) return std::nullopt;
+        return static_cast<int>(d);
+    }
+    return std::nullopt;
 }
 
 std::optional<StoreValue> DecodeValue(const json& entry) {
@@ -36,21 +74,15 @@ std::optional<StoreValue> DecodeValue(const json& entry) {
     if (type == entry.end() || value == entry.end() || !type->is_string()) return std::nullopt;
     const std::string& name = type->get_ref<const std::string&>();
     if (name == "int") {
-        if (value->is_number_unsigned()) {
-            auto v = value->get<json::number_unsigned_t>();
-            if (v > static_cast<json::number_unsigned_t>(INT_MAX)) return std::nullopt;
-            return StoreValue(static_cast<int>(v));
-        }
-        if (!value->is_number_integer()) return std::nullopt;
-        auto v = value->get<json::number_integer_t>();
-        if (v < INT_MIN || v > INT_MAX) return std::nullopt;
-        return StoreValue(static_cast<int>(v));
+        if (auto v = WholeInt(*value)) return StoreValue(*v);
+        return std::nullopt;
     }
     if (name == "float") {
-        // JSON has no NaN or infinity; a float that was one was written as null.
-        if (value->is_null()) return StoreValue(std::nanf(""));
+        // JSON has no NaN or infinity, and no finite number is written as null.
         if (!value->is_number()) return std::nullopt;
-        return StoreValue(static_cast<float>(value->get<double>()));
+        double d = value->get<double>();
+        if (!std::isfinite(d)) return std::nullopt;
+        return StoreValue(d);
     }
     if (name == "string" && value->is_string()) {
         return StoreValue(value->get<std::string>());
@@ -67,10 +99,9 @@ std::string EncodeStoreValues(const StoreValues& values) {
         if (const int* i = std::get_if<int>(&value)) {
             entry[kType] = "int";
             entry[kValue] = *i;
-        } else if (const float* f = std::get_if<float>(&value)) {
+        } else if (const double* f = std::get_if<double>(&value)) {
             entry[kType] = "float";
-            // Through double, which holds every float exactly, so the text reads back the same.
-            entry[kValue] = static_cast<double>(*f);
+            entry[kValue] = *f;
         } else {
             entry[kType] = "string";
             entry[kValue] = std::get<std::string>(value);
@@ -89,7 +120,9 @@ std::optional<StoreValues> DecodeStoreValues(const std::string& text,
         if (auto v = DecodeValue(entry)) {
             values.insert_or_assign(key, std::move(*v));
         } else if (onError) {
-            onError("save: the value of " + ShortKey(key) + " is not a typed value; left out");
+            onError("save: key " + Shown(key) + " holds " +
+                    Shown(entry.dump(-1, ' ', false, json::error_handler_t::replace)) +
+                    ", which is not a typed value we write; left out");
         }
     }
     return values;
@@ -153,8 +186,14 @@ std::string BrokenSuffix() {
 
 class LocalStorageBackend : public StoreBackend {
   public:
-    LocalStorageBackend(std::string item, StoreErrorLog onError)
-        : item_(std::move(item)), onError_(std::move(onError)) {}
+    LocalStorageBackend(std::string item, StoreErrorLog onError, StoreErrorLog onWarning)
+        : item_(std::move(item)), onError_(std::move(onError)), onWarning_(std::move(onWarning)) {
+        if (!onWarning_) {
+            onWarning_ = [](const std::string& line) {
+                std::fprintf(stderr, "warning: %s\n", line.c_str());
+            };
+        }
+    }
 
     StoreValues Load() override {
         int status = 0;
@@ -167,7 +206,7 @@ class LocalStorageBackend : public StoreBackend {
         if (!raw) return {};
         std::string text(raw);
         std::free(raw);
-        std::optional<StoreValues> values = DecodeStoreValues(text, onError_);
+        std::optional<StoreValues> values = DecodeStoreValues(text, onWarning_);
         if (!values) {
             std::string aside = item_ + BrokenSuffix();
             bool kept = WriteStorageItem(aside.c_str(), text.c_str()) != 0;
@@ -206,6 +245,7 @@ class LocalStorageBackend : public StoreBackend {
 
     std::string item_;
     StoreErrorLog onError_;
+    StoreErrorLog onWarning_;
     StoreValues persisted_;
     bool refused_ = false;
 };
@@ -213,8 +253,10 @@ class LocalStorageBackend : public StoreBackend {
 }  // namespace
 
 std::unique_ptr<StoreBackend> MakeLocalStorageBackend(const std::string& itemName,
-                                                      StoreErrorLog onError) {
-    return std::make_unique<LocalStorageBackend>(itemName, std::move(onError));
+                                                      StoreErrorLog onError,
+                                                      StoreErrorLog onWarning) {
+    return std::make_unique<LocalStorageBackend>(itemName, std::move(onError),
+                                                 std::move(onWarning));
 }
 
 #endif  // __EMSCRIPTEN__

@@ -1,12 +1,17 @@
 // The desktop save file: a StoreBackend over one SQLite table, and OpenSqliteStore, which checks
 // the file, moves a broken one aside and falls back to memory when nothing can be written.
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -34,6 +39,28 @@ struct StmtFinalizer {
     void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
 };
 using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+// An advisory lock on the save file itself, held for as long as a game writes to it, so that
+// a second game on the same save notices. flock locks are apart from the POSIX locks SQLite
+// takes, so SQLite and other programs reading the file are not hindered. The descriptor must
+// outlive every SQLite connection to the file: closing it drops that process's POSIX locks.
+class SaveLock {
+  public:
+    SaveLock() = default;
+    explicit SaveLock(int fd) : fd_(fd) {}
+    SaveLock(SaveLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    SaveLock& operator=(SaveLock&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    ~SaveLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool Held() const { return fd_ >= 0; }
+
+  private:
+    int fd_ = -1;
+};
 
 constexpr std::string_view kIntType = "int";
 constexpr std::string_view kFloatType = "float";
@@ -116,12 +143,13 @@ struct Inspection {
 };
 
 Inspection Failed(sqlite3* db, int rc, std::string_view doing) {
-    // A lock held by another copy of the game is no sign of a broken file; moving the file
-    // aside then would also split it from the journal that copy is still writing.
+    // Only SQLite's own verdict that the bytes are not a database makes a file broken. A lock,
+    // a permission, a full disk or an I/O error says nothing about the bytes, and moving the
+    // file aside then would put the player's progress out of the game's reach.
     int primary = rc & 0xff;
-    bool transient = primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM;
+    bool broken = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
     Inspection out;
-    out.kind = transient ? Inspection::Kind::Unavailable : Inspection::Kind::Broken;
+    out.kind = broken ? Inspection::Kind::Broken : Inspection::Kind::Unavailable;
     out.problem = std::string(doing) + " (" + ErrorOf(db) + ")";
     return out;
 }
@@ -133,50 +161,67 @@ Inspection Broken(std::string problem) {
     return out;
 }
 
-// Reads one row into `values`; returns the problem when the row is not one we could have written.
-std::optional<std::string> ReadRow(sqlite3_stmt* stmt, StoreValues& values) {
-    if (sqlite3_column_type(stmt, 0) != SQLITE_TEXT) return "a row has a key that is not text";
+// Reads one row into `values`. A row we could not have written (an unknown or missing type tag,
+// a text, blob or NULL where a number belongs, an int beyond 32 bits) is left out with one line
+// through `warn`: one bad value costs that key its value, not the save. A number of the other
+// kind than its tag is read as the number it is, as a hand edit in the sqlite3 shell leaves it.
+void ReadRow(sqlite3_stmt* stmt, StoreValues& values, const StoreErrorLog& warn) {
+    auto leaveOut = [&](const std::string& what) { warn("save: " + what + "; left out"); };
+    if (sqlite3_column_type(stmt, 0) != SQLITE_TEXT) {
+        leaveOut("a row has a key that is not text");
+        return;
+    }
     std::string key(TextColumn(stmt, 0));
     if (sqlite3_column_type(stmt, 1) != SQLITE_TEXT) {
-        return "key " + QuotedKey(key) + " has a type that is not text";
+        leaveOut("key " + QuotedKey(key) + " has a type that is not text");
+        return;
     }
     std::string_view type = TextColumn(stmt, 1);
     int valueType = sqlite3_column_type(stmt, 2);
     auto wrongValue = [&]() {
-        return "key " + QuotedKey(key) + " of type " + std::string(type) + " holds " +
-               Describe(valueType) + " value";
+        std::string shown;
+        if (valueType == SQLITE_TEXT) shown = " " + Quoted(TextColumn(stmt, 2), 32);
+        leaveOut("key " + QuotedKey(key) + " of type " + std::string(type) + " holds " +
+                 Describe(valueType) + " value" + shown);
     };
     if (type == kIntType) {
-        if (valueType != SQLITE_INTEGER) return wrongValue();
-        sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
+        sqlite3_int64 v;
+        if (valueType == SQLITE_INTEGER) {
+            v = sqlite3_column_int64(stmt, 2);
+        } else if (valueType == SQLITE_FLOAT) {
+            double d = sqlite3_column_double(stmt, 2);
+            if (!(d >= INT_MIN && d <= INT_MAX) || d != std::trunc(d)) {
+                leaveOut("key " + QuotedKey(key) + " of type int holds " + DescribeStoreValue(d) +
+                         ", which is not a 32-bit whole number");
+                return;
+            }
+            v = static_cast<sqlite3_int64>(d);
+        } else {
+            wrongValue();
+            return;
+        }
         if (v < INT_MIN || v > INT_MAX) {
-            return "key " + QuotedKey(key) + " of type int holds " + std::to_string(v) +
-                   ", which is out of range";
+            leaveOut("key " + QuotedKey(key) + " of type int holds " + std::to_string(v) +
+                     ", which is out of range");
+            return;
         }
         values.insert_or_assign(std::move(key), static_cast<int>(v));
     } else if (type == kFloatType) {
-        float f;
-        if (valueType == SQLITE_NULL) {
-            // SQLite stores a NaN as NULL, so this is how a NaN we wrote comes back.
-            f = std::nanf("");
-        } else if (valueType == SQLITE_FLOAT) {
-            double d = sqlite3_column_double(stmt, 2);
-            if (std::isfinite(d) && std::fabs(d) > FLT_MAX) {
-                return "key " + QuotedKey(key) + " of type float holds " + std::to_string(d) +
-                       ", which is out of range";
-            }
-            f = static_cast<float>(d);
-        } else {
-            return wrongValue();
+        // SQLite keeps a NaN as NULL; no finite number was written that way.
+        if (valueType != SQLITE_FLOAT && valueType != SQLITE_INTEGER) {
+            wrongValue();
+            return;
         }
-        values.insert_or_assign(std::move(key), f);
+        values.insert_or_assign(std::move(key), sqlite3_column_double(stmt, 2));
     } else if (type == kStringType) {
-        if (valueType != SQLITE_TEXT) return wrongValue();
+        if (valueType != SQLITE_TEXT) {
+            wrongValue();
+            return;
+        }
         values.insert_or_assign(std::move(key), std::string(TextColumn(stmt, 2)));
     } else {
-        return "key " + QuotedKey(key) + " has unknown type " + Quoted(type, 32);
+        leaveOut("key " + QuotedKey(key) + " has unknown type " + Quoted(type, 32));
     }
-    return std::nullopt;
 }
 
 // Checks that the file holds our one table and nothing else. Sets `empty` for a database with
@@ -238,8 +283,25 @@ std::optional<Inspection> CheckSchema(sqlite3* db, bool& empty) {
     return std::nullopt;
 }
 
-Inspection Inspect(const std::string& path) {
-    Db db = OpenDb(path, SQLITE_OPEN_READONLY);
+// A URI that opens `path` as a file no one writes: SQLite then reads it without the shared
+// memory file a WAL database otherwise needs beside it, which a read-only folder cannot hold.
+std::string ImmutableUri(const std::string& path) {
+    std::string uri = "file:";
+    for (unsigned char c : fs::absolute(path).string()) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x21 || c > 0x7e) {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            uri += buf;
+        } else {
+            uri += static_cast<char>(c);
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+Inspection InspectOnce(const std::string& path, const StoreErrorLog& warn, bool immutable) {
+    Db db = immutable ? OpenDb(ImmutableUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI)
+                      : OpenDb(path, SQLITE_OPEN_READONLY);
     if (!db) return Failed(nullptr, SQLITE_NOMEM, "it cannot be opened");
     if (sqlite3_errcode(db.get()) != SQLITE_OK) {
         return Failed(db.get(), sqlite3_errcode(db.get()), "it cannot be opened");
@@ -249,14 +311,42 @@ Inspection Inspect(const std::string& path) {
     Inspection out;
     if (empty) return out;
 
+    // A damaged page may sit where the rows are not, and show only when a write reaches it:
+    // SQLite's own check finds it now, while the file can still be set aside whole.
+    Stmt check = Prepare(db.get(), "PRAGMA quick_check(1)");
+    if (!check) return Failed(db.get(), sqlite3_errcode(db.get()), "it cannot be read");
+    int checked = sqlite3_step(check.get());
+    if (checked == SQLITE_ROW && TextColumn(check.get(), 0) != std::string_view("ok")) {
+        return Broken("SQLite finds it damaged (" + Quoted(TextColumn(check.get(), 0), 80) + ")");
+    }
+    if (checked != SQLITE_ROW) return Failed(db.get(), checked, "it cannot be read");
+    check.reset();
+
     Stmt rows = Prepare(db.get(), "SELECT key, type, value FROM prefs");
     if (!rows) return Failed(db.get(), sqlite3_errcode(db.get()), "it cannot be read");
     int rc;
-    while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
-        if (auto problem = ReadRow(rows.get(), out.values)) return Broken(*problem);
-    }
+    while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW)
+        ReadRow(rows.get(), out.values, warn);
     if (rc != SQLITE_DONE) return Failed(db.get(), rc, "it cannot be read");
     return out;
+}
+
+// Reads the file without writing to it. Each row left out is said once, whichever try read it.
+// A file we may not write is read as immutable at once: a plain reader would leave SQLite's
+// journal files beside it, which no one then removes.
+Inspection Inspect(const std::string& path, const StoreErrorLog& warn, bool readOnly = false) {
+    std::vector<std::string> lines;
+    auto keep = [&lines](const std::string& line) { lines.push_back(line); };
+    Inspection found = InspectOnce(path, keep, readOnly);
+    fs::path parent = fs::path(path).parent_path();
+    if (found.kind == Inspection::Kind::Unavailable &&
+        ::access(parent.empty() ? "." : parent.c_str(), W_OK) != 0) {
+        lines.clear();
+        found = InspectOnce(path, keep, true);
+    }
+    for (const std::string& line : lines)
+        warn(line);
+    return found;
 }
 
 std::string TimeStamp() {
@@ -305,15 +395,31 @@ std::optional<std::string> MoveAside(const std::string& path, std::string& why) 
     return dest;
 }
 
+// How long a write waits for another program's lock before the frame goes on. The batch stays
+// pending and is offered again next frame, so a short wait loses nothing.
+constexpr int kFrameBusyMs = 4;
+// At exit there is no next frame: the last try may wait a little longer.
+constexpr int kExitBusyMs = 250;
+
+std::string ClockTime(std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%H:%M:%S", &local);
+    return buf;
+}
+
 class SqliteStoreBackend final : public StoreBackend {
   public:
     // Opens the file for writing, creating it and its directories when missing. The file must
     // be a save or absent. On failure returns null and says why.
     static std::unique_ptr<SqliteStoreBackend> Open(const std::string& path, StoreValues values,
-                                                    StoreErrorLog onError, std::string& why);
+                                                    StoreErrorLog onError, SaveLock lock,
+                                                    std::string& why);
 
     StoreValues Load() override { return std::move(values_); }
     bool WriteBatch(const StoreBatch& batch) override;
+    void Abandon(const StoreBatch& unsaved) override;
 
   private:
     SqliteStoreBackend() = default;
@@ -323,31 +429,27 @@ class SqliteStoreBackend final : public StoreBackend {
     std::string path_;
     StoreErrorLog onError_;
     StoreValues values_;
+    SaveLock lock_;  // declared before the connection, so it is released after it
     Db db_;
     Stmt begin_, commit_, rollback_, clear_, upsert_, erase_;
     std::string lastError_;
     bool failing_ = false;
+    std::time_t failingSince_ = 0;
 };
 
 std::unique_ptr<SqliteStoreBackend> SqliteStoreBackend::Open(const std::string& path,
                                                              StoreValues values,
-                                                             StoreErrorLog onError,
+                                                             StoreErrorLog onError, SaveLock lock,
                                                              std::string& why) {
-    fs::path parent = fs::path(path).parent_path();
-    std::error_code ec;
-    if (!parent.empty()) fs::create_directories(parent, ec);
-    if (ec) {
-        why = "cannot create directory " + Quoted(parent.string()) + ": " + ec.message();
-        return nullptr;
-    }
-
     std::unique_ptr<SqliteStoreBackend> self(new SqliteStoreBackend());
+    self->lock_ = std::move(lock);
     self->db_ = OpenDb(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     sqlite3* db = self->db_.get();
     if (!db || sqlite3_errcode(db) != SQLITE_OK) {
         why = ErrorOf(db);
         return nullptr;
     }
+    sqlite3_busy_timeout(db, kFrameBusyMs);
 
     if (sqlite3_db_readonly(db, "main") == 1) {
         why = "the file is read-only";
@@ -413,8 +515,8 @@ bool SqliteStoreBackend::Write(const std::string& key, const std::optional<Store
                 if constexpr (std::is_same_v<T, int>) {
                     rc = sqlite3_bind_int(stmt, 3, v);
                     return kIntType;
-                } else if constexpr (std::is_same_v<T, float>) {
-                    rc = sqlite3_bind_double(stmt, 3, static_cast<double>(v));
+                } else if constexpr (std::is_same_v<T, double>) {
+                    rc = sqlite3_bind_double(stmt, 3, v);
                     return kFloatType;
                 } else {
                     rc = sqlite3_bind_text64(stmt, 3, v.data(), v.size(), SQLITE_STATIC,
@@ -445,16 +547,28 @@ bool SqliteStoreBackend::WriteBatch(const StoreBatch& batch) {
     if (!ok) {
         std::string error = lastError_;
         if (!sqlite3_get_autocommit(db_.get())) Step(rollback_.get());
-        // A full disk fails every frame; one line per run of failures is enough.
+        // A full disk or another program's lock fails every frame; one line per run of
+        // failures is enough.
         if (!failing_) {
             onError_("cannot write save file " + Quoted(path_) + ": " + error +
-                     "; keeping the changes to try again");
+                     "; keeping the changes to try again each frame");
+            failingSince_ = std::time(nullptr);
         }
         failing_ = true;
         return false;
     }
     failing_ = false;
     return true;
+}
+
+void SqliteStoreBackend::Abandon(const StoreBatch& unsaved) {
+    sqlite3_busy_timeout(db_.get(), kExitBusyMs);
+    bool wasFailing = failing_;
+    failing_ = true;  // the last try says nothing of its own
+    if (WriteBatch(unsaved)) return;
+    std::string since = wasFailing ? " since " + ClockTime(failingSince_) : "";
+    onError_("progress" + since + " was not saved: save file " + Quoted(path_) +
+             " still refuses writes (" + lastError_ + ")");
 }
 
 // Keeps what the file held for this session when the file cannot take writes.
@@ -472,54 +586,131 @@ constexpr std::string_view kNoSaving = "; playing on without saving";
 
 }  // namespace
 
-std::unique_ptr<KeyValueStore> OpenSqliteStore(const std::string& path, StoreErrorLog onError) {
+std::unique_ptr<KeyValueStore> OpenSqliteStore(const std::string& path, StoreErrorLog onError,
+                                               StoreErrorLog onWarning) {
     if (!onError) {
         onError = [](const std::string& line) {
             std::fprintf(stderr, "error: %s\n", line.c_str());
         };
     }
+    if (!onWarning) {
+        onWarning = [](const std::string& line) {
+            std::fprintf(stderr, "warning: %s\n", line.c_str());
+        };
+    }
+    // SQLite's own messages may quote the file's schema, line breaks and all: every line is
+    // kept to one line here, whatever it quotes.
+    auto oneLine = [](StoreErrorLog log) {
+        return [log = std::move(log)](const std::string& line) {
+            std::string out;
+            for (unsigned char c : line) {
+                if (c < 0x20 || c == 0x7f) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\x%02x", c);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(c);
+                }
+            }
+            log(out);
+        };
+    };
+    onError = oneLine(std::move(onError));
+    onWarning = oneLine(std::move(onWarning));
     const std::string file = Quoted(path);
-    std::string why;
+    // Plays on in memory, with what the file held where it could be read.
+    auto withoutSaving = [&](const std::string& line, StoreValues values = {}) {
+        onError(line + std::string(kNoSaving) + (values.empty() ? "" : " (with its values)"));
+        return std::make_unique<KeyValueStore>(
+            std::make_unique<SnapshotBackend>(std::move(values)));
+    };
 
     std::error_code ec;
-    if (!fs::exists(fs::status(path, ec))) {
-        if (auto backend = SqliteStoreBackend::Open(path, {}, onError, why)) {
-            return std::make_unique<KeyValueStore>(std::move(backend));
+    fs::file_status status = fs::status(path, ec);
+    if (fs::is_directory(status)) return withoutSaving("save path " + file + " is a folder");
+    // A FIFO or a device would hang or feed the reader endlessly.
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        return withoutSaving("save path " + file + " is not a regular file");
+    }
+    const bool existed = fs::exists(status);
+    if (!existed) {
+        fs::path parent = fs::path(path).parent_path();
+        if (!parent.empty()) fs::create_directories(parent, ec);
+        if (ec) {
+            return withoutSaving("cannot create save file " + file + ": cannot make its folder (" +
+                                 ec.message() + ")");
         }
-        onError("cannot create save file " + file + ": " + why + std::string(kNoSaving));
-        return MakeMemoryStore();
     }
 
-    Inspection found = Inspect(path);
+    // The lock is taken on a descriptor of our own before SQLite opens the file.
+    auto lockFile = [&](bool& writable, std::string& why) -> std::optional<SaveLock> {
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        writable = fd >= 0;
+        if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        }
+        if (fd < 0) {
+            why = std::strerror(errno);
+            return std::nullopt;
+        }
+        // Only a lock held elsewhere counts; a file system without flock goes unlocked.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            ::close(fd);
+            why.clear();
+            return std::nullopt;
+        }
+        return SaveLock(fd);
+    };
+
+    bool writable = false;
+    std::string why;
+    std::optional<SaveLock> lock = lockFile(writable, why);
+    if (!lock && why.empty()) {
+        // Another game writes this file. Its values are read in one transaction, so they are
+        // one consistent state, and nothing of ours mixes into its save.
+        Inspection other = Inspect(path, onWarning);
+        return withoutSaving(
+            "save file " + file + " is held by another running game",
+            other.kind == Inspection::Kind::Save ? std::move(other.values) : StoreValues{});
+    }
+    if (!lock) {
+        return withoutSaving((existed ? "cannot read save file " : "cannot create save file ") +
+                             file + ": " + why);
+    }
+
+    Inspection found = Inspect(path, onWarning, !writable);
     switch (found.kind) {
         case Inspection::Kind::Save: {
-            auto backend = SqliteStoreBackend::Open(path, found.values, onError, why);
+            if (!writable) {
+                return withoutSaving("cannot write save file " + file + ": permission denied",
+                                     std::move(found.values));
+            }
+            auto backend =
+                SqliteStoreBackend::Open(path, found.values, onError, std::move(*lock), why);
             if (backend) return std::make_unique<KeyValueStore>(std::move(backend));
-            onError("cannot write save file " + file + ": " + why + std::string(kNoSaving));
-            return std::make_unique<KeyValueStore>(
-                std::make_unique<SnapshotBackend>(std::move(found.values)));
+            return withoutSaving("cannot write save file " + file + ": " + why,
+                                 std::move(found.values));
         }
         case Inspection::Kind::Unavailable:
-            onError("save file " + file + " is in use: " + found.problem + std::string(kNoSaving) +
-                    " and with default values");
-            return MakeMemoryStore();
+            return withoutSaving("cannot read save file " + file + ": " + found.problem);
         case Inspection::Kind::Broken:
             break;
     }
 
     std::string broken = "save file " + file + " is broken: " + found.problem;
+    lock.reset();  // the lock goes with the bytes; the fresh file takes its own
     std::optional<std::string> dest = MoveAside(path, why);
-    if (!dest) {
-        onError(broken + "; cannot move it aside (" + why + ")" + std::string(kNoSaving));
-        return MakeMemoryStore();
-    }
+    if (!dest) return withoutSaving(broken + "; cannot move it aside (" + why + ")");
     broken += "; moved it to " + Quoted(*dest);
-    if (auto backend = SqliteStoreBackend::Open(path, {}, onError, why)) {
-        onError(broken + " and started a fresh save");
-        return std::make_unique<KeyValueStore>(std::move(backend));
+    lock = lockFile(writable, why);
+    if (lock && writable) {
+        if (auto backend = SqliteStoreBackend::Open(path, {}, onError, std::move(*lock), why)) {
+            onError(broken + " and started a fresh save");
+            return std::make_unique<KeyValueStore>(std::move(backend));
+        }
     }
-    onError(broken + " but cannot start a fresh save (" + why + ")" + std::string(kNoSaving));
-    return MakeMemoryStore();
+    if (why.empty()) why = lock ? "it is read-only" : "another game took it";
+    return withoutSaving(broken + " but cannot start a fresh save (" + why + ")");
 }
 
 }  // namespace sl

@@ -10,12 +10,14 @@
 
 namespace sl {
 
-// One stored value; the alternative held is its type (int, float or string).
-using StoreValue = std::variant<int, float, std::string>;
+// One stored value; the alternative held is its type: int, float or string. A float is held in
+// double precision, so large sums keep their small parts; it is still tagged "float".
+using StoreValue = std::variant<int, double, std::string>;
 
 using StoreValues = std::map<std::string, StoreValue>;
 
-// Receives one line per problem a backend meets (a broken save, a failed write).
+// Receives one line per problem a backend meets (a broken save, a failed write, or as a
+// warning, one value that cannot be read and is left out).
 using StoreErrorLog = std::function<void(const std::string&)>;
 
 // Every change since the last successful commit, to be persisted all together or not at all.
@@ -42,6 +44,10 @@ class StoreBackend {
     // Persists the whole batch or none of it. Returns false when nothing was persisted; the
     // store then keeps the batch and offers it again, merged with later changes, next time.
     virtual bool WriteBatch(const StoreBatch& batch) = 0;
+
+    // Called once as the store closes with changes that no write took: a last try, and where
+    // that fails too, one line saying what is lost. By default nothing happens.
+    virtual void Abandon(const StoreBatch& unsaved);
 };
 
 }  // namespace sl

@@ -71,7 +71,7 @@ TEST_P(TypedReadTest, MatchingTypeReadsValueOtherTypesReadDefault) {
             [&](const auto& v) {
                 using T = std::decay_t<decltype(v)>;
                 if constexpr (std::is_same_v<T, int>) store->SetInt("k", v);
-                if constexpr (std::is_same_v<T, float>) store->SetFloat("k", v);
+                if constexpr (std::is_same_v<T, double>) store->SetDouble("k", v);
                 if constexpr (std::is_same_v<T, std::string>) store->SetString("k", v);
             },
             *stored);
@@ -80,17 +80,18 @@ TEST_P(TypedReadTest, MatchingTypeReadsValueOtherTypesReadDefault) {
 
     EXPECT_EQ(store->HasKey("k"), stored.has_value());
     EXPECT_EQ(store->GetInt("k", -7), holds(0) ? std::get<int>(*stored) : -7);
-    EXPECT_EQ(store->GetFloat("k", -7.5f), holds(1) ? std::get<float>(*stored) : -7.5f);
+    EXPECT_EQ(store->GetFloat("k", -7.5f),
+              holds(1) ? static_cast<float>(std::get<double>(*stored)) : -7.5f);
     EXPECT_EQ(store->GetString("k", "dflt"), holds(2) ? std::get<std::string>(*stored) : "dflt");
     EXPECT_EQ(store->GetInt("k"), holds(0) ? std::get<int>(*stored) : 0);
-    EXPECT_EQ(store->GetFloat("k"), holds(1) ? std::get<float>(*stored) : 0.f);
+    EXPECT_EQ(store->GetFloat("k"), holds(1) ? static_cast<float>(std::get<double>(*stored)) : 0.f);
     EXPECT_EQ(store->GetString("k"), holds(2) ? std::get<std::string>(*stored) : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyValueStore, TypedReadTest,
                          testing::Values(StoredCase{"Absent", std::nullopt},
                                          StoredCase{"Int", StoreValue{3}},
-                                         StoredCase{"Float", StoreValue{3.f}},
+                                         StoredCase{"Float", StoreValue{3.25}},
                                          StoredCase{"String", StoreValue{std::string("3")}}),
                          [](const auto& info) { return info.param.name; });
 

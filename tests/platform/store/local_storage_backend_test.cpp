@@ -21,10 +21,11 @@ TEST(LocalStorageText, ValuesReadBackWithTheirTypes) {
     const StoreValues values = {
         {"min", INT_MIN},
         {"max", INT_MAX},
-        {"whole float", 3.f},
-        {"tiny", FLT_MIN},
-        {"money", 34.1f},
-        {"big", FLT_MAX},
+        {"whole float", 3.0},
+        {"tiny", DBL_MIN},
+        {"money", 34.1},
+        {"beyond float", 1e39},
+        {"big", DBL_MAX},
         {"nul inside", std::string("a\0b", 3)},
         {"empty", std::string()},
         {"quotes \"and\" \\ slashes", std::string("line\nbreak \xc3\xa9")},
@@ -36,12 +37,11 @@ TEST(LocalStorageText, ValuesReadBackWithTheirTypes) {
     EXPECT_TRUE(lines.empty());
 }
 
-TEST(LocalStorageText, NotANumberSurvivesAsNotANumber) {
+TEST(LocalStorageText, MoneyBeyondFloatRangeReadsBackAsThatNumber) {
     std::vector<std::string> lines;
-    auto back = Decode(EncodeStoreValues({{"f", std::nanf("")}}), &lines);
+    auto back = Decode(EncodeStoreValues({{"MoneyTotalIncome", 1e39}}), &lines);
     ASSERT_TRUE(back);
-    ASSERT_TRUE(std::holds_alternative<float>(back->at("f")));
-    EXPECT_TRUE(std::isnan(std::get<float>(back->at("f"))));
+    EXPECT_EQ(std::get<double>(back->at("MoneyTotalIncome")), 1e39);
 }
 
 TEST(LocalStorageText, TextThatIsNotUtf8IsKeptWithReplacementCharacters) {
@@ -58,34 +58,57 @@ TEST(LocalStorageText, TextThatIsNotAnObjectIsNoSave) {
     }
 }
 
-TEST(LocalStorageText, EntriesThatAreNotTypedValuesAreReportedAndLeftOut) {
-    std::vector<std::string> lines;
-    auto back = Decode(R"({
-        "good": {"type": "int", "value": 7},
-        "int as float text": {"type": "float", "value": 2},
-        "bare": 5,
-        "fraction": {"type": "int", "value": 1.5},
-        "too big": {"type": "int", "value": 4294967296},
-        "too small": {"type": "int", "value": -2147483649},
-        "unknown type": {"type": "bool", "value": true},
-        "float as text": {"type": "float", "value": "x"},
-        "no value": {"type": "string"}
-    })",
-                       &lines);
-    ASSERT_TRUE(back);
-    EXPECT_EQ(*back, (StoreValues{{"good", 7}, {"int as float text", 2.f}}));
-    ASSERT_EQ(lines.size(), 7u);
-    EXPECT_NE(lines[0].find("\"bare\""), std::string::npos) << lines[0];
+// One entry per row, beside a good one that must keep its value whatever its neighbour holds.
+TEST(LocalStorageText, OneBadEntryIsLeftOutWithOneLineAndTheOthersKeepTheirValues) {
+    struct Case {
+        const char* entry;
+        std::optional<StoreValue> read;  // nullopt: left out with one line naming the key
+    };
+    const Case cases[] = {
+        {R"({"type": "float", "value": 2})", StoreValue(2.0)},
+        {R"({"type": "int", "value": 3.0})", StoreValue(3)},
+        {R"({"type": "int", "value": -2147483648.0})", StoreValue(INT_MIN)},
+        {R"({"type": "float", "value": 1e39})", StoreValue(1e39)},
+        {R"(5)", std::nullopt},
+        {R"({"type": "int", "value": 1.5})", std::nullopt},
+        {R"({"type": "int", "value": 4294967296})", std::nullopt},
+        {R"({"type": "int", "value": -2147483649})", std::nullopt},
+        {R"({"type": "int", "value": 1e300})", std::nullopt},
+        {R"({"type": "int", "value": "7"})", std::nullopt},
+        {R"({"type": "float", "value": null})", std::nullopt},
+        {R"({"type": "float", "value": "x"})", std::nullopt},
+        {R"({"type": "float", "value": [1]})", std::nullopt},
+        {R"({"type": "bool", "value": true})", std::nullopt},
+        {R"({"type": 1, "value": 1})", std::nullopt},
+        {R"({"type": "string"})", std::nullopt},
+        {R"({"type": "string", "value": 4})", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines;
+        auto back =
+            Decode(std::string(R"({"good": {"type": "int", "value": 7}, "k\n": )") + c.entry + "}",
+                   &lines);
+        ASSERT_TRUE(back) << c.entry;
+        StoreValues expected{{"good", 7}};
+        if (c.read) expected["k\n"] = *c.read;
+        EXPECT_EQ(*back, expected) << c.entry;
+        ASSERT_EQ(lines.size(), c.read ? 0u : 1u) << c.entry;
+        // The key is named with its control character escaped, so the line stays one line.
+        if (!c.read) {
+            EXPECT_NE(lines[0].find("\"k\\x0a\""), std::string::npos) << lines[0];
+            EXPECT_EQ(lines[0].find('\n'), std::string::npos) << lines[0];
+        }
+    }
 }
 
 TEST(LocalStorageText, BatchesApplyInOrderAfterAClear) {
     StoreValues values = {{"kept", 1}, {"gone", 2}, {"changed", 3}};
     StoreBatch batch;
     batch.changes = {
-        {"gone", std::nullopt}, {"changed", StoreValue(std::string("now text"))}, {"new", 4.5f}};
+        {"gone", std::nullopt}, {"changed", StoreValue(std::string("now text"))}, {"new", 4.5}};
     ApplyStoreBatch(values, batch);
     EXPECT_EQ(values,
-              (StoreValues{{"kept", 1}, {"changed", std::string("now text")}, {"new", 4.5f}}));
+              (StoreValues{{"kept", 1}, {"changed", std::string("now text")}, {"new", 4.5}}));
 
     batch.clearAll = true;
     batch.changes = {{"after clear", 9}};

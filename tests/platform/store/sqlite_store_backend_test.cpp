@@ -66,10 +66,15 @@ class RawDb {
     sqlite3* db_ = nullptr;
 };
 
+constexpr const char* kPrefs =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);";
+
 class SqliteStoreTest : public testing::Test {
   protected:
     std::unique_ptr<KeyValueStore> Open(const std::string& path) {
-        return OpenSqliteStore(path, [this](const std::string& line) { errors.push_back(line); });
+        return OpenSqliteStore(
+            path, [this](const std::string& line) { errors.push_back(line); },
+            [this](const std::string& line) { warnings.push_back(line); });
     }
 
     // The moved-aside copies of `path`, oldest name first.
@@ -87,6 +92,7 @@ class SqliteStoreTest : public testing::Test {
 
     TempDir dir;
     std::vector<std::string> errors;
+    std::vector<std::string> warnings;
 };
 
 TEST_F(SqliteStoreTest, CommittedValuesSurviveReopenInTheFileFormat) {
@@ -95,7 +101,7 @@ TEST_F(SqliteStoreTest, CommittedValuesSurviveReopenInTheFileFormat) {
         auto store = Open(path);
         store->SetInt("Level_Add", INT_MIN);
         store->SetFloat("MoneyTotalIncome", 34.1f);
-        store->SetFloat("Huge", FLT_MAX);
+        store->SetDouble("Huge", DBL_MAX);
         store->SetString("Name", std::string("br\0ck \xc3\xa9", 8));
         store->SetInt("Swapped", 1);
         ASSERT_TRUE(store->Commit());
@@ -107,7 +113,8 @@ TEST_F(SqliteStoreTest, CommittedValuesSurviveReopenInTheFileFormat) {
     auto store = Open(path);
     EXPECT_EQ(store->GetInt("Level_Add"), INT_MIN);
     EXPECT_EQ(store->GetFloat("MoneyTotalIncome"), 34.1f);
-    EXPECT_EQ(store->GetFloat("Huge"), FLT_MAX);
+    EXPECT_EQ(store->GetDouble("Huge"), DBL_MAX);
+    EXPECT_EQ(store->GetFloat("Huge"), FLT_MAX);  // the nearest float
     EXPECT_EQ(store->GetString("Name"), std::string("br\0ck \xc3\xa9", 8));
     EXPECT_EQ(store->GetInt("Swapped", -1), -1);
     EXPECT_EQ(store->GetString("Swapped"), "now text");
@@ -183,19 +190,58 @@ TEST_F(SqliteStoreTest, FailedCommitLandsNothingAndRetries) {
     EXPECT_EQ(raw.Rows("SELECT key, value FROM prefs"), std::vector<std::string>{"b|2"});
 }
 
-TEST_F(SqliteStoreTest, NanFloatSurvivesReopen) {
-    // SQLite turns a NaN into NULL; reading that back must not condemn the whole save.
-    const std::string path = dir / "save.db";
-    {
+// One row beside a good one: a row we could not have written costs only its own key.
+TEST_F(SqliteStoreTest, OneBadRowIsLeftOutWithOneWarningAndTheSaveKept) {
+    struct Case {
+        const char* row;                 // the values of the second row, key first
+        std::optional<StoreValue> read;  // nullopt: left out with one warning
+        const char* said;                // in the warning
+    };
+    const Case cases[] = {
+        {"'k', 'float', 5000", StoreValue(5000.0), ""},
+        {"'k', 'int', 3.0", StoreValue(3), ""},
+        {"'k', 'float', 1e300", StoreValue(1e300), ""},
+        {"'k', 'float', NULL", std::nullopt, "key \"k\" of type float holds a NULL value"},
+        {"'k', 'float', 'x'", std::nullopt, "holds a text value \"x\""},
+        {"'k', 'float', x'00'", std::nullopt, "key \"k\" of type float holds a blob value"},
+        {"'k', 'int', '12'", std::nullopt, "key \"k\" of type int holds a text value"},
+        {"'k', 'int', 1.5", std::nullopt, "not a 32-bit whole number"},
+        {"'k', 'int', 4294967296", std::nullopt, "out of range"},
+        {"'k', 'int', NULL", std::nullopt, "holds a NULL value"},
+        {"'k', 'bool', 1", std::nullopt, "key \"k\" has unknown type \"bool\""},
+        {"'k', x'01', 1", std::nullopt, "key \"k\" has a type that is not text"},
+        {"'k', 'string', 5", std::nullopt, "key \"k\" of type string holds an integer value"},
+        {"NULL, 'int', 1", std::nullopt, "key that is not text"},
+        {"'two' || char(10) || 'lines', 'bool', 1", std::nullopt, "\"two\\x0alines\""},
+    };
+    for (const Case& c : cases) {
+        TempDir here;
+        const std::string path = here / "save.db";
+        RawDb(path).Exec(std::string(kPrefs) + "INSERT INTO prefs VALUES ('good', 'int', 7), (" +
+                         c.row + ");");
+        warnings.clear();
         auto store = Open(path);
-        store->SetFloat("nan", std::nanf(""));
-        store->SetFloat("inf", -INFINITY);
-        ASSERT_TRUE(store->Commit());
+        EXPECT_TRUE(errors.empty()) << c.row << ": " << errors.front();
+        EXPECT_EQ(store->GetInt("good"), 7) << c.row;
+        if (c.read) {
+            EXPECT_TRUE(warnings.empty()) << c.row << ": " << warnings.front();
+            if (auto* i = std::get_if<int>(&*c.read)) {
+                EXPECT_EQ(store->GetInt("k", -1), *i);
+            } else {
+                EXPECT_EQ(store->GetDouble("k", -1), std::get<double>(*c.read));
+            }
+        } else {
+            ASSERT_EQ(warnings.size(), 1u) << c.row;
+            EXPECT_NE(warnings[0].find(c.said), std::string::npos) << warnings[0];
+            EXPECT_EQ(warnings[0].find('\n'), std::string::npos) << warnings[0];
+            EXPECT_FALSE(store->HasKey("k")) << c.row;
+        }
+        store.reset();
+        // The row stays in the file until the game writes that key.
+        EXPECT_EQ(RawDb(path).Rows("SELECT count(*) FROM prefs"), std::vector<std::string>{"2"})
+            << c.row;
+        EXPECT_TRUE(BrokenCopies(path).empty()) << c.row;
     }
-    auto store = Open(path);
-    EXPECT_TRUE(errors.empty()) << errors.front();
-    EXPECT_TRUE(std::isnan(store->GetFloat("nan")));
-    EXPECT_EQ(store->GetFloat("inf"), -INFINITY);
 }
 
 TEST_F(SqliteStoreTest, ReadsASaveWrittenByAnotherProgram) {
@@ -262,9 +308,6 @@ TEST_P(BrokenSaveTest, IsReportedMovedAsideIntactAndReplaced) {
     EXPECT_EQ(errors.size(), 1u);
 }
 
-constexpr const char* kPrefs =
-    "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);";
-
 std::string Binary() {
     std::string bytes(4096, '\0');
     for (size_t i = 0; i < bytes.size(); ++i)
@@ -289,39 +332,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value, note);", "",
                    "has columns (\"key\", \"type\", \"value\", \"note\")"},
         BrokenCase{"KeyNotPrimary", "CREATE TABLE prefs(key TEXT, type TEXT NOT NULL, value);", "",
-                   "not the primary key"},
-        BrokenCase{"UnknownType",
-                   "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);"
-                   "INSERT INTO prefs VALUES ('a', 'bool', 1);",
-                   "", "key \"a\" has unknown type \"bool\""},
-        BrokenCase{"IntHoldsText",
-                   "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);"
-                   "INSERT INTO prefs VALUES ('a', 'int', '12');",
-                   "", "key \"a\" of type int holds a text value"},
-        BrokenCase{"IntOutOfRange",
-                   "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);"
-                   "INSERT INTO prefs VALUES ('a', 'int', 4294967296);",
-                   "", "out of range"},
-        BrokenCase{"FloatHoldsBlob",
-                   "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);"
-                   "INSERT INTO prefs VALUES ('a', 'float', x'00');",
-                   "", "key \"a\" of type float holds a blob value"},
-        BrokenCase{"FloatOutOfRange",
-                   "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);"
-                   "INSERT INTO prefs VALUES ('a', 'float', 1e300);",
-                   "", "out of range"},
-        BrokenCase{"StringHoldsInteger",
-                   "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);"
-                   "INSERT INTO prefs VALUES ('a', 'string', 5);",
-                   "", "key \"a\" of type string holds an integer value"},
-        BrokenCase{"NullKey",
-                   "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);"
-                   "INSERT INTO prefs VALUES (NULL, 'int', 1);",
-                   "", "key that is not text"},
-        BrokenCase{"KeyWithNewline",
-                   "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);"
-                   "INSERT INTO prefs VALUES ('two' || char(10) || 'lines', 'bool', 1);",
-                   "", "key \"two\\x0alines\" has unknown type"}),
+                   "not the primary key"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(SqliteStoreTest, BrokenSaveTakesItsJournalAlong) {
@@ -334,13 +345,13 @@ TEST_F(SqliteStoreTest, BrokenSaveTakesItsJournalAlong) {
     {
         RawDb raw(path);
         raw.KeepJournalOnClose();
-        raw.Exec("INSERT INTO prefs VALUES ('bad', 'bool', 1)");
+        raw.Exec("INSERT INTO prefs VALUES ('newest', 'int', 2); CREATE TABLE other(x)");
     }
     ASSERT_TRUE(fs::exists(path + "-wal"));
 
     auto store = Open(path);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("unknown type"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("more than the prefs table"), std::string::npos) << errors[0];
     EXPECT_FALSE(store->HasKey("good"));
     store->SetInt("new", 1);
     ASSERT_TRUE(store->Commit());
@@ -354,7 +365,7 @@ TEST_F(SqliteStoreTest, BrokenSaveTakesItsJournalAlong) {
     std::vector<std::string> copies = BrokenCopies(path);
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(RawDb(copies[0]).Rows("SELECT key FROM prefs ORDER BY key"),
-              (std::vector<std::string>{"bad", "good"}));
+              (std::vector<std::string>{"good", "newest"}));
 }
 
 TEST_F(SqliteStoreTest, EveryBrokenCopyIsKept) {
@@ -466,13 +477,84 @@ TEST_F(SqliteStoreTest, SaveLockedByAnotherProgramIsNotMovedAside) {
 
     auto store = Open(path);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("\"" + path + "\" is in use"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("cannot read save file \"" + path + "\""), std::string::npos)
+        << errors[0];
+    EXPECT_NE(errors[0].find("locked"), std::string::npos) << errors[0];
     EXPECT_TRUE(BrokenCopies(path).empty());
     EXPECT_EQ(ReadBytes(path), original);
     store->SetInt("b", 2);
     EXPECT_TRUE(store->Commit());
     other.Exec("COMMIT");
     EXPECT_EQ(other.Rows("SELECT key FROM prefs"), std::vector<std::string>{"a"});
+}
+
+}  // namespace
+}  // namespace sl
+
+namespace sl {
+namespace {
+
+TEST_F(SqliteStoreTest, ASecondGameOnTheSaveSaysSoAndWritesNothingOfItsOwn) {
+    const std::string path = dir / "save.db";
+    auto first = Open(path);
+    first->SetInt("Level_Add", 3);
+    ASSERT_TRUE(first->Commit());
+
+    auto second = Open(path);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("\"" + path + "\" is held by another running game"), std::string::npos)
+        << errors[0];
+    EXPECT_NE(errors[0].find("without saving"), std::string::npos) << errors[0];
+    EXPECT_EQ(second->GetInt("Level_Add"), 3) << "it plays with the save as it stood";
+    second->SetInt("Level_Add", 9);
+    second->SetInt("theirs", 1);
+    EXPECT_TRUE(second->Commit());
+    second.reset();
+
+    first->SetInt("mine", 1);
+    ASSERT_TRUE(first->Commit());
+    EXPECT_EQ(RawDb(path).Rows("SELECT key, value FROM prefs ORDER BY key"),
+              (std::vector<std::string>{"Level_Add|3", "mine|1"}));
+    first.reset();
+    // Once the first game has gone, the save is free again.
+    errors.clear();
+    EXPECT_EQ(Open(path)->GetInt("mine"), 1);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(SqliteStoreTest, AWriteThatMeetsAnotherProgramsLockIsRetriedAndALossIsSaidAtExit) {
+    const std::string path = dir / "save.db";
+    auto store = Open(path);
+    RawDb other(path);
+    other.Exec("BEGIN EXCLUSIVE");
+    store->SetInt("a", 1);
+    EXPECT_FALSE(store->Commit());
+    EXPECT_FALSE(store->Commit());
+    ASSERT_EQ(errors.size(), 1u) << "one line for the run of refusals";
+    EXPECT_NE(errors[0].find("locked"), std::string::npos) << errors[0];
+    other.Exec("COMMIT");
+    EXPECT_TRUE(store->Commit()) << "the next frame's try lands the change";
+    EXPECT_EQ(other.Rows("SELECT key FROM prefs"), std::vector<std::string>{"a"});
+
+    other.Exec("BEGIN EXCLUSIVE");
+    store->SetInt("b", 2);
+    EXPECT_FALSE(store->Commit());
+    store.reset();
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_NE(errors[2].find("progress since "), std::string::npos) << errors[2];
+    EXPECT_NE(errors[2].find(" was not saved"), std::string::npos) << errors[2];
+    other.Exec("COMMIT");
+    EXPECT_EQ(other.Rows("SELECT key FROM prefs"), std::vector<std::string>{"a"});
+}
+
+TEST_F(SqliteStoreTest, AChangeLeftUnwrittenIsTriedOnceMoreAsTheStoreCloses) {
+    const std::string path = dir / "save.db";
+    {
+        auto store = Open(path);
+        store->SetInt("a", 1);  // never committed by a frame
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(Open(path)->GetInt("a"), 1);
 }
 
 }  // namespace
