@@ -9,7 +9,6 @@ namespace {
 
 class Waiter : public sl::Component {
   public:
-    Waiter() { wantsFixedUpdate = false; }
     sl::Routine Wait() {
         for (;;)
             co_await sl::WaitForSeconds(1000.f);

@@ -8,7 +8,6 @@
 
 class Autoplayer : public sl::Component {
   public:
-    Autoplayer() { wantsFixedUpdate = false; }
     float Interval = 0.25f;  // seconds between presses, so it plays like a quick person
 
     void Update() override;

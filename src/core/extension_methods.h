@@ -19,10 +19,6 @@ using AnimatorSendEvent = sl::Event<const std::optional<std::string>&>;
 
 class AnimatorEventSender : public sl::Component {
   public:
-    AnimatorEventSender() {
-        wantsUpdate = false;
-        wantsFixedUpdate = false;
-    }
     std::optional<std::string> m_EventParam;  // absent and absent count as equal
     AnimatorSendEvent OnAnimatorSendEvent;
 

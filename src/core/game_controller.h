@@ -13,8 +13,6 @@ class BricksShape;
 
 class GameController : public Singleton<GameController> {
   public:
-    GameController() { wantsFixedUpdate = false; }
-
     static inline bool EnableDebugShapes = false;
     bool IsOverrideTutorial = false;
     bool IsDisableLevelLoad = false;

@@ -9,11 +9,6 @@ enum class EGameStates : int32_t { MENU = 0, GAMEPlAY = 1, GAMEOVER = 2, GAMEWIN
 
 class GameStates : public sl::Component {
   public:
-    GameStates() {
-        wantsUpdate = false;
-        wantsFixedUpdate = false;
-    }
-
     static inline sl::Ref<GameStates> mInstance;
     EGameStates mCurrentGameStates = EGameStates::MENU;
 

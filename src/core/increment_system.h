@@ -8,11 +8,6 @@
 
 class IncrementSystem : public sl::Component {
   public:
-    IncrementSystem() {
-        wantsUpdate = false;
-        wantsFixedUpdate = false;
-    }
-
     float Price = 100;
     float Multiplier = 1.12f;
     int MaxLevel = -1;

@@ -5,11 +5,6 @@
 
 class LevelManager : public sl::Component {
   public:
-    LevelManager() {
-        wantsUpdate = false;
-        wantsFixedUpdate = false;
-    }
-
     static inline sl::Ref<LevelManager> Instance;
 
     int CurrentLevelIndex() const { return m_CurrentLevelIndex; }

@@ -6,19 +6,11 @@
 
 class GAInitializer : public sl::Component {
   public:
-    GAInitializer() {
-        wantsUpdate = false;
-        wantsFixedUpdate = false;
-    }
     void Awake() override;
 };
 
 class FBInitializer : public sl::Component {
   public:
-    FBInitializer() {
-        wantsUpdate = false;
-        wantsFixedUpdate = false;
-    }
     void Awake() override;
     void OnDestroy() override;
     void InitCallback();

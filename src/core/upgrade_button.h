@@ -11,11 +11,6 @@
 
 class UpgradeButton : public sl::Component {
   public:
-    UpgradeButton() {
-        wantsUpdate = false;
-        wantsFixedUpdate = false;
-    }
-
     sl::Ref<sl::Text> LevelText;
     sl::Ref<sl::Text> PriceText;
     sl::Material* BtnMaterial = nullptr;  // owned by the button's image
@@ -42,10 +37,6 @@ class UpgradeButton : public sl::Component {
 
 class PurchaseButton : public sl::Component {
   public:
-    PurchaseButton() {
-        wantsUpdate = false;
-        wantsFixedUpdate = false;
-    }
     sl::Ref<sl::Text> PriceText;
     sl::Ref<sl::RectTransform> ButtonRectComp;
     sl::Ref<sl::Image> BtnImage;

@@ -10,10 +10,6 @@
 
 class CheeringMessage : public sl::Component {
   public:
-    CheeringMessage() {
-        wantsUpdate = false;
-        wantsFixedUpdate = false;
-    }
     sl::Ref<sl::Text> MessageTextComp;
     std::vector<std::string> MessagesList;
 

@@ -9,11 +9,6 @@
 
 class LevelNameBanner : public sl::Component {
   public:
-    LevelNameBanner() {
-        wantsUpdate = false;
-        wantsFixedUpdate = false;
-    }
-
     sl::Ref<sl::Text> NameText;
     std::string LevelName;
     float Delay = 0.3f;  // after the scene starts

@@ -28,11 +28,6 @@ struct CursorTexture {
 
 class MainCanvas : public Singleton<MainCanvas> {
   public:
-    MainCanvas() {
-        wantsUpdate = false;
-        wantsFixedUpdate = false;
-    }
-
     sl::Ref<sl::GameObject> m_GameOverUI;
     sl::Ref<sl::GameObject> m_GameWinUI;
     sl::Ref<sl::GameObject> m_GamePlayUI;

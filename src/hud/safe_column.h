@@ -7,8 +7,6 @@
 
 class SafeColumn : public sl::Component {
   public:
-    SafeColumn() { wantsFixedUpdate = false; }
-
     // The column the widgets are laid out for, in its own units: never narrower or shorter
     // than this; a smaller safe area shrinks the whole column instead.
     sl::Vec2 DesignSize{1080, 1920};

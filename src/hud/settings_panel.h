@@ -8,11 +8,6 @@
 
 class SettingsPanel : public sl::Component {
   public:
-    SettingsPanel() {
-        wantsUpdate = false;
-        wantsFixedUpdate = false;
-    }
-
     sl::Ref<sl::RectTransform> GearButton;
     // The panel with its dimmed backdrop over the whole canvas; switched off while closed.
     sl::Ref<sl::GameObject> Panel;

@@ -7,11 +7,6 @@
 
 class AudioManager : public sl::Component {
   public:
-    AudioManager() {
-        wantsUpdate = false;
-        wantsFixedUpdate = false;
-    }
-
     static inline sl::Ref<AudioManager> Instance;
 
     // Plays a sound effect; returns its object, or nullptr when sound is off.
@@ -42,10 +37,6 @@ class AudioManager : public sl::Component {
 
 class MusicManager : public sl::Component {
   public:
-    MusicManager() {
-        wantsUpdate = false;
-        wantsFixedUpdate = false;
-    }
     sl::AudioClipRef m_DefaultBGM;
     sl::AudioClipRef m_CoinBGM;
     float m_BGMVolume = 1;

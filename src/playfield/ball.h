@@ -10,8 +10,6 @@
 
 class Ball : public sl::Component {
   public:
-    Ball() { wantsUpdate = false; }
-
     sl::Ref<sl::Text> LevelText;
     float Speed = 10;
     sl::Ref<sl::MeshRenderer> Mesh;

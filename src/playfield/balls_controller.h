@@ -11,11 +11,6 @@ class Ball;
 
 class BallsController : public Singleton<BallsController> {
   public:
-    BallsController() {
-        wantsUpdate = false;
-        wantsFixedUpdate = false;
-    }
-
     sl::Template BallTemplate;
     sl::Ref<sl::Transform> SpawnPos;
     sl::Color BallColor{1, 0.82f, 0.25f, 1};

@@ -8,11 +8,6 @@
 
 class Brick : public sl::Component {
   public:
-    Brick() {
-        wantsUpdate = false;
-        wantsFixedUpdate = false;
-    }
-
     sl::Ref<sl::MeshRenderer> Renderer;
     int MaxHits = 4;
     int HitCount = 0;

@@ -10,11 +10,6 @@
 
 class BricksController : public Singleton<BricksController> {
   public:
-    BricksController() {
-        wantsUpdate = false;
-        wantsFixedUpdate = false;
-    }
-
     std::vector<sl::Ref<BricksShape>> BricksShapeList;
     int BricksShapeIndex = 0;
     bool EnableNumbers = false;

@@ -11,11 +11,6 @@ class Brick;
 
 class BricksShape : public sl::Component {
   public:
-    BricksShape() {
-        wantsUpdate = false;
-        wantsFixedUpdate = false;
-    }
-
     int BricksCount = 0;
     int MaxHits = 1;
 

@@ -5,10 +5,6 @@
 
 class MainCamera : public Singleton<MainCamera> {
   public:
-    MainCamera() {
-        wantsUpdate = false;
-        wantsFixedUpdate = false;
-    }
     void MoveToTeaMachine();
     void MoveToCoffeeMachine();
 };

@@ -15,8 +15,6 @@ class MainCanvas;
 // never rises or fades on its own.
 class CollectableValueUI : public sl::Component {
   public:
-    CollectableValueUI() { wantsFixedUpdate = false; }
-
     sl::Ref<sl::Text> m_ValueText;
 
     // Logs "Value = <Value>" and shows the value with its sign: "+25", "+0", "-7".

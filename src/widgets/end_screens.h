@@ -9,10 +9,6 @@
 
 class GameWinUi : public sl::Component {
   public:
-    GameWinUi() {
-        wantsUpdate = false;
-        wantsFixedUpdate = false;
-    }
     sl::Ref<sl::RectTransform> GameWinTitleRect;
     sl::Ref<sl::Text> MoneyText;
 
@@ -35,29 +31,17 @@ class GameWinUi : public sl::Component {
 
 class GameOverUI : public sl::Component {
   public:
-    GameOverUI() {
-        wantsUpdate = false;
-        wantsFixedUpdate = false;
-    }
     void OnRetryButton();
 };
 
 class LevelNum : public sl::Component {
   public:
-    LevelNum() {
-        wantsUpdate = false;
-        wantsFixedUpdate = false;
-    }
     sl::Ref<sl::Text> m_LevelNumText;
     void OnEnable() override;
 };
 
 class PerfectUI : public sl::Component {
   public:
-    PerfectUI() {
-        wantsUpdate = false;
-        wantsFixedUpdate = false;
-    }
     sl::Ref<sl::Animator> m_Animator;
     void PlayAnim();
     void HidePerfect();

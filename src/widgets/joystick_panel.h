@@ -13,11 +13,6 @@
 // opacity changes. Whichever input source steers calls it; the panel reads no input itself.
 class JoystickPanel : public sl::Component {
   public:
-    JoystickPanel() {
-        wantsUpdate = false;
-        wantsFixedUpdate = false;
-    }
-
     sl::Ref<sl::RectTransform> m_Joystick;
     float m_JoyMaxDist = 30;        // the knob's largest offset, in the panel's units
     float m_TouchMaxDistance = 10;  // finger travel in screen pixels that gives full strength

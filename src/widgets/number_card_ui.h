@@ -23,11 +23,6 @@ struct FNumberUIDatas {
 // Who shows a card, and when its sound plays, is up to the caller.
 class NumberCardUI : public sl::Component {
   public:
-    NumberCardUI() {
-        wantsUpdate = false;
-        wantsFixedUpdate = false;
-    }
-
     sl::Ref<sl::Image> NumberImageComp;
     sl::Ref<sl::Text> NumberHealthText;
     sl::Ref<sl::Text> NumberAttackText;

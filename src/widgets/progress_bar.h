@@ -13,8 +13,6 @@ float EaseProgress(float current, float target, float deltaTime);
 // The bar should have its pivot at its left edge so that it grows to the right.
 class ProgressBar : public sl::Component {
   public:
-    ProgressBar() { wantsFixedUpdate = false; }
-
     sl::Ref<sl::RectTransform> Bar;
 
     // Ignored when the container has no rectangle.

@@ -8,8 +8,6 @@
 // Hangs on the bars' container, like ProgressBar; both bars measure against its width.
 class ProgressGhostBar : public sl::Component {
   public:
-    ProgressGhostBar() { wantsFixedUpdate = false; }
-
     sl::Ref<sl::RectTransform> Bar;
     sl::Ref<sl::RectTransform> GhostBar;
 

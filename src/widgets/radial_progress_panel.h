@@ -12,11 +12,6 @@ class MainCanvas;
 // that the viewport point times the canvas size lands on the world point.
 class RadialProgressPanel : public sl::Component {
   public:
-    RadialProgressPanel() {
-        wantsUpdate = false;
-        wantsFixedUpdate = false;
-    }
-
     sl::Ref<sl::Image> ProgressBarImage;
 
     // The fill amount is kept within 0..1, as the toolkit's own images would keep it.

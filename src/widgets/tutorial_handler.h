@@ -15,8 +15,6 @@ enum class ETutorialStep : int32_t {
 
 class TutorialHandlerUI : public sl::Component {
   public:
-    TutorialHandlerUI() { wantsFixedUpdate = false; }
-
     sl::Ref<sl::RectTransform> StartFightButton;
     sl::Ref<sl::RectTransform> AddNumberButton;
     sl::Ref<sl::RectTransform> HandImage;
@@ -49,7 +47,6 @@ class TutorialHandlerUI : public sl::Component {
 
 class HandUI : public sl::Component {
   public:
-    HandUI() { wantsFixedUpdate = false; }
     // Phones and tablets have no pointer to follow.
     static inline bool IsMobilePlatform = false;
     void Start() override;

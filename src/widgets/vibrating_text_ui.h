@@ -7,8 +7,6 @@
 
 class VibratingTextUI : public sl::Component {
   public:
-    VibratingTextUI() { wantsFixedUpdate = false; }
-
     // The largest offset from the resting place on each axis, in canvas units.
     float mShakeRange = 10;
 

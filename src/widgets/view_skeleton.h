@@ -20,8 +20,6 @@ struct SkeletonJoint {
 
 class ViewSkeleton : public sl::Component {
   public:
-    ViewSkeleton() { wantsFixedUpdate = false; }
-
     // Bones are drawn only while this is on; the app sets it from its debug-draw option.
     static inline bool Enabled = false;
 

@@ -9,10 +9,6 @@ namespace sl {
 
 class AudioSource : public Component {
   public:
-    AudioSource() {
-        wantsUpdate = false;
-        wantsFixedUpdate = false;
-    }
     AudioClipRef clip;
     bool loop = false;
     bool playOnAwake = true;

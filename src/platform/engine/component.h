@@ -53,12 +53,12 @@ class Component : public Object {
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
-    // Frame and physics steps are skipped for components that clear these in their constructor;
-    // with thousands of balls and labels, the empty virtual calls add up.
-    bool wantsUpdate = true;
-    bool wantsFixedUpdate = true;
-
   private:
+    // Whether the scene calls the frame and physics steps at all: AddComponent sets them from
+    // whether the component's type declares its own, since with thousands of balls and labels
+    // the empty virtual calls add up.
+    bool wantsUpdate_ = true;
+    bool wantsFixedUpdate_ = true;
     friend class GameObject;
     friend class Scene;
     GameObject* owner_ = nullptr;

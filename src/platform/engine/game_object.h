@@ -41,6 +41,9 @@ class GameObject : public Object {
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        // A type that declares no step of its own names the base's: the pointer's class tells.
+        raw->wantsUpdate_ = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+        raw->wantsFixedUpdate_ = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
         Attach(std::move(c));
         return raw;
     }

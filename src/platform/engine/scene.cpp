@@ -101,8 +101,8 @@ void Scene::GetRootObjects(std::vector<GameObject*>& out) const {
 
 void Scene::OnComponentAttached(Component* c) {
     components_.push_back(c);
-    if (c->wantsUpdate) updating_.push_back(c);
-    if (c->wantsFixedUpdate) fixedUpdating_.push_back(c);
+    if (c->wantsUpdate_) updating_.push_back(c);
+    if (c->wantsFixedUpdate_) fixedUpdating_.push_back(c);
     if (c->owner_->activeInHierarchy()) RequestAwake(c);
 }
 

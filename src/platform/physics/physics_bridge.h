@@ -15,10 +15,6 @@ class PhysicsBridge;
 // moving or scaling the object afterwards does not move the box, since walls and bricks stay put.
 class BoxCollider : public Component {
   public:
-    BoxCollider() {
-        wantsUpdate = false;
-        wantsFixedUpdate = false;
-    }
     Vec3 center;              // in local space
     Vec3 size = Vec3::One();  // in local space
 
@@ -38,10 +34,6 @@ class BoxCollider : public Component {
 // anything. Its position is read from the transform after all physics steps of components.
 class SphereBody : public Component {
   public:
-    SphereBody() {
-        wantsUpdate = false;
-        wantsFixedUpdate = false;
-    }
     float radius = 0.5f;
 
     void OnEnable() override;

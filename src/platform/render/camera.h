@@ -8,10 +8,6 @@ namespace sl {
 
 class Camera : public Component {
   public:
-    Camera() {
-        wantsUpdate = false;
-        wantsFixedUpdate = false;
-    }
     bool orthographic = true;
     float orthographicSize = 8.5f;  // half the view's height in world units
     float fieldOfView = 60;         // vertical, degrees, when not orthographic

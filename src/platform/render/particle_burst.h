@@ -12,8 +12,6 @@ enum class ParticleShape { Spark, Square, Ring, Coin };
 
 class ParticleBurst : public Component {
   public:
-    ParticleBurst() { wantsFixedUpdate = false; }
-
     struct Particle {
         Vec3 position;  // relative to the object
         Vec3 velocity;

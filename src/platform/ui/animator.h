@@ -28,10 +28,6 @@ struct AnimationState {
 
 class Animator : public Component {
   public:
-    Animator() {
-        wantsUpdate = false;
-        wantsFixedUpdate = false;
-    }
     std::vector<AnimationState> states;
 
     // Plays `state` on the default layer (0); an unknown name logs a warning and plays nothing.

@@ -9,10 +9,6 @@ namespace sl {
 
 class Button : public Component {
   public:
-    Button() {
-        wantsUpdate = false;
-        wantsFixedUpdate = false;
-    }
     Event<> onClick;
     bool interactable = true;
 

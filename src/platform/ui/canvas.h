@@ -9,10 +9,6 @@ namespace sl {
 
 class Canvas : public Component {
   public:
-    Canvas() {
-        wantsFixedUpdate = false;
-        wantsUpdate = false;
-    }
     Vec2 referenceResolution{1080, 1920};
 
     // Screen pixels per canvas unit.

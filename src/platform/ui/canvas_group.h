@@ -7,10 +7,6 @@ namespace sl {
 
 class CanvasGroup : public Component {
   public:
-    CanvasGroup() {
-        wantsUpdate = false;
-        wantsFixedUpdate = false;
-    }
     float alpha = 1;
     bool interactable = true;
 };

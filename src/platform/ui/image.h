@@ -13,10 +13,6 @@ enum class FillMethod { None, Horizontal, Radial360 };
 
 class Image : public Component {
   public:
-    Image() {
-        wantsUpdate = false;
-        wantsFixedUpdate = false;
-    }
     std::string sprite = "rounded";  // a sprite the renderer knows: rounded, circle, coin, ...
     Color color{1, 1, 1, 1};
     FillMethod fillMethod = FillMethod::None;

@@ -28,10 +28,6 @@ struct Affine2 {
 
 class RectTransform : public Component {
   public:
-    RectTransform() {
-        wantsUpdate = false;
-        wantsFixedUpdate = false;
-    }
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};

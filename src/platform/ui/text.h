@@ -11,10 +11,6 @@ enum class TextAlign { Left, Center, Right };
 
 class Text : public Component {
   public:
-    Text() {
-        wantsUpdate = false;
-        wantsFixedUpdate = false;
-    }
     std::string text;
     float fontSize = 48;
     Color color{1, 1, 1, 1};

@@ -184,3 +184,26 @@ TEST_F(LifeCycleTest, TemplatesBuildAFreshTreeUnderTheParent) {
     EXPECT_EQ(journal, (Journal{"copy.Awake", "copy.OnEnable", "copy.Awake", "copy.OnEnable"}));
     EXPECT_EQ(holder->transform().GetChild(1), &b->transform());
 }
+
+// The scene calls only the steps a component's type declares, found when it is added; a step
+// declared by a base between the component and Component counts as declared.
+class CountingBase : public sl::Component {
+  public:
+    int updates = 0, fixedUpdates = 0;
+    void Update() override { ++updates; }
+};
+class InheritsItsStep : public CountingBase {};
+class AddsAPhysicsStep : public CountingBase {
+  public:
+    void FixedUpdate() override { ++fixedUpdates; }
+};
+
+TEST_F(LifeCycleTest, StepsDeclaredByABaseAreCalledToo) {
+    sl::GameObject* obj = scene.CreateObject("a");
+    auto* inherits = obj->AddComponent<InheritsItsStep>();
+    auto* adds = obj->AddComponent<AddsAPhysicsStep>();
+    Frames(3, 0.02);
+    EXPECT_EQ(inherits->updates, 3);
+    EXPECT_EQ(adds->updates, 3);
+    EXPECT_EQ(adds->fixedUpdates, 3);
+}
