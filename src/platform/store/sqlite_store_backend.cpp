@@ -140,6 +140,7 @@ struct Inspection {
     Kind kind = Kind::Save;
     std::string problem;
     StoreValues values;
+    int code = SQLITE_OK;  // SQLite's primary result code where it failed
 };
 
 Inspection Failed(sqlite3* db, int rc, std::string_view doing) {
@@ -151,6 +152,7 @@ Inspection Failed(sqlite3* db, int rc, std::string_view doing) {
     Inspection out;
     out.kind = broken ? Inspection::Kind::Broken : Inspection::Kind::Unavailable;
     out.problem = std::string(doing) + " (" + ErrorOf(db) + ")";
+    out.code = primary;
     return out;
 }
 
@@ -339,8 +341,21 @@ Inspection Inspect(const std::string& path, const StoreErrorLog& warn, bool read
     auto keep = [&lines](const std::string& line) { lines.push_back(line); };
     Inspection found = InspectOnce(path, keep, readOnly);
     fs::path parent = fs::path(path).parent_path();
-    if (found.kind == Inspection::Kind::Unavailable &&
-        ::access(parent.empty() ? "." : parent.c_str(), W_OK) != 0) {
+    const char* folder = parent.empty() ? "." : parent.c_str();
+    // A game killed in the middle of play leaves its journal behind, and only a connection that
+    // may write can replay it: a reader is told the database is read-only. Replaying it changes
+    // no byte of the save itself, so where we may write, one plain open does it and the
+    // inspection is tried again; otherwise the save would stay out of reach for good.
+    if (found.kind == Inspection::Kind::Unavailable && found.code == SQLITE_READONLY && !readOnly &&
+        ::access(path.c_str(), W_OK) == 0 && ::access(folder, W_OK) == 0) {
+        if (Db writer = OpenDb(path, SQLITE_OPEN_READWRITE)) {
+            sqlite3_exec(writer.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr,
+                         nullptr);
+        }
+        lines.clear();
+        found = InspectOnce(path, keep, false);
+    }
+    if (found.kind == Inspection::Kind::Unavailable && ::access(folder, W_OK) != 0) {
         lines.clear();
         found = InspectOnce(path, keep, true);
     }

@@ -1,6 +1,9 @@
 // Tests of the SQLite save file: what lands on disk and when, and how broken or unwritable saves
 // are handled. The in-memory behaviour is tested in key_value_store_test.cpp.
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -555,6 +558,44 @@ TEST_F(SqliteStoreTest, AChangeLeftUnwrittenIsTriedOnceMoreAsTheStoreCloses) {
     }
     EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_EQ(Open(path)->GetInt("a"), 1);
+}
+
+// A game killed while it writes leaves a journal that only a writer can replay or roll back: the
+// save must still open with what was committed, not be taken for one that cannot be read (and
+// then never be written again). The first case is a kill in the save's first transaction, before
+// it turns to a write-ahead log, with the change spilled into the file.
+TEST_F(SqliteStoreTest, ASaveLeftByAKilledGameOpensWithWhatItCommitted) {
+    const std::string path = dir / "save.db";
+    const char* const killedInFirstWrite =
+        "PRAGMA cache_size=1; CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);"
+        "INSERT INTO prefs VALUES ('Level_Add', 'int', 1); BEGIN;"
+        "INSERT INTO prefs SELECT 'x' || key, type, randomblob(3000) FROM prefs;"
+        "INSERT INTO prefs SELECT 'y' || key, type, randomblob(3000) FROM prefs;"
+        "INSERT INTO prefs SELECT 'z' || key, type, randomblob(3000) FROM prefs;";
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (round == 0) {
+                sqlite3* db = nullptr;
+                sqlite3_open(path.c_str(), &db);
+                sqlite3_exec(db, killedInFirstWrite, nullptr, nullptr, nullptr);
+            } else {
+                auto store = OpenSqliteStore(path, [](const std::string&) {});
+                store->SetInt("Level_Add", round + 1);
+                store->Commit();
+            }
+            kill(getpid(), SIGKILL);  // no close, no checkpoint: the journal stays as it is
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        auto store = Open(path);
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        EXPECT_EQ(store->GetInt("Level_Add"), round + 1);
+        EXPECT_FALSE(store->HasKey("xLevel_Add")) << "the killed transaction is rolled back";
+        errors.clear();
+    }
 }
 
 }  // namespace
