@@ -1,13 +1,55 @@
 // Memory soak: plays many game seconds headless on the shipped levels with a fleet of fixed size
 // and a level load every so often, and prints the live heap at intervals. The heap must stay
 // flat once the first minute of play has filled the pools.
-// Usage: soak_memory [game seconds = 200000] [seconds between level loads = 10] [balls = 50]
+// Usage: soak_memory [game seconds = 200000] [seconds between level loads = 5] [balls = 50]
 //                    [seconds between lines = 10000]
+// A load every 5 s lets the first minute visit each of the twelve shipped levels once, so the
+// tables a level sizes on its first visit are full before the measure starts.
 #include <malloc.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
+
+// Bytes the program holds through new and delete, counted at the allocator's door: unlike
+// malloc's own figures it leaves out the freed blocks malloc keeps cached for reuse, which
+// drift with the order of frees rather than with what play holds.
+namespace {
+std::atomic<long long> g_heldBytes{0};
+
+void* Take(std::size_t n) {
+    void* p = std::malloc(n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    g_heldBytes += static_cast<long long>(malloc_usable_size(p));
+    return p;
+}
+void Give(void* p) noexcept {
+    if (!p) return;
+    g_heldBytes -= static_cast<long long>(malloc_usable_size(p));
+    std::free(p);
+}
+}  // namespace
+
+void* operator new(std::size_t n) {
+    return Take(n);
+}
+void* operator new[](std::size_t n) {
+    return Take(n);
+}
+void operator delete(void* p) noexcept {
+    Give(p);
+}
+void operator delete[](void* p) noexcept {
+    Give(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    Give(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    Give(p);
+}
 
 #include "app/game_app.h"
 #include "app/level_file.h"
@@ -19,10 +61,10 @@
 
 namespace {
 
-// Bytes handed out by malloc and not yet freed, small blocks and mapped ones alike.
+// Bytes held through new and delete; C code below (none runs headless with the memory
+// store) would not be counted.
 long long LiveHeapBytes() {
-    struct mallinfo2 m = mallinfo2();
-    return static_cast<long long>(m.uordblks + m.hblkhd);
+    return g_heldBytes.load();
 }
 
 double Arg(int argc, char** argv, int i, double fallback) {
@@ -33,7 +75,7 @@ double Arg(int argc, char** argv, int i, double fallback) {
 
 int main(int argc, char** argv) {
     const double seconds = Arg(argc, argv, 1, 200000);
-    const double loadEvery = Arg(argc, argv, 2, 10);
+    const double loadEvery = Arg(argc, argv, 2, 5);
     const int balls = static_cast<int>(Arg(argc, argv, 3, 50));
     const double printEvery = Arg(argc, argv, 4, 10000);
 

@@ -2,6 +2,7 @@
 // Options on a single tween are set through TweenHandle (tween_handle.cpp).
 #include "platform/tween/tween_runner.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <type_traits>
@@ -121,6 +122,30 @@ void TweenRunner::Advance(float scaledDt) {
     for (std::size_t k = 0; k < dying_.size(); ++k)
         Release(dying_[k]);
     dying_.clear();
+    TrimIdleTail();
+}
+
+void TweenRunner::TrimIdleTail() {
+    // A burst of contacts can hold several times the usual number of tweens for a moment; once
+    // most of the table is idle again, the idle slots at its end are given back, so the table
+    // follows what play holds now rather than the largest burst ever seen. The slack keeps a
+    // table that hovers near its size from being cut and regrown every frame.
+    constexpr std::size_t kSlack = 32;
+    if (slots_.size() <= 2 * alive_ + kSlack) return;
+    const std::size_t keep = alive_ + kSlack;
+    DropStaleOrder();  // no entry may point past the end afterwards
+    const std::size_t before = slots_.size();
+    std::size_t size = before;
+    while (size > keep && !slots_[size - 1].alive) {
+        // No handle to this slot can outlive it unnoticed: a slot made later at this index
+        // starts past every generation it has had.
+        generationFloor_ = std::max(generationFloor_, slots_[size - 1].generation);
+        slots_.pop_back();
+        --size;
+    }
+    if (size == before) return;
+    std::erase_if(free_, [size](std::uint32_t index) { return index >= size; });
+    std::make_heap(free_.begin(), free_.end(), std::greater<>());
 }
 
 void TweenRunner::Step(std::uint32_t index, float dt) {
@@ -226,11 +251,15 @@ const detail::TweenSlot* TweenRunner::Find(std::uint32_t index, std::uint32_t ge
 std::uint32_t TweenRunner::Acquire(std::weak_ptr<const void> target, float duration) {
     std::uint32_t index;
     if (!free_.empty()) {
+        // The lowest free slot first, so live tweens gather at the front and an idle end of
+        // the table can be trimmed.
+        std::pop_heap(free_.begin(), free_.end(), std::greater<>());
         index = free_.back();
         free_.pop_back();
     } else {
         index = static_cast<std::uint32_t>(slots_.size());
         slots_.emplace_back();
+        slots_.back().generation = generationFloor_;
     }
     TweenSlot& slot = slots_[index];
     slot.token = std::move(target);
@@ -277,6 +306,7 @@ void TweenRunner::Release(std::uint32_t index) {
     slot.onComplete = nullptr;
     slot.token.reset();
     free_.push_back(index);
+    std::push_heap(free_.begin(), free_.end(), std::greater<>());
 }
 
 void TweenRunner::CancelSlot(std::uint32_t index, std::uint32_t generation) {

@@ -78,13 +78,15 @@ class TweenRunner {
     void Release(std::uint32_t index);
     void CancelSlot(std::uint32_t index, std::uint32_t generation);
     void DropStaleOrder();
+    void TrimIdleTail();
 
     // Side by side for the per-frame walk, unlike one allocation per slot.
     std::deque<detail::TweenSlot> slots_;
     std::vector<OrderEntry> order_;     // creation order; may hold entries of ended tweens
-    std::vector<std::uint32_t> free_;   // released slots, ready for reuse
+    std::vector<std::uint32_t> free_;   // released slots, a min-heap so the lowest is reused first
     std::vector<std::uint32_t> dying_;  // ended during Advance; released when it returns
     std::size_t alive_ = 0;
+    std::uint32_t generationFloor_ = 0;  // where a slot made after a trim starts counting
     bool advancing_ = false;
 };
 

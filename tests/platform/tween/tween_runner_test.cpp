@@ -398,5 +398,31 @@ TEST_F(TweenRunnerTest, HandleOfEndedTweenIsInert) {
     EXPECT_FALSE(none.IsActive());
 }
 
+// After a burst the runner gives back its idle slots and makes new ones later; a handle from
+// the burst must not reach the tween that now sits at its old place.
+TEST_F(TweenRunnerTest, HandlesFromABurstMissTweensMadeAfterItDied) {
+    ValueTo(1.0f, 10.0f);  // lives through the burst and the trim
+    std::vector<TweenHandle> burst;
+    for (int i = 0; i < 300; ++i)
+        burst.push_back(ScaleTo({2.0f, 2.0f, 2.0f}, 0.0f));
+    runner.Advance(0.1f);  // the burst completes
+    runner.Advance(0.1f);
+    EXPECT_EQ(runner.Count(), 1u);
+
+    std::vector<TweenHandle> later;
+    for (int i = 0; i < 300; ++i)
+        later.push_back(ScaleTo({3.0f, 3.0f, 3.0f}, 1.0f).SetId(7));
+    for (auto& old : burst) {
+        EXPECT_FALSE(old.IsActive());
+        old.SetDelay(5.0f).Cancel();
+    }
+    for (const auto& fresh : later)
+        ASSERT_TRUE(fresh.IsActive());
+    EXPECT_EQ(runner.Count(), 301u);
+    runner.Advance(0.5f);
+    EXPECT_FLOAT_EQ(box->value, 0.07f);
+    EXPECT_TRUE(runner.IsTweening(7));
+}
+
 }  // namespace
 }  // namespace sl
