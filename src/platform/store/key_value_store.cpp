@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/store/quoted_text.h"
+
 namespace sl {
 
 namespace {
@@ -22,25 +24,7 @@ T GetAs(const StoreValues& values, const std::string& key, const T& def) {
 }
 
 std::string Quote(std::string_view text) {
-    std::string out = "\"";
-    size_t n = 0;
-    for (unsigned char c : text) {
-        if (++n > 64) {
-            out += "...";
-            break;
-        }
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20 || c == 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
+    return sl::QuotedText(text, 64);
 }
 
 // The shortest text that reads back as `v`: 0.1 rather than 0.10000000000000001.

@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "platform/store/quoted_text.h"
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
 
@@ -26,25 +28,7 @@ constexpr const char* kValue = "value";
 
 // Keys and values come from a text the user can edit in the browser's tools: one line each, short.
 std::string Shown(const std::string& text) {
-    std::string out = "\"";
-    size_t n = 0;
-    for (unsigned char c : text) {
-        if (++n > 64) {
-            out += "...";
-            break;
-        }
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20 || c == 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
+    return sl::QuotedText(text, 64);
 }
 
 // A whole number within int's range, from any JSON number (a hand edit may write 3.0).

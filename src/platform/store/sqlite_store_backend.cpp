@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/store/key_value_store.h"
+#include "platform/store/quoted_text.h"
 
 namespace sl {
 
@@ -69,25 +70,7 @@ constexpr std::string_view kStringType = "string";
 // Text from the file or the command line goes into a log line: quoting and escaping keep it on
 // one line, and the cap keeps a foreign file's long keys from flooding the log.
 std::string Quoted(std::string_view text, size_t maxBytes = std::string_view::npos) {
-    std::string out = "\"";
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (i == maxBytes) {
-            out += "...";
-            break;
-        }
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20 || c == 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
+    return sl::QuotedText(text, maxBytes);
 }
 
 std::string QuotedKey(std::string_view key) {
