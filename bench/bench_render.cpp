@@ -18,10 +18,10 @@
 
 #include "../tests/platform/render/gl_window.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/game_object.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/renderer.h"
+#include "platform/scene/game_object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"

@@ -19,7 +19,7 @@
 #include "app/level_file.h"
 #include "app/level_scene.h"
 #include "core/game_controller.h"
-#include "platform/engine/game_object.h"
+#include "platform/scene/game_object.h"
 #include "playfield/ball.h"
 #include "playfield/balls_controller.h"
 #include "playfield/bricks_controller.h"

@@ -55,7 +55,7 @@ void operator delete[](void* p, std::size_t) noexcept {
 #include "app/level_file.h"
 #include "app/level_scene.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/log.h"
+#include "platform/scene/log.h"
 #include "platform/store/key_value_store.h"
 #include "playfield/balls_controller.h"
 

@@ -19,7 +19,7 @@ mkdir -p "$out"
 
 flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
        -Isrc -Ifuzz -Wall -Wextra)
-store=(src/platform/store/key_value_store.cpp src/platform/engine/log.cpp src/core/stored_keys.cpp)
+store=(src/platform/store/key_value_store.cpp src/platform/scene/log.cpp src/core/stored_keys.cpp)
 
 build() {
   local name=$1; shift

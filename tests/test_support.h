@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
-#include "platform/engine/log.h"
+#include "platform/scene/log.h"
 
 namespace sltest {
 

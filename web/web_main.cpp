@@ -16,7 +16,7 @@
 #include "core/stored_keys.h"
 #include "platform/backend/web_host.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/log.h"
+#include "platform/scene/log.h"
 #include "platform/store/key_value_store.h"
 #include "platform/store/local_storage_backend.h"
 #include "playfield/balls_controller.h"

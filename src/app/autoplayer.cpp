@@ -3,8 +3,8 @@
 
 #include "core/increment_system.h"
 #include "hud/main_canvas.h"
-#include "platform/engine/game_object.h"
 #include "platform/input/input.h"
+#include "platform/scene/game_object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 

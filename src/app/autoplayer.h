@@ -3,7 +3,7 @@
 // on the screen, through the same path a finger takes.
 #pragma once
 
-#include "platform/engine/component.h"
+#include "platform/scene/component.h"
 #include "platform/ui/rect_transform.h"
 
 class Autoplayer : public sl::Component {

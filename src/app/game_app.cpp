@@ -14,7 +14,7 @@
 #include "platform/backend/desktop_host.h"
 #include "platform/backend/headless_host.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/log.h"
+#include "platform/scene/log.h"
 #include "platform/store/key_value_store.h"
 #include "platform/store/save_path.h"
 #include "widgets/view_skeleton.h"

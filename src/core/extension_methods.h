@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/engine/component.h"
-#include "platform/engine/event.h"
+#include "platform/scene/component.h"
+#include "platform/scene/event.h"
 
 struct ExtensionMethods {
     // Maps `value` linearly from [from1, to1] onto [from2, to2], unclamped, in single precision.

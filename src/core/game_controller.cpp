@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "hud/main_canvas.h"
-#include "platform/engine/game_object.h"
+#include "platform/scene/game_object.h"
 #include "platform/store/key_value_store.h"
 #include "playfield/audio_manager.h"
 #include "playfield/balls_controller.h"

@@ -6,8 +6,8 @@
 #include "core/increment_system.h"
 #include "core/singleton.h"
 #include "platform/audio/audio_clip.h"
-#include "platform/engine/template_object.h"
 #include "platform/input/input.h"
+#include "platform/scene/template_object.h"
 
 class BricksShape;
 

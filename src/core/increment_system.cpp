@@ -7,7 +7,7 @@
 #include "core/stored_keys.h"
 
 #include "platform/engine/engine.h"
-#include "platform/engine/game_object.h"
+#include "platform/scene/game_object.h"
 #include "platform/store/key_value_store.h"
 
 void IncrementSystem::Upgrade() {

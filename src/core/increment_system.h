@@ -2,9 +2,9 @@
 // object name ("Price_Add", "Level_Add", ...), and the callback its button listens to.
 #pragma once
 
-#include "platform/engine/component.h"
-#include "platform/engine/event.h"
-#include "platform/engine/game_object.h"
+#include "platform/scene/component.h"
+#include "platform/scene/event.h"
+#include "platform/scene/game_object.h"
 
 class IncrementSystem : public sl::Component {
   public:

@@ -2,7 +2,7 @@
 #include "core/level_manager.h"
 
 #include "core/game_controller.h"
-#include "platform/engine/game_object.h"
+#include "platform/scene/game_object.h"
 #include "platform/store/key_value_store.h"
 
 void LevelManager::Awake() {

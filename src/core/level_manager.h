@@ -1,7 +1,7 @@
 // The level manager: lives for the whole run, holds the level index and loads its scene.
 #pragma once
 
-#include "platform/engine/component.h"
+#include "platform/scene/component.h"
 
 class LevelManager : public sl::Component {
   public:

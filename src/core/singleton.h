@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/engine/engine.h"
-#include "platform/engine/log.h"
+#include "platform/scene/log.h"
 
 // The printed name of a game type, without namespaces, for the lookup's log lines.
 std::string TypeDisplayName(const char* mangled);

@@ -2,8 +2,8 @@
 #include "core/startup_services.h"
 
 #include "platform/engine/engine.h"
-#include "platform/engine/game_object.h"
-#include "platform/engine/log.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/log.h"
 
 void GAInitializer::Awake() {
     engine().services().analytics->Initialize();

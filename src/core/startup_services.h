@@ -2,7 +2,7 @@
 // platform, which also may pause the game while it covers the screen.
 #pragma once
 
-#include "platform/engine/component.h"
+#include "platform/scene/component.h"
 
 class GAInitializer : public sl::Component {
   public:

@@ -4,7 +4,7 @@
 #include <cfloat>
 
 #include "core/player_settings.h"
-#include "platform/engine/log.h"
+#include "platform/scene/log.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "core/game_controller.h"
 #include "hud/main_canvas.h"
-#include "platform/engine/game_object.h"
+#include "platform/scene/game_object.h"
 #include "platform/tween/tweens.h"
 
 void UpgradeButton::Awake() {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/increment_system.h"
-#include "platform/engine/material.h"
+#include "platform/scene/material.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"

@@ -5,7 +5,7 @@
 #include <cctype>
 
 #include "platform/engine/engine.h"
-#include "platform/engine/game_object.h"
+#include "platform/scene/game_object.h"
 #include "platform/tween/tweens.h"
 
 void PopInAndOut(sl::GameObject& object, float delay, float grow, float shrink) {

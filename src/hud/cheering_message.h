@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/component.h"
+#include "platform/scene/component.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 

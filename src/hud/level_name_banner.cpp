@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/engine/game_object.h"
+#include "platform/scene/game_object.h"
 #include "platform/tween/tweens.h"
 
 void LevelNameBanner::Start() {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/engine/component.h"
+#include "platform/scene/component.h"
 #include "platform/ui/text.h"
 
 class LevelNameBanner : public sl::Component {

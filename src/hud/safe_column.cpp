@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/game_object.h"
+#include "platform/scene/game_object.h"
 #include "platform/ui/canvas.h"
 
 void SafeColumn::Fit() {

@@ -2,7 +2,7 @@
 // area and, on landscape and wide screens, beside the field instead of at the screen's corners.
 #pragma once
 
-#include "platform/engine/component.h"
+#include "platform/scene/component.h"
 #include "platform/ui/rect_transform.h"
 
 class SafeColumn : public sl::Component {

@@ -3,7 +3,7 @@
 
 #include "core/player_settings.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/game_object.h"
+#include "platform/scene/game_object.h"
 #include "platform/ui/canvas.h"
 #include "playfield/audio_manager.h"
 

@@ -2,7 +2,7 @@
 // pause. The switches are stored (see core/player_settings.h); the pause holds game time.
 #pragma once
 
-#include "platform/engine/component.h"
+#include "platform/scene/component.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/audio/audio_source.h"
-#include "platform/engine/component.h"
+#include "platform/scene/component.h"
 
 class AudioManager : public sl::Component {
   public:

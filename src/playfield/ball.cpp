@@ -6,8 +6,8 @@
 
 #include "core/game_controller.h"
 #include "hud/main_canvas.h"
-#include "platform/engine/game_object.h"
 #include "platform/physics/physics_bridge.h"
+#include "platform/scene/game_object.h"
 #include "platform/tween/tweens.h"
 #include "playfield/balls_controller.h"
 #include "playfield/brick.h"

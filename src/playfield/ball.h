@@ -3,9 +3,9 @@
 // every brick contact.
 #pragma once
 
-#include "platform/engine/component.h"
-#include "platform/engine/template_object.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/scene/component.h"
+#include "platform/scene/template_object.h"
 #include "platform/ui/text.h"
 
 class Ball : public sl::Component {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/singleton.h"
-#include "platform/engine/template_object.h"
+#include "platform/scene/template_object.h"
 
 class Ball;
 

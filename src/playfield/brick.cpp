@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "core/game_controller.h"
-#include "platform/engine/game_object.h"
 #include "platform/physics/physics_bridge.h"
+#include "platform/scene/game_object.h"
 #include "platform/tween/tweens.h"
 #include "playfield/bricks_controller.h"
 

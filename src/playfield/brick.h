@@ -2,8 +2,8 @@
 // (colour, damaged flag, crack stage), a stretch when hit, effects and removal when broken.
 #pragma once
 
-#include "platform/engine/component.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/scene/component.h"
 #include "platform/ui/text.h"
 
 class Brick : public sl::Component {

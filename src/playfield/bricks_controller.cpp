@@ -7,7 +7,7 @@
 #include "core/game_controller.h"
 #include "core/level_manager.h"
 #include "hud/main_canvas.h"
-#include "platform/engine/game_object.h"
+#include "platform/scene/game_object.h"
 #include "platform/store/key_value_store.h"
 #include "playfield/balls_controller.h"
 #include "playfield/brick.h"

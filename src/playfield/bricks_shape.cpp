@@ -2,8 +2,8 @@
 #include "playfield/bricks_shape.h"
 
 #include "platform/engine/engine.h"
-#include "platform/engine/game_object.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/scene/game_object.h"
 #include "playfield/brick.h"
 
 std::vector<Brick*> BricksShape::Bricks() const {

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/engine/component.h"
-#include "platform/engine/template_object.h"
+#include "platform/scene/component.h"
+#include "platform/scene/template_object.h"
 
 class Brick;
 

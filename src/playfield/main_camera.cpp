@@ -1,7 +1,7 @@
 // Camera glides.
 #include "playfield/main_camera.h"
 
-#include "platform/engine/game_object.h"
+#include "platform/scene/game_object.h"
 #include "platform/tween/tweens.h"
 
 void MainCamera::MoveToTeaMachine() {

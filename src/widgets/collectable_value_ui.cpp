@@ -6,8 +6,8 @@
 
 #include "hud/main_canvas.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/game_object.h"
-#include "platform/engine/log.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/log.h"
 #include "widgets/widget_layout.h"
 
 void CollectableValueUI::SetValueText(int Value) {

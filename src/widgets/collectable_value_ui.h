@@ -2,9 +2,9 @@
 // object (its bone) and removes itself after half a second; and the canvas's call that adds one.
 #pragma once
 
-#include "platform/engine/component.h"
-#include "platform/engine/transform.h"
 #include "platform/render/camera.h"
+#include "platform/scene/component.h"
+#include "platform/scene/transform.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 

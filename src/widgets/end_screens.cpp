@@ -7,8 +7,8 @@
 #include "core/stored_keys.h"
 #include "hud/number_format.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/game_object.h"
-#include "platform/engine/log.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/log.h"
 #include "platform/store/key_value_store.h"
 #include "platform/tween/tweens.h"
 

@@ -2,7 +2,7 @@
 // continue), the game-over screen (retry), the level label and the perfect banner.
 #pragma once
 
-#include "platform/engine/component.h"
+#include "platform/scene/component.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"

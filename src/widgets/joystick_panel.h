@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/engine/component.h"
+#include "platform/scene/component.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/rect_transform.h"
 

@@ -2,7 +2,7 @@
 #include "widgets/number_card_ui.h"
 
 #include "hud/main_canvas.h"
-#include "platform/engine/game_object.h"
+#include "platform/scene/game_object.h"
 #include "playfield/audio_manager.h"
 
 void NumberCardUI::UpdateUI(const FNumberUIDatas& Datas) {

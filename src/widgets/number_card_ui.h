@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "platform/audio/audio_clip.h"
-#include "platform/engine/component.h"
+#include "platform/scene/component.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "platform/engine/engine.h"
-#include "platform/engine/game_object.h"
+#include "platform/scene/game_object.h"
 #include "widgets/widget_layout.h"
 
 float EaseProgress(float current, float target, float deltaTime) {

@@ -2,7 +2,7 @@
 // asked for. It never clamps: a fraction above 1 or below 0 passes through to the width.
 #pragma once
 
-#include "platform/engine/component.h"
+#include "platform/scene/component.h"
 #include "platform/ui/rect_transform.h"
 
 // One frame of the bars' easing: closes 4 x `deltaTime` of the gap, and all of it once that

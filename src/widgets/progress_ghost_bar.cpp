@@ -2,7 +2,7 @@
 #include "widgets/progress_ghost_bar.h"
 
 #include "platform/engine/engine.h"
-#include "platform/engine/game_object.h"
+#include "platform/scene/game_object.h"
 #include "widgets/progress_bar.h"
 #include "widgets/widget_layout.h"
 

@@ -2,7 +2,7 @@
 // new high mark and never shrinks. Several delayed requests may be under way at once.
 #pragma once
 
-#include "platform/engine/component.h"
+#include "platform/scene/component.h"
 #include "platform/ui/rect_transform.h"
 
 // Hangs on the bars' container, like ProgressBar; both bars measure against its width.

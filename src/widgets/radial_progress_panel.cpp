@@ -5,7 +5,7 @@
 
 #include "hud/main_canvas.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/game_object.h"
+#include "platform/scene/game_object.h"
 #include "widgets/widget_layout.h"
 
 void RadialProgressPanel::Start() {

@@ -2,7 +2,7 @@
 // of the world and shown or hidden by its caller; and the canvas's operation that makes one.
 #pragma once
 
-#include "platform/engine/component.h"
+#include "platform/scene/component.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 

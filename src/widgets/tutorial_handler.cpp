@@ -3,9 +3,9 @@
 
 #include "hud/main_canvas.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/game_object.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
+#include "platform/scene/game_object.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/canvas.h"
 #include "widgets/widget_layout.h"

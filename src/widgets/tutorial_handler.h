@@ -2,7 +2,7 @@
 // hand that stands in for the mouse pointer on desktops.
 #pragma once
 
-#include "platform/engine/component.h"
+#include "platform/scene/component.h"
 #include "platform/ui/rect_transform.h"
 
 enum class ETutorialStep : int32_t {

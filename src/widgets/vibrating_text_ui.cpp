@@ -2,7 +2,7 @@
 #include "widgets/vibrating_text_ui.h"
 
 #include "platform/engine/engine.h"
-#include "platform/engine/game_object.h"
+#include "platform/scene/game_object.h"
 
 void VibratingTextUI::Start() {
     mRectTransform = gameObject().GetComponent<sl::RectTransform>();

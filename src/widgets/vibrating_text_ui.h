@@ -2,7 +2,7 @@
 // every frame. The resting place is taken once, so later layout changes are shaken away.
 #pragma once
 
-#include "platform/engine/component.h"
+#include "platform/scene/component.h"
 #include "platform/ui/rect_transform.h"
 
 class VibratingTextUI : public sl::Component {

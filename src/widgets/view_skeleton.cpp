@@ -5,7 +5,7 @@
 
 #include "platform/engine/engine.h"
 
-#include "platform/engine/game_object.h"
+#include "platform/scene/game_object.h"
 
 namespace Helpers {
 

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine/component.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/transform.h"
+#include "platform/scene/component.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/transform.h"
 
 namespace Helpers {
 

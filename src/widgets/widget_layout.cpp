@@ -1,7 +1,7 @@
 // Width, camera and placement helpers for the HUD widgets.
 #include "widgets/widget_layout.h"
 
-#include "platform/engine/game_object.h"
+#include "platform/scene/game_object.h"
 #include "playfield/main_camera.h"
 
 void SetWidthWithCurrentAnchors(sl::RectTransform& rect, float width) {

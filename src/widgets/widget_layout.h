@@ -2,8 +2,8 @@
 // lookups and the viewport-to-canvas placement. Nothing here keeps state.
 #pragma once
 
-#include "platform/engine/scene.h"
 #include "platform/render/camera.h"
+#include "platform/scene/scene.h"
 #include "platform/ui/rect_transform.h"
 
 // Gives the rectangle `width` canvas units along its horizontal axis while its anchors stay

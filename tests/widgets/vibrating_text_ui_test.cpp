@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/random.h"
+#include "platform/scene/random.h"
 #include "widget_fixture.h"
 #include "widgets/vibrating_text_ui.h"
 

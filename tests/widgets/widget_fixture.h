@@ -5,9 +5,9 @@
 #include <string>
 
 #include "hud/main_canvas.h"
-#include "platform/engine/game_object.h"
-#include "platform/engine/log.h"
 #include "platform/render/camera.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/log.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "playfield/main_camera.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/audio/audio_device.h"
-#include "platform/engine/component.h"
+#include "platform/scene/component.h"
 
 namespace sl {
 

@@ -18,7 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/engine/log.h"
+#include "platform/scene/log.h"
 
 // AL_EXT_float32 is asked for at run time; some headers leave the name out.
 #ifndef AL_FORMAT_MONO_FLOAT32

@@ -13,8 +13,8 @@
 #include "platform/backend/glfw_keys.h"
 #include "platform/backend/stop_signal.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/log.h"
 #include "platform/render/renderer.h"
+#include "platform/scene/log.h"
 #include "platform/services/services.h"
 
 namespace sl {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/engine/math.h"
 #include "platform/input/input.h"
+#include "platform/scene/math.h"
 
 namespace sl {
 

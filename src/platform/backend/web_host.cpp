@@ -24,12 +24,12 @@
 
 #include "platform/audio/openal_device.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/game_object.h"
-#include "platform/engine/log.h"
-#include "platform/engine/transform.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderer.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/log.h"
+#include "platform/scene/transform.h"
 #include "platform/ui/canvas.h"
 #endif
 

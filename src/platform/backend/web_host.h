@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/math.h"
+#include "platform/scene/math.h"
 #include "platform/services/services.h"
 #include "platform/ui/rect_transform.h"
 

@@ -2,10 +2,10 @@
 #include "platform/engine/engine.h"
 
 #include "platform/audio/audio_device.h"
-#include "platform/engine/log.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics_bridge.h"
 #include "platform/physics/physics_world.h"
+#include "platform/scene/log.h"
 #include "platform/store/key_value_store.h"
 #include "platform/tween/tween_runner.h"
 

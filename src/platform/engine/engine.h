@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/random.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/time.h"
+#include "platform/scene/random.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/time.h"
 #include "platform/services/services.h"
 
 namespace sl {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/engine/scene.h"
+#include "platform/scene/scene.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_raycast.h"
 

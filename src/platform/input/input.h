@@ -6,9 +6,9 @@
 #include <array>
 #include <vector>
 
-#include "platform/engine/event.h"
-#include "platform/engine/math.h"
-#include "platform/engine/object.h"
+#include "platform/scene/event.h"
+#include "platform/scene/math.h"
+#include "platform/scene/object.h"
 
 namespace sl {
 

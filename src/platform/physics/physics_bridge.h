@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/engine/component.h"
 #include "platform/physics/physics_world.h"
+#include "platform/scene/component.h"
 
 namespace sl {
 

@@ -2,7 +2,7 @@
 // It looks along its object's +z axis; orthographic or perspective.
 #pragma once
 
-#include "platform/engine/component.h"
+#include "platform/scene/component.h"
 
 namespace sl {
 

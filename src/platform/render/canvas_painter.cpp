@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/engine/game_object.h"
+#include "platform/scene/game_object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"

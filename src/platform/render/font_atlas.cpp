@@ -7,7 +7,7 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 
-#include "platform/engine/log.h"
+#include "platform/scene/log.h"
 
 namespace sl {
 

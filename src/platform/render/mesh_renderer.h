@@ -1,8 +1,8 @@
 // A visible mesh in the world (a block or a ball) with its own material instance.
 #pragma once
 
-#include "platform/engine/component.h"
-#include "platform/engine/material.h"
+#include "platform/scene/component.h"
+#include "platform/scene/material.h"
 
 namespace sl {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/engine/component.h"
+#include "platform/scene/component.h"
 
 namespace sl {
 

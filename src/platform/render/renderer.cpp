@@ -17,7 +17,6 @@
 #include <stb/stb_image_write.h>
 
 #include "platform/engine/engine.h"
-#include "platform/engine/log.h"
 #include "platform/render/ball_batch.h"
 #include "platform/render/block_batch.h"
 #include "platform/render/camera.h"
@@ -32,6 +31,7 @@
 #include "platform/render/shader_program.h"
 #include "platform/render/sprite_atlas.h"
 #include "platform/render/vertex_stream.h"
+#include "platform/scene/log.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"

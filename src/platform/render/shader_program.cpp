@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/engine/log.h"
+#include "platform/scene/log.h"
 
 namespace sl {
 

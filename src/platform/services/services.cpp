@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "platform/engine/log.h"
+#include "platform/scene/log.h"
 
 namespace sl {
 

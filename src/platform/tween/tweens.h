@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/engine/game_object.h"
+#include "platform/scene/game_object.h"
 #include "platform/tween/tween_runner.h"
 
 namespace sl {

@@ -2,7 +2,7 @@
 #include "platform/ui/animator.h"
 
 #include "platform/engine/engine.h"
-#include "platform/engine/log.h"
+#include "platform/scene/log.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/rect_transform.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/component.h"
+#include "platform/scene/component.h"
 #include "platform/tween/ease.h"
 
 namespace sl {

@@ -2,8 +2,8 @@
 // component is switched off, or that is not interactable, ignores clicks.
 #pragma once
 
-#include "platform/engine/component.h"
-#include "platform/engine/event.h"
+#include "platform/scene/component.h"
+#include "platform/scene/event.h"
 
 namespace sl {
 

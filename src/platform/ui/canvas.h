@@ -2,7 +2,7 @@
 // units; a 1080 x 1920 reference resolution is scaled to fit the screen whole.
 #pragma once
 
-#include "platform/engine/component.h"
+#include "platform/scene/component.h"
 #include "platform/ui/rect_transform.h"
 
 namespace sl {

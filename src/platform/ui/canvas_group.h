@@ -1,7 +1,7 @@
 // Group opacity: multiplies the alpha of every widget under its object.
 #pragma once
 
-#include "platform/engine/component.h"
+#include "platform/scene/component.h"
 
 namespace sl {
 

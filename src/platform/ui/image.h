@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/engine/component.h"
-#include "platform/engine/material.h"
+#include "platform/scene/component.h"
+#include "platform/scene/material.h"
 
 namespace sl {
 

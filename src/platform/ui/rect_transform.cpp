@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "platform/engine/game_object.h"
+#include "platform/scene/game_object.h"
 #include "platform/ui/canvas.h"
 
 namespace sl {

@@ -3,7 +3,7 @@
 // the z Euler angle). Corners are given in canvas units, y up, from the canvas's lower left.
 #pragma once
 
-#include "platform/engine/component.h"
+#include "platform/scene/component.h"
 
 namespace sl {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/engine/component.h"
+#include "platform/scene/component.h"
 
 namespace sl {
 

@@ -1,7 +1,7 @@
 // Walks every canvas in drawing order and keeps the last hit, which is drawn on top.
 #include "platform/ui/ui_raycast.h"
 
-#include "platform/engine/scene.h"
+#include "platform/scene/scene.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"

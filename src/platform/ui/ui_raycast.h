@@ -2,7 +2,7 @@
 // catches presses, in drawing order (later siblings are drawn over earlier ones).
 #pragma once
 
-#include "platform/engine/math.h"
+#include "platform/scene/math.h"
 
 namespace sl {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/audio/synth.h"
-#include "platform/engine/log.h"
+#include "platform/scene/log.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <stb/stb_image.h>
 
 #include "platform/engine/engine.h"
-#include "platform/engine/game_object.h"
-#include "platform/engine/log.h"
 #include "platform/input/input.h"
 #include "platform/render/gl_window.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/log.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"

@@ -10,7 +10,7 @@ file(MAKE_DIRECTORY "${WORK}")
 
 # The control shows that the compiler and the path work at all, so the probe's failure below
 # can only come from the missing game header.
-file(WRITE "${WORK}/${ROOM}_platform.cpp" "#include \"platform/engine/scene.h\"\n")
+file(WRITE "${WORK}/${ROOM}_platform.cpp" "#include \"platform/scene/scene.h\"\n")
 execute_process(COMMAND "${CXX}" ${flags} "${WORK}/${ROOM}_platform.cpp"
   RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)

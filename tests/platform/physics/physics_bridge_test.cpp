@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
-#include "platform/engine/game_object.h"
-#include "platform/engine/scene.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 using Journal = std::vector<std::string>;
 
 namespace {

@@ -16,12 +16,12 @@
 #include <stb/stb_image.h>
 
 #include "platform/engine/engine.h"
-#include "platform/engine/game_object.h"
-#include "platform/engine/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl_window.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_burst.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/log.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"

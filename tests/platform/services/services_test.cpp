@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../store/temp_dir.h"
-#include "platform/engine/log.h"
+#include "platform/scene/log.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Component helpers that reach the object, the scene and the engine.
-#include "platform/engine/component.h"
+#include "platform/scene/component.h"
 
 #include "platform/engine/engine.h"
-#include "platform/engine/game_object.h"
-#include "platform/engine/scene.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 
 namespace sl {
 

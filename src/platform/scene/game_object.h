@@ -7,8 +7,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/engine/component.h"
-#include "platform/engine/transform.h"
+#include "platform/scene/component.h"
+#include "platform/scene/transform.h"
 
 namespace sl {
 

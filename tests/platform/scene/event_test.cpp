@@ -1,6 +1,6 @@
 // Multicast events while they run: listeners that add, remove or call again must not make
 // another listener miss the call or hear it twice.
-#include "platform/engine/event.h"
+#include "platform/scene/event.h"
 
 #include <gtest/gtest.h>
 

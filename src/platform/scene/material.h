@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine/math.h"
+#include "platform/scene/math.h"
 
 namespace sl {
 

@@ -1,5 +1,5 @@
 // Property storage: a handful of properties per material, so a small vector beats a map.
-#include "platform/engine/material.h"
+#include "platform/scene/material.h"
 
 #include <algorithm>
 

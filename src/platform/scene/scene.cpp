@@ -1,5 +1,5 @@
 // Object ownership, life-cycle dispatch, deferred removal and the timed-sequence scheduler.
-#include "platform/engine/scene.h"
+#include "platform/scene/scene.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,7 +1,7 @@
 // Scene objects: switching on and off, and attaching components.
-#include "platform/engine/game_object.h"
+#include "platform/scene/game_object.h"
 
-#include "platform/engine/scene.h"
+#include "platform/scene/scene.h"
 
 namespace sl {
 

@@ -1,10 +1,10 @@
 // Transform tree and cached world matrices.
-#include "platform/engine/transform.h"
+#include "platform/scene/transform.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/game_object.h"
+#include "platform/scene/game_object.h"
 
 namespace sl {
 

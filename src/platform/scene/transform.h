@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/math.h"
+#include "platform/scene/math.h"
 
 namespace sl {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/game_object.h"
-#include "platform/engine/template_object.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/template_object.h"
 
 namespace sl {
 

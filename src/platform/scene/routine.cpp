@@ -1,5 +1,5 @@
 // The awaiters record when their sequence may resume; the scene's scheduler resumes it.
-#include "platform/engine/routine.h"
+#include "platform/scene/routine.h"
 
 #include "platform/engine/engine.h"
 

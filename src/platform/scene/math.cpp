@@ -1,5 +1,5 @@
 // Matrix arithmetic for transforms and projections.
-#include "platform/engine/math.h"
+#include "platform/scene/math.h"
 
 namespace sl {
 

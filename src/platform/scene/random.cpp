@@ -1,5 +1,5 @@
 // Uniform draws with the end-point rules the game relies on.
-#include "platform/engine/random.h"
+#include "platform/scene/random.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // Writes log lines to stderr with a level prefix, or into the innermost capture.
-#include "platform/engine/log.h"
+#include "platform/scene/log.h"
 
 #include <cstdio>
 

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "platform/engine/math.h"
-#include "platform/engine/object.h"
-#include "platform/engine/routine.h"
+#include "platform/scene/math.h"
+#include "platform/scene/object.h"
+#include "platform/scene/routine.h"
 
 namespace sl {
 
