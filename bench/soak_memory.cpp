@@ -51,9 +51,10 @@ void operator delete[](void* p, std::size_t) noexcept {
     Give(p);
 }
 
-#include "app/game_app.h"
-#include "app/level_file.h"
-#include "app/level_scene.h"
+#include <memory>
+#include <utility>
+
+#include "app/boot.h"
 #include "platform/engine/engine.h"
 #include "platform/scene/log.h"
 #include "platform/store/key_value_store.h"
@@ -80,19 +81,22 @@ int main(int argc, char** argv) {
     const double printEvery = Arg(argc, argv, 4, 10000);
 
     sl::LogCapture quiet;  // every hand-over writes a line; a soak would fill memory with them
+    BootOptions boot;
+    boot.seed = 1;
+    // The fleet's size comes from the save, and nothing is bought: it stays this size.
+    boot.openSave = [balls] {
+        auto save = std::make_unique<sl::KeyValueStore>();
+        save->SetInt("Level_Add", balls);
+        save->SetInt("IsTutorialFinished", 1);
+        return save;
+    };
     std::string error;
-    auto levels = LoadLevelList(SHATTERLOOP_ASSET_DIR "/levels", error);
-    if (!levels) {
+    std::unique_ptr<sl::Engine> started = BootGame(std::move(boot), error);
+    if (!started) {
         std::fprintf(stderr, "soak_memory: %s\n", error.c_str());
         return 1;
     }
-    sl::Engine engine;
-    engine.random().Seed(1);
-    // The fleet's size comes from the save, and nothing is bought: it stays this size.
-    engine.store().SetInt("Level_Add", balls);
-    engine.store().SetInt("IsTutorialFinished", 1);
-    engine.SetSceneList(MakeSceneList(*levels, MakeGameClips(), {}));
-    engine.LoadScene(0);
+    sl::Engine& engine = *started;
 
     constexpr double kFrame = 1.0 / 60;
     const long long frames = static_cast<long long>(seconds * 60);
