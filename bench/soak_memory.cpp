@@ -5,55 +5,13 @@
 //                    [seconds between lines = 10000]
 // A load every 5 s lets the first minute visit each of the twelve shipped levels once, so the
 // tables a level sizes on its first visit are full before the measure starts.
-#include <malloc.h>
-
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
-#include <string>
-
-// Bytes the program holds through new and delete, counted at the allocator's door: unlike
-// malloc's own figures it leaves out the freed blocks malloc keeps cached for reuse, which
-// drift with the order of frees rather than with what play holds.
-namespace {
-std::atomic<long long> g_heldBytes{0};
-
-void* Take(std::size_t n) {
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    g_heldBytes += static_cast<long long>(malloc_usable_size(p));
-    return p;
-}
-void Give(void* p) noexcept {
-    if (!p) return;
-    g_heldBytes -= static_cast<long long>(malloc_usable_size(p));
-    std::free(p);
-}
-}  // namespace
-
-void* operator new(std::size_t n) {
-    return Take(n);
-}
-void* operator new[](std::size_t n) {
-    return Take(n);
-}
-void operator delete(void* p) noexcept {
-    Give(p);
-}
-void operator delete[](void* p) noexcept {
-    Give(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    Give(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    Give(p);
-}
-
 #include <memory>
+#include <string>
 #include <utility>
 
+#include "alloc_counter.h"
 #include "app/boot.h"
 #include "platform/engine/engine.h"
 #include "platform/scene/log.h"
@@ -61,12 +19,6 @@ void operator delete[](void* p, std::size_t) noexcept {
 #include "playfield/balls_controller.h"
 
 namespace {
-
-// Bytes held through new and delete; C code below (none runs headless with the memory
-// store) would not be counted.
-long long LiveHeapBytes() {
-    return g_heldBytes.load();
-}
 
 double Arg(int argc, char** argv, int i, double fallback) {
     return argc > i ? std::strtod(argv[i], nullptr) : fallback;
@@ -112,7 +64,7 @@ int main(int argc, char** argv) {
         engine.RunFrame(kFrame);
         quiet.lines.clear();
         if (loadFrames <= 0 || (f % loadFrames == 1 && engine.activeSceneIndex() == 0)) {
-            long long live = LiveHeapBytes();
+            long long live = HeldBytes();  // no C code runs headless with the memory store
             if (floor < 0 || live < floor) floor = live;
         }
         if (f == lineEnd || f == frames) {
