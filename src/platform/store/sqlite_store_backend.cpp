@@ -295,9 +295,10 @@ std::unique_ptr<KeyValueStore> OpenSqliteStore(const std::string& path, StoreErr
         return withoutSaving("save path " + file + " is not a regular file");
     }
     const bool existed = fs::exists(status);
-    if (!existed) {
-        fs::path parent = fs::path(path).parent_path();
-        if (!parent.empty()) fs::create_directories(parent, ec);
+    // A bare file name lies in the working folder, which is there already.
+    fs::path parent = fs::path(path).parent_path();
+    if (!existed && !parent.empty()) {
+        fs::create_directories(parent, ec);
         if (ec) {
             return withoutSaving("cannot create save file " + file + ": cannot make its folder (" +
                                  ec.message() + ")");
