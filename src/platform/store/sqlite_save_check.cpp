@@ -8,12 +8,12 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "platform/store/broken_copy.h"
 #include "platform/store/key_value_store.h"
 #include "platform/store/quoted_text.h"
 #include "platform/store/sqlite_handles.h"
@@ -243,15 +243,6 @@ SaveInspection InspectOnce(const std::string& path, const StoreErrorLog& warn, b
     return out;
 }
 
-std::string TimeStamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
-    return buf;
-}
-
 bool AnyExists(const std::string& path) {
     std::error_code ec;
     for (const char* suffix : {"", "-wal", "-shm"}) {
@@ -292,7 +283,7 @@ SaveInspection InspectSaveFile(const std::string& path, const StoreErrorLog& war
 }
 
 std::optional<std::string> MoveSaveAside(const std::string& path, std::string& why) {
-    std::string base = path + ".broken-" + TimeStamp();
+    std::string base = BrokenCopyName(path);
     std::string dest = base;
     for (int n = 1; AnyExists(dest); ++n) {
         dest = base + "-" + std::to_string(n);

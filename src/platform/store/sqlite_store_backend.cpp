@@ -263,19 +263,7 @@ std::unique_ptr<KeyValueStore> OpenSqliteStore(const std::string& path, StoreErr
     // SQLite's own messages may quote the file's schema, line breaks and all: every line is
     // kept to one line here, whatever it quotes.
     auto oneLine = [](StoreErrorLog log) {
-        return [log = std::move(log)](const std::string& line) {
-            std::string out;
-            for (unsigned char c : line) {
-                if (c < 0x20 || c == 0x7f) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\x%02x", c);
-                    out += buf;
-                } else {
-                    out += static_cast<char>(c);
-                }
-            }
-            log(out);
-        };
+        return [log = std::move(log)](const std::string& line) { log(OneLineText(line)); };
     };
     onError = oneLine(std::move(onError));
     onWarning = oneLine(std::move(onWarning));
