@@ -3,7 +3,8 @@
 
 #include <cmath>
 
-#include "platform/engine/engine.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 
 namespace sl {
 
@@ -13,6 +14,12 @@ Vec3f ToF(Vec3 v) {
 }
 Vec3 FromF(Vec3f v) {
     return {v.x, v.y, v.z};
+}
+PhysicsWorld& World(const Component& c) {
+    return c.gameObject().scene().Service<PhysicsWorld>();
+}
+PhysicsBridge& Bridge(const Component& c) {
+    return c.gameObject().scene().Service<PhysicsBridge>();
 }
 }  // namespace
 
@@ -26,7 +33,7 @@ void BoxCollider::Footprint(Vec3f& c, Vec3f& half) const {
 void BoxCollider::OnEnable() {
     Vec3f c, half;
     Footprint(c, half);
-    PhysicsWorld& world = engine().physics();
+    PhysicsWorld& world = World(*this);
     if (id_ == kInvalidBodyId || !world.IsValid(id_)) {
         id_ = world.AddBox(c, half, reinterpret_cast<uint64_t>(this));
     } else {
@@ -39,26 +46,26 @@ void BoxCollider::SyncTransform() {
     if (id_ == kInvalidBodyId) return;
     Vec3f c, half;
     Footprint(c, half);
-    engine().physics().MoveBox(id_, c, half);
+    World(*this).MoveBox(id_, c, half);
 }
 
 void BoxCollider::OnDisable() {
-    if (id_ != kInvalidBodyId) engine().physics().SetBoxEnabled(id_, false);
+    if (id_ != kInvalidBodyId) World(*this).SetBoxEnabled(id_, false);
 }
 
 void BoxCollider::OnDestroy() {
-    if (id_ != kInvalidBodyId) engine().physics().RemoveBox(id_);
+    if (id_ != kInvalidBodyId) World(*this).RemoveBox(id_);
     id_ = kInvalidBodyId;
 }
 
 void SphereBody::OnEnable() {
-    engine().physicsBridge().AddSphere(*this);
+    Bridge(*this).AddSphere(*this);
 }
 void SphereBody::OnDisable() {
-    engine().physicsBridge().RemoveSphere(*this);
+    Bridge(*this).RemoveSphere(*this);
 }
 void SphereBody::OnDestroy() {
-    engine().physicsBridge().RemoveSphere(*this);
+    Bridge(*this).RemoveSphere(*this);
 }
 
 void PhysicsBridge::AddSphere(SphereBody& body) {

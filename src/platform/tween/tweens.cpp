@@ -1,13 +1,13 @@
-// Binds the engine-free tween runner to transforms and object-owned values.
+// Binds the tween runner to transforms and object-owned values.
 #include "platform/tween/tweens.h"
-
-#include "platform/engine/engine.h"
 
 namespace sl {
 
 namespace {
+TweenRunner* current = nullptr;
+
 TweenRunner& Runner() {
-    return Engine::Current()->tweens();
+    return *current;
 }
 TweenVec3 ToT(Vec3 v) {
     return {v.x, v.y, v.z};
@@ -59,6 +59,14 @@ TweenHandle TweenVector2(const Object& owner, std::function<Vec2()> get,
 
 void CancelTweens(int id) {
     Runner().Cancel(id);
+}
+
+TweenRunner* CurrentTweenRunner() {
+    return current;
+}
+
+void SetCurrentTweenRunner(TweenRunner* runner) {
+    current = runner;
 }
 
 }  // namespace sl

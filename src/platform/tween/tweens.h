@@ -20,4 +20,10 @@ TweenHandle TweenVector2(const Object& owner, std::function<Vec2()> get,
 // Stops every tween tagged `id` where it stands, without completing.
 void CancelTweens(int id);
 
+// The runner the calls above add to. Whoever runs the frames installs its own (the engine does
+// when it is made and while its frame runs) so that a call lands on the tweens of the frame
+// that made it.
+TweenRunner* CurrentTweenRunner();
+void SetCurrentTweenRunner(TweenRunner* runner);
+
 }  // namespace sl
