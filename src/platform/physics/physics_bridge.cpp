@@ -9,12 +9,6 @@
 namespace sl {
 
 namespace {
-Vec3f ToF(Vec3 v) {
-    return {v.x, v.y, v.z};
-}
-Vec3 FromF(Vec3f v) {
-    return {v.x, v.y, v.z};
-}
 PhysicsWorld& World(const Component& c) {
     return c.gameObject().scene().Service<PhysicsWorld>();
 }
@@ -23,15 +17,15 @@ PhysicsBridge& Bridge(const Component& c) {
 }
 }  // namespace
 
-void BoxCollider::Footprint(Vec3f& c, Vec3f& half) const {
+void BoxCollider::Footprint(Vec3& c, Vec3& half) const {
     const Transform& t = transform();
-    c = ToF(t.localToWorldMatrix().TransformPoint(center));
+    c = t.localToWorldMatrix().TransformPoint(center);
     Vec3 s = t.lossyScale();
     half = {std::fabs(size.x * s.x) / 2, std::fabs(size.y * s.y) / 2, std::fabs(size.z * s.z) / 2};
 }
 
 void BoxCollider::OnEnable() {
-    Vec3f c, half;
+    Vec3 c, half;
     Footprint(c, half);
     PhysicsWorld& world = World(*this);
     if (id_ == kInvalidBodyId || !world.IsValid(id_)) {
@@ -44,7 +38,7 @@ void BoxCollider::OnEnable() {
 
 void BoxCollider::SyncTransform() {
     if (id_ == kInvalidBodyId) return;
-    Vec3f c, half;
+    Vec3 c, half;
     Footprint(c, half);
     World(*this).MoveBox(id_, c, half);
 }
@@ -70,7 +64,7 @@ void SphereBody::OnDestroy() {
 
 void PhysicsBridge::AddSphere(SphereBody& body) {
     if (body.index_ >= 0) return;
-    body.id_ = world_.AddSphere(ToF(body.transform().position()), body.radius,
+    body.id_ = world_.AddSphere(body.transform().position(), body.radius,
                                 reinterpret_cast<uint64_t>(&body));
     body.index_ = static_cast<int>(spheres_.size());
     spheres_.push_back(&body);
@@ -89,7 +83,7 @@ void PhysicsBridge::RemoveSphere(SphereBody& body) {
 
 void PhysicsBridge::DispatchContacts() {
     for (SphereBody* s : spheres_)
-        world_.SetSpherePosition(s->id_, ToF(s->transform().position()));
+        world_.SetSpherePosition(s->id_, s->transform().position());
     const auto& began = world_.DetectContacts();
     if (began.empty()) return;
     collision_.contacts.resize(1);
@@ -99,7 +93,7 @@ void PhysicsBridge::DispatchContacts() {
         auto* sphere = reinterpret_cast<SphereBody*>(c.sphereUser);
         auto* box = reinterpret_cast<BoxCollider*>(c.boxUser);
         if (!sphere->isActiveAndEnabled() || !box->isActiveAndEnabled()) continue;
-        collision_.contacts[0] = {FromF(c.cp.point), FromF(c.cp.normal)};
+        collision_.contacts[0] = {c.cp.point, c.cp.normal};
         GameObject& a = sphere->gameObject();
         GameObject& b = box->gameObject();
         collision_.gameObject = &b;
@@ -108,7 +102,7 @@ void PhysicsBridge::DispatchContacts() {
             if (comp->isActiveAndEnabled()) comp->OnCollisionEnter(collision_);
         }
         collision_.gameObject = &a;
-        collision_.contacts[0] = {FromF(c.cp.point), FromF(c.cp.normal)};
+        collision_.contacts[0] = {c.cp.point, c.cp.normal};
         for (size_t i = 0; i < b.components().size(); ++i) {
             Component* comp = b.components()[i].get();
             if (comp->isActiveAndEnabled()) comp->OnCollisionEnter(collision_);

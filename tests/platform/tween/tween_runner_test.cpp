@@ -15,8 +15,8 @@ namespace {
 // Stand-in for a scene object: owns the animated values and is the tween's liveness token.
 struct Box {
     float value = 0.0f;
-    TweenVec2 anchor{};
-    TweenVec3 scale{1.0f, 1.0f, 1.0f};
+    Vec2 anchor{};
+    Vec3 scale{1.0f, 1.0f, 1.0f};
 };
 
 class TweenRunnerTest : public ::testing::Test {
@@ -34,11 +34,10 @@ class TweenRunnerTest : public ::testing::Test {
     }
     TweenHandle ValueTo(float to, float duration) { return ValueTo(box, to, duration); }
 
-    TweenHandle ScaleTo(TweenVec3 to, float duration) {
+    TweenHandle ScaleTo(Vec3 to, float duration) {
         Box* raw = box.get();
         return runner.To(
-            box, [raw] { return raw->scale; }, [raw](TweenVec3 v) { raw->scale = v; }, to,
-            duration);
+            box, [raw] { return raw->scale; }, [raw](Vec3 v) { raw->scale = v; }, to, duration);
     }
 
     void Steps(int count, float dt) {
@@ -286,8 +285,8 @@ TEST_F(TweenRunnerTest, VectorsBlendPerComponent) {
     box->scale = {1.0f, 2.0f, 3.0f};
     Box* raw = box.get();
     runner.To(
-        box, [raw] { return raw->anchor; }, [raw](TweenVec2 v) { raw->anchor = v; },
-        TweenVec2{10.0f, 0.0f}, 1.0f);
+        box, [raw] { return raw->anchor; }, [raw](Vec2 v) { raw->anchor = v; }, Vec2{10.0f, 0.0f},
+        1.0f);
     ScaleTo({3.0f, 6.0f, 9.0f}, 1.0f);
     runner.Advance(0.5f);
     EXPECT_FLOAT_EQ(box->anchor.x, 5.0f);
