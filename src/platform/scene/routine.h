@@ -47,8 +47,8 @@ class Routine {
     Routine& operator=(const Routine&) = delete;
     ~Routine() { Reset(); }
 
-    bool Valid() const { return static_cast<bool>(handle_); }
-    bool Done() const { return !handle_ || handle_.done(); }
+    bool valid() const { return static_cast<bool>(handle_); }
+    bool done() const { return !handle_ || handle_.done(); }
     Handle handle() const { return handle_; }
     void Reset() {
         if (handle_) handle_.destroy();

@@ -35,7 +35,7 @@ void RoutineScheduler::End(Entry& e) {
 }
 
 RoutineId RoutineScheduler::Start(Component& owner, Routine routine) {
-    if (!routine.Valid() || !owner.gameObject().activeInHierarchy()) return 0;
+    if (!routine.valid() || !owner.gameObject().activeInHierarchy()) return 0;
     auto entry = std::make_unique<Entry>();
     entry->id = nextId_++;
     entry->owner = &owner;
@@ -52,7 +52,7 @@ RoutineId RoutineScheduler::Start(Component& owner, Routine routine) {
     e->suspendedFrame = clock_.frameCount();
     e->routine.handle().resume();
     e->running = false;
-    if (e->routine.Done() || e->dead) End(*e);
+    if (e->routine.done() || e->dead) End(*e);
     return id;
 }
 
@@ -98,7 +98,7 @@ void RoutineScheduler::Run() {
         e->suspendedFrame = frame;
         e->routine.handle().resume();
         e->running = false;
-        if (e->dead || e->routine.Done()) End(*e);
+        if (e->dead || e->routine.done()) End(*e);
     }
     DropEnded();
 }

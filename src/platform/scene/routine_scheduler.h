@@ -14,6 +14,7 @@ class Component;
 class GameObject;
 class Time;
 
+// Owns the running timed sequences of one scene; see the file comment.
 class RoutineScheduler {
   public:
     // `clock` is the scene's clock: waits are measured on its scaled time and frame count.

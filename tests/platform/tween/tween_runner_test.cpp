@@ -181,7 +181,7 @@ TEST_F(TweenRunnerTest, CompletionFollowsTheExactFinalWriteOnce) {
                                               "b=" + std::to_string(-2.0f), "b done"}));
     EXPECT_EQ(box->value, 0.3f);
     EXPECT_EQ(other->value, -2.0f);
-    EXPECT_FALSE(first.IsActive());
+    EXPECT_FALSE(first.active());
     EXPECT_EQ(runner.Count(), 0u);
 }
 
@@ -379,11 +379,11 @@ TEST_F(TweenRunnerTest, CancelFromInsideCallbacksAndSetters) {
 TEST_F(TweenRunnerTest, HandleOfEndedTweenIsInert) {
     TweenHandle old = ValueTo(1.0f, 0.0f);
     runner.Advance(0.1f);
-    EXPECT_FALSE(old.IsActive());
+    EXPECT_FALSE(old.active());
 
     TweenHandle fresh = ValueTo(2.0f, 1.0f).SetId(1);
     old.SetId(9).SetDelay(5.0f).Cancel();
-    EXPECT_TRUE(fresh.IsActive());
+    EXPECT_TRUE(fresh.active());
     EXPECT_FALSE(runner.IsTweening(9));
     runner.Advance(0.5f);
     EXPECT_FLOAT_EQ(box->value, 1.5f);
@@ -394,7 +394,7 @@ TEST_F(TweenRunnerTest, HandleOfEndedTweenIsInert) {
 
     TweenHandle none;
     none.SetEase(Ease::OutBack).Cancel();
-    EXPECT_FALSE(none.IsActive());
+    EXPECT_FALSE(none.active());
 }
 
 // After a burst the runner gives back its idle slots and makes new ones later; a handle from
@@ -412,11 +412,11 @@ TEST_F(TweenRunnerTest, HandlesFromABurstMissTweensMadeAfterItDied) {
     for (int i = 0; i < 300; ++i)
         later.push_back(ScaleTo({3.0f, 3.0f, 3.0f}, 1.0f).SetId(7));
     for (auto& old : burst) {
-        EXPECT_FALSE(old.IsActive());
+        EXPECT_FALSE(old.active());
         old.SetDelay(5.0f).Cancel();
     }
     for (const auto& fresh : later)
-        ASSERT_TRUE(fresh.IsActive());
+        ASSERT_TRUE(fresh.active());
     EXPECT_EQ(runner.Count(), 301u);
     runner.Advance(0.5f);
     EXPECT_FLOAT_EQ(box->value, 0.07f);
