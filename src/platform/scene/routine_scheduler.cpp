@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/scene/game_object.h"
+#include "platform/scene/idle_room.h"
 #include "platform/scene/time.h"
 
 namespace sl {
@@ -107,6 +108,10 @@ void RoutineScheduler::DropEnded() {
     if (!anyEnded_) return;
     anyEnded_ = false;
     std::erase_if(routines_, [](const auto& e) { return e->dead; });
+}
+
+void RoutineScheduler::GiveBackIdleRoom(bool atLoad) {
+    sl::GiveBackIdleRoom(routines_, atLoad);
 }
 
 }  // namespace sl

@@ -36,6 +36,8 @@ class RoutineScheduler {
     void Run();
     // Forgets the sequences that have ended; cheap when none has.
     void DropEnded();
+    // After the scene's compaction: gives back the room of a past burst (idle_room.h).
+    void GiveBackIdleRoom(bool atLoad);
 
     // Sequences held, including ended ones not yet dropped.
     size_t count() const { return routines_.size(); }

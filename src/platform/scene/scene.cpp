@@ -2,9 +2,9 @@
 #include "platform/scene/scene.h"
 
 #include <algorithm>
-#include <bit>
-#include <iterator>
 #include <limits>
+
+#include "platform/scene/idle_room.h"
 
 namespace sl {
 
@@ -232,24 +232,6 @@ void Scene::DestroyNow(GameObject* object) {
     ++removedSinceCompaction_;
 }
 
-namespace {
-
-// Lists keep the room of the largest burst they ever held; over a long session rare bursts of
-// labels would ratchet them up for good. After a compaction a list left at a quarter of its
-// room, or any list at a level load, gives the rest back down to the next power of two, so the
-// growth that follows takes the same steps it took the first time.
-template <typename T>
-void GiveBackIdleRoom(std::vector<T>& list, bool atLoad) {
-    const size_t room = std::bit_ceil(std::max<size_t>(list.size(), 16));
-    if (list.capacity() <= room || (!atLoad && list.size() >= list.capacity() / 4)) return;
-    std::vector<T> smaller;
-    smaller.reserve(room);
-    std::move(list.begin(), list.end(), std::back_inserter(smaller));
-    list.swap(smaller);
-}
-
-}  // namespace
-
 void Scene::Compact(bool force) {
     // Routines are few; dropping the ended ones every time keeps the scheduler's walk short.
     scheduler_.DropEnded();
@@ -267,7 +249,7 @@ void Scene::Compact(bool force) {
     GiveBackIdleRoom(components_, force);
     GiveBackIdleRoom(updating_, force);
     GiveBackIdleRoom(fixedUpdating_, force);
-    GiveBackIdleRoom(routines_, force);
+    scheduler_.GiveBackIdleRoom(force);
 }
 
 void Scene::ClearForSceneLoad() {
