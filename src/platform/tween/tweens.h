@@ -1,5 +1,5 @@
 // Tweens of scene objects' properties: local scale, world and local position, any float.
-// Each dies quietly with its object; all run on the engine's tween runner.
+// Each dies quietly with its object; all run on the current tween runner (see below).
 #pragma once
 
 #include <functional>
