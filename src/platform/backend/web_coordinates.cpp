@@ -25,7 +25,8 @@ Rect CanvasPixelsToCssRect(const Rect& p, double cssWidth, double cssHeight, int
                            int pixelHeight) {
     if (pixelWidth <= 0 || pixelHeight <= 0) return {};
     const double sx = cssWidth / pixelWidth, sy = cssHeight / pixelHeight;
-    return {static_cast<float>(p.x * sx), static_cast<float>((pixelHeight - p.y - p.height) * sy),
+    return {static_cast<float>(p.x * sx),
+            static_cast<float>((static_cast<float>(pixelHeight) - p.y - p.height) * sy),
             static_cast<float>(p.width * sx), static_cast<float>(p.height * sy)};
 }
 

@@ -49,7 +49,8 @@ inline std::string QuotedText(std::string_view text, size_t maxBytes = std::stri
 // escaped, would take it past `maxBytes`.
 inline std::string OneLineText(std::string_view text, size_t maxBytes = std::string_view::npos) {
     std::string out;
-    for (unsigned char c : text) {
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
         if (out.size() + (quoted_text::IsControl(c) ? 4 : 1) > maxBytes) {
             out += "...";
             break;

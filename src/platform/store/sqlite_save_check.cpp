@@ -199,7 +199,8 @@ std::optional<SaveInspection> CheckSchema(sqlite3* db, bool& empty) {
 // memory file a WAL database otherwise needs beside it, which a read-only folder cannot hold.
 std::string ImmutableUri(const std::string& path) {
     std::string uri = "file:";
-    for (unsigned char c : fs::absolute(path).string()) {
+    for (char ch : fs::absolute(path).string()) {
+        const auto c = static_cast<unsigned char>(ch);
         if (c == '%' || c == '?' || c == '#' || c < 0x21 || c > 0x7e) {
             char buf[4];
             std::snprintf(buf, sizeof buf, "%%%02X", c);
