@@ -34,6 +34,8 @@ class TutorialHandlerUI : public sl::Component {
     void OnTutorialCompleted();
 
     void Start() override;
+    // Keeps the hand beside the present step's button, in the units of the canvas whose
+    // rectangle SetCanvasRectTransform handed over.
     void Update() override;
 
   private:
