@@ -16,7 +16,3 @@ void MainCamera::MoveToCoffeeMachine() {
 void MainCamera::Awake() {
     gameObject().SetTag(kMainCameraTag);
 }
-
-void MainCamera::OnDestroy() {
-    if (gameObject().CompareTag(kMainCameraTag)) gameObject().SetTag("Untagged");
-}

@@ -10,5 +10,4 @@ class MainCamera : public Singleton<MainCamera> {
 
     // Tags the object as the main camera, so that the widgets find it without this type.
     void Awake() override;
-    void OnDestroy() override;
 };
