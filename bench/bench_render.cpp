@@ -13,12 +13,12 @@
 #include <memory>
 #include <string>
 
-#include "../tests/platform/render/gl_window.h"
+#include "../tests/platform/render_gles/gl_window.h"
 #include "alloc_counter.h"
 #include "platform/engine/engine.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/render/renderer.h"
+#include "platform/render_gles/renderer.h"
 #include "platform/scene/game_object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"

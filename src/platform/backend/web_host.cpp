@@ -29,7 +29,7 @@ void WebHaptics::MediumImpact() {
 #include <cstdlib>
 #include <utility>
 
-#include "platform/audio/openal_device.h"
+#include "platform/audio_openal/openal_device.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/scene/log.h"

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "platform/backend/web_host.h"
-#include "platform/render/renderer.h"
+#include "platform/render_gles/renderer.h"
 
 extern "C" {
 void sl_page_install_hooks(const char* canvasSelector);
