@@ -164,7 +164,8 @@ bool RunWeb(std::unique_ptr<Engine> engine, WebOptions options) {
 
 }  // namespace sl
 
-// The page's way in: called by the listeners that sl_page_install_hooks adds.
+// The page's way in: called by the listeners that sl_page_install_hooks adds and by
+// window.shatterloop. The probes' own work is in web_probes.cpp.
 extern "C" {
 
 // kind: 0 down, 1 up, 2 move, 3 cancelled (the system took the touch).
@@ -226,6 +227,32 @@ EMSCRIPTEN_KEEPALIVE void sl_web_context_lost(int lost) {
         }
         if (!gHost->StartRenderer()) Log::Error("web host: the renderer cannot restart");
     }
+}
+
+// Read through window.shatterloop: JSON, or "" for nothing to tell.
+
+EMSCRIPTEN_KEEPALIVE const char* sl_web_state() {
+    using namespace sl;
+    if (!gHost) return "";
+    return gHost->Reply(gHost->options.stateJson ? gHost->options.stateJson() : "{}");
+}
+
+EMSCRIPTEN_KEEPALIVE const char* sl_web_stats() {
+    using namespace sl;
+    if (!gHost) return "";
+    return gHost->Reply(gHost->StatsJson());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* sl_web_widget_rect(const char* name) {
+    using namespace sl;
+    if (!gHost || !name) return "";
+    return gHost->Reply(gHost->WidgetRectJson(name));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* sl_web_object_point(const char* name) {
+    using namespace sl;
+    if (!gHost || !name) return "";
+    return gHost->Reply(gHost->ObjectPointJson(name));
 }
 
 }  // extern "C"

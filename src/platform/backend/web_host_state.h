@@ -1,6 +1,6 @@
-// What the web host's two halves share: its state, kept by the frame loop (web_host.cpp) and read
-// by the page's probes (web_probes.cpp), and the page's own functions, which web/web_host.js
-// defines. Emscripten only; not part of the host's contract.
+// What the web host's two files share: its state, kept by the frame loop and the page's way in
+// (web_host.cpp) and read by the probes (web_probes.cpp), and the page's own functions, which
+// web/web_host.js defines. Emscripten only; not part of the host's contract.
 #pragma once
 
 #ifdef __EMSCRIPTEN__
@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/backend/web_host.h"
 #include "platform/render_gles/renderer.h"
@@ -52,12 +53,21 @@ struct WebHost {
     bool StartRenderer();
     void Frame();
 
-    // For the probes.
+    // The probes (web_probes.cpp): JSON for window.shatterloop, "" for nothing to tell.
     std::string StatsJson();
+    // The named widget's bounds on the page in CSS pixels.
+    std::string WidgetRectJson(const std::string& name);
+    // The named object's centre on the page in CSS pixels.
+    std::string ObjectPointJson(const std::string& name);
     // The named object's bounds on screen, for a widget; nullopt for anything else.
     std::optional<Rect> WidgetPixels(const std::string& name);
     Rect ToCss(const Rect& pixels);
-    const char* Reply(std::string text);
+
+    // Keeps `text` until the next reply, for the page to copy.
+    const char* Reply(std::string text) {
+        reply = std::move(text);
+        return reply.c_str();
+    }
 };
 
 // The page's one host, made by RunWeb; null before.

@@ -1,13 +1,11 @@
-// What window.shatterloop tells the page's scripts, tests and bug reports: the game's state as
-// the app words it, the frame figures, and where a widget or an object is on the page.
+// What window.shatterloop works out for the page's scripts, tests and bug reports: the frame
+// figures, and where a widget or an object is on the page. Its calls come in through web_host.cpp.
 #ifdef __EMSCRIPTEN__
 
-#include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
-#include <utility>
 
 #include "platform/backend/web_host_state.h"
 #include "platform/engine/engine.h"
@@ -63,57 +61,28 @@ Rect WebHost::ToCss(const Rect& pixels) {
     return CanvasPixelsToCssRect(pixels, cssW, cssH, size.width, size.height);
 }
 
-const char* WebHost::Reply(std::string text) {
-    reply = std::move(text);
-    return reply.c_str();
-}
-
-}  // namespace sl
-
-// Called through window.shatterloop; each returns JSON, or "" for nothing to tell.
-extern "C" {
-
-EMSCRIPTEN_KEEPALIVE const char* sl_web_state() {
-    using namespace sl;
-    if (!gHost) return "";
-    return gHost->Reply(gHost->options.stateJson ? gHost->options.stateJson() : "{}");
-}
-
-EMSCRIPTEN_KEEPALIVE const char* sl_web_stats() {
-    using namespace sl;
-    if (!gHost) return "";
-    return gHost->Reply(gHost->StatsJson());
-}
-
-EMSCRIPTEN_KEEPALIVE const char* sl_web_widget_rect(const char* name) {
-    using namespace sl;
-    if (!gHost || !name) return "";
-    std::optional<Rect> px = gHost->WidgetPixels(name);
+std::string WebHost::WidgetRectJson(const std::string& name) {
+    std::optional<Rect> px = WidgetPixels(name);
     if (!px) return "";
-    Rect css = gHost->ToCss(*px);
-    return gHost->Reply(
-        json{{"x", css.x}, {"y", css.y}, {"width", css.width}, {"height", css.height}}.dump());
+    Rect css = ToCss(*px);
+    return json{{"x", css.x}, {"y", css.y}, {"width", css.width}, {"height", css.height}}.dump();
 }
 
-// A named object's centre on screen in CSS pixels: a widget's middle, or a world object's
-// position through the first camera.
-EMSCRIPTEN_KEEPALIVE const char* sl_web_object_point(const char* name) {
-    using namespace sl;
-    if (!gHost || !name) return "";
-    if (std::optional<Rect> px = gHost->WidgetPixels(name)) {
-        Rect css = gHost->ToCss(*px);
-        return gHost->Reply(
-            json{{"x", css.x + css.width / 2}, {"y", css.y + css.height / 2}}.dump());
+// A widget's middle, or a world object's position through the first camera.
+std::string WebHost::ObjectPointJson(const std::string& name) {
+    if (std::optional<Rect> px = WidgetPixels(name)) {
+        Rect css = ToCss(*px);
+        return json{{"x", css.x + css.width / 2}, {"y", css.y + css.height / 2}}.dump();
     }
-    Scene& scene = gHost->engine->scene();
+    Scene& scene = engine->scene();
     GameObject* o = scene.FindObject(name);
     auto* camera = scene.FindObjectOfType<Camera>();
     if (!o || !camera) return "";
     Vec3 v = camera->WorldToViewportPoint(o->transform().position());
-    Rect css = gHost->ToCss({v.x * gHost->size.width, v.y * gHost->size.height, 0, 0});
-    return gHost->Reply(json{{"x", css.x}, {"y", css.y}}.dump());
+    Rect css = ToCss({v.x * size.width, v.y * size.height, 0, 0});
+    return json{{"x", css.x}, {"y", css.y}}.dump();
 }
 
-}  // extern "C"
+}  // namespace sl
 
 #endif  // __EMSCRIPTEN__
