@@ -84,7 +84,7 @@ void BuildScene(Scene& s, int balls) {
         w->transform().SetLocalScale(i == 2 ? Vec3{9.4f, 0.6f, 0.2f} : Vec3{0.2f, 0.6f, 11.6f});
         w->AddComponent<MeshRenderer>(MeshKind::Block)
             ->material()
-            .SetColor("_BaseColor", {0.2f, 0.24f, 0.42f, 1});
+            .SetColor(sl::prop::kBaseColor, {0.2f, 0.24f, 0.42f, 1});
     }
     for (int row = 0; row < 10; ++row) {
         for (int col = 0; col < 10; ++col) {
@@ -92,9 +92,9 @@ void BuildScene(Scene& s, int balls) {
             b->transform().SetPosition({(col - 4.5f) * 0.8f, 0, 5 - row * 0.8f});
             b->transform().SetLocalScale({0.74f, 0.5f, 0.74f});
             Material& m = b->AddComponent<MeshRenderer>(MeshKind::Block)->material();
-            m.SetColor("_Color", {1, 0.6f, 0.3f, 1});
-            m.SetFloat("_VertexColorAlpha", (row + col) % 2);
-            m.SetTextureOffset("_MainTex", {0.166f * ((row * col) % 6), 0});
+            m.SetColor(sl::prop::kColor, {1, 0.6f, 0.3f, 1});
+            m.SetFloat(sl::prop::kVertexColorAlpha, (row + col) % 2);
+            m.SetTextureOffset(sl::prop::kMainTex, {0.166f * ((row * col) % 6), 0});
             GameObject* label = s.CreateObject("Label", &b->transform());
             label->transform().SetLocalScale({0.01f, 0.01f, 0.01f});
             auto* t = label->AddComponent<Text>();
@@ -113,7 +113,7 @@ void BuildScene(Scene& s, int balls) {
         b->AddComponent<BallBody>();
         b->AddComponent<MeshRenderer>(MeshKind::Ball)
             ->material()
-            .SetColor("_Color", {1, 0.82f, 0.25f, 1});
+            .SetColor(sl::prop::kColor, {1, 0.82f, 0.25f, 1});
     }
     GameObject* canvasObj = s.CreateObject("Canvas");
     canvasObj->AddComponent<Canvas>();
@@ -133,7 +133,7 @@ void BuildScene(Scene& s, int balls) {
     const char* titles[] = {"ADD", "POWER", "INCOME"};
     for (int i = 0; i < 3; ++i) {
         RectTransform* b = Widget(s, c, {0.5f, 0}, {-345.f + 345.f * i, 150}, {320, 190});
-        b->gameObject().AddComponent<Image>()->material().SetFloat("_Factor", i == 2);
+        b->gameObject().AddComponent<Image>()->material().SetFloat(sl::prop::kFactor, i == 2);
         AddText(Widget(s, &b->transform(), {0.5f, 0.5f}, {0, 42}, {300, 60}), titles[i], 50);
         AddText(Widget(s, &b->transform(), {0.5f, 0.5f}, {30, -30}, {140, 60}), "1.2K", 46);
         Widget(s, &b->transform(), {0.5f, 0.5f}, {-62, -30}, {54, 54})

@@ -153,8 +153,8 @@ void BuildWalls(sl::Scene& scene, Color wall) {
         o->transform().SetLocalPosition(w.pos);
         o->transform().SetLocalScale(w.size);
         auto* mr = o->AddComponent<sl::MeshRenderer>(sl::MeshKind::Block);
-        mr->material().SetColor("_Color", wall);
-        mr->material().SetColor("_BaseColor", wall);
+        mr->material().SetColor(sl::prop::kColor, wall);
+        mr->material().SetColor(sl::prop::kBaseColor, wall);
         o->AddComponent<sl::BoxCollider>();
     }
 }
@@ -165,7 +165,7 @@ sl::Template BallTemplate(Color ballColor) {
         root.SetTag("Ball");
         root.transform().SetLocalScale({kBallDiameter, kBallDiameter, kBallDiameter});
         auto* mesh = root.AddComponent<sl::MeshRenderer>(sl::MeshKind::Ball);
-        mesh->material().SetColor("_Color", ballColor);
+        mesh->material().SetColor(sl::prop::kColor, ballColor);
         auto* body = root.AddComponent<sl::SphereBody>();
         body->radius = kBallDiameter / 2;
         GameObject* label = Child(scene, &root, "LevelText");
@@ -201,9 +201,9 @@ sl::Template BrickTemplate() {
     return sl::Template("Brick", [](GameObject& root) {
         root.SetTag("Brick");
         auto* mr = root.AddComponent<sl::MeshRenderer>(sl::MeshKind::Block);
-        mr->material().SetColor("_Color", {1, 1, 1, 1});
-        mr->material().SetFloat("_VertexColorAlpha", 0);
-        mr->material().SetTextureOffset("_MainTex", {0, 0});
+        mr->material().SetColor(sl::prop::kColor, {1, 1, 1, 1});
+        mr->material().SetFloat(sl::prop::kVertexColorAlpha, 0);
+        mr->material().SetTextureOffset(sl::prop::kMainTex, {0, 0});
         root.AddComponent<sl::BoxCollider>();
         root.AddComponent<Brick>();
     });
@@ -307,7 +307,7 @@ UpgradeButton* BuildUpgradeButton(sl::Scene& scene, GameObject* parent, const st
     auto* img = o->AddComponent<sl::Image>();
     img->sprite = "rounded";
     img->color = color;
-    img->material().SetFloat("_Factor", 0);
+    img->material().SetFloat(sl::prop::kFactor, 0);
     o->AddComponent<sl::Button>();
     Label(scene, o, "Title", {0.5f, 1}, {0, -42}, {300, 58}, title, 44, kTextLight);
     // One line that says what the upgrade does, for a player who has not tried it yet.

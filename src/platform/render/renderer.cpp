@@ -50,12 +50,6 @@ namespace {
 
 constexpr int kAtlasSize = 1024;
 
-// Material property names, made once: the lookups run for every block every frame.
-const std::string kColor = "_Color";
-const std::string kBaseColor = "_BaseColor";
-const std::string kVertexColorAlpha = "_VertexColorAlpha";
-const std::string kMainTex = "_MainTex";
-
 // Scene::RootObjects returns a fresh vector; a scene that can fill the caller's vector spares
 // the renderer that allocation every frame.
 template <class S>
@@ -405,11 +399,11 @@ void Renderer::Impl::AddBlock(MeshRenderer& mr) {
     if (ex <= 1e-5f || ez <= 1e-5f) return;
 
     const Material& mat = mr.material();
-    const Color tint = mat.GetColor(kColor, {1, 1, 1, 1});
-    const float damage = std::clamp(mat.GetFloat(kVertexColorAlpha, 0.f), 0.f, 1.f);
+    const Color tint = mat.GetColor(prop::kColor, {1, 1, 1, 1});
+    const float damage = std::clamp(mat.GetFloat(prop::kVertexColorAlpha, 0.f), 0.f, 1.f);
     Color intact;
-    if (mat.HasProperty(kBaseColor)) {
-        intact = mat.GetColor(kBaseColor);
+    if (mat.HasProperty(prop::kBaseColor)) {
+        intact = mat.GetColor(prop::kBaseColor);
     } else {
         float vy = 0.5f;
         float w = 1;
@@ -420,7 +414,7 @@ void Renderer::Impl::AddBlock(MeshRenderer& mr) {
     // The intact look is the block's own colour; damage blends over to the plain tint.
     Color base = Lerp(intact, {1, 1, 1, intact.a}, damage);
     Color face{base.r * tint.r, base.g * tint.g, base.b * tint.b, base.a * tint.a};
-    const int stage = CrackStrip::StageForOffset(mat.GetTextureOffset(kMainTex).x);
+    const int stage = CrackStrip::StageForOffset(mat.GetTextureOffset(prop::kMainTex).x);
     blocks.Add({cx, cz, cy + ey, cy - ey, ex, ez, face, stage, damage});
 }
 
@@ -428,7 +422,7 @@ void Renderer::Impl::AddBall(MeshRenderer& mr) {
     const Transform& t = mr.transform();
     const float radius = 0.5f * std::fabs(t.lossyScale().x);
     if (radius <= 1e-5f) return;
-    balls.Add({t.position(), radius, mr.material().GetColor(kColor, {1, 1, 1, 1})});
+    balls.Add({t.position(), radius, mr.material().GetColor(prop::kColor, {1, 1, 1, 1})});
 }
 
 void Renderer::Impl::AddWorldText(const Text& text) {

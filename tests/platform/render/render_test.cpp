@@ -132,9 +132,9 @@ TEST_F(RenderTest, BrickLookFollowsItsMaterial) {
     sl::MeshRenderer* brick = MakeMesh(sl::MeshKind::Block, at, {2.4f, 0.5f, 2.4f});
     sl::Material& m = brick->material();
     auto reset = [&] {
-        m.SetColor("_Color", {1, 1, 1, 1});
-        m.SetFloat("_VertexColorAlpha", 0);
-        m.SetTextureOffset("_MainTex", {0, 0});
+        m.SetColor(sl::prop::kColor, {1, 1, 1, 1});
+        m.SetFloat(sl::prop::kVertexColorAlpha, 0);
+        m.SetTextureOffset(sl::prop::kMainTex, {0, 0});
     };
     reset();
     Draw();
@@ -151,7 +151,7 @@ TEST_F(RenderTest, BrickLookFollowsItsMaterial) {
     const Case cases[] = {
         {"tint",
          [&] {
-             m.SetColor("_Color", {1, 0.15f, 0.15f, 1});
+             m.SetColor(sl::prop::kColor, {1, 0.15f, 0.15f, 1});
          },
          [&](const Px& p, double) {
              EXPECT_GT(p[0], p[1] + 60);
@@ -159,8 +159,8 @@ TEST_F(RenderTest, BrickLookFollowsItsMaterial) {
          }},
         {"damaged",
          [&] {
-             m.SetColor("_Color", {0.2f, 0.9f, 0.3f, 1});
-             m.SetFloat("_VertexColorAlpha", 1);
+             m.SetColor(sl::prop::kColor, {0.2f, 0.9f, 0.3f, 1});
+             m.SetFloat(sl::prop::kVertexColorAlpha, 1);
          },
          [&](const Px& p, double) {
              // Fully damaged, the face is the tint itself.
@@ -169,7 +169,7 @@ TEST_F(RenderTest, BrickLookFollowsItsMaterial) {
          }},
         {"cracked",
          [&] {
-             m.SetTextureOffset("_MainTex", {4 * 0.166f, 0});
+             m.SetTextureOffset(sl::prop::kMainTex, {4 * 0.166f, 0});
          },
          [&](const Px&, double mean) { EXPECT_LT(mean, intactLuma - 3); }},
     };
@@ -183,10 +183,10 @@ TEST_F(RenderTest, BrickLookFollowsItsMaterial) {
 
     // Damage changes the look even when the tint stays the same.
     reset();
-    m.SetColor("_Color", {0.2f, 0.9f, 0.3f, 1});
+    m.SetColor(sl::prop::kColor, {0.2f, 0.9f, 0.3f, 1});
     Draw();
     const Px tintedIntact = PixelAt(*cam, at);
-    m.SetFloat("_VertexColorAlpha", 1);
+    m.SetFloat(sl::prop::kVertexColorAlpha, 1);
     Draw();
     const Px tintedDamaged = PixelAt(*cam, at);
     int diff = 0;
@@ -200,7 +200,7 @@ TEST_F(RenderTest, BallIsDrawnInItsColourWhereTheCameraSeesIt) {
     const Vec3 at{-1.5f, 0, -2};
     MakeMesh(sl::MeshKind::Ball, at, {1.2f, 1.2f, 1.2f})
         ->material()
-        .SetColor("_Color", {0.2f, 0.4f, 1, 1});
+        .SetColor(sl::prop::kColor, {0.2f, 0.4f, 1, 1});
     Draw();
     const Px p = PixelAt(*cam, at);
     EXPECT_GT(p[2], p[0] + 60);
@@ -214,10 +214,10 @@ TEST_F(RenderTest, GreyedOutButtonImageIsDarkerAndLessSaturated) {
     auto* img = rt->gameObject().AddComponent<sl::Image>();
     img->sprite = "rounded";
     img->color = {0.2f, 0.8f, 0.3f, 1};
-    img->material().SetFloat("_Factor", 0);
+    img->material().SetFloat(sl::prop::kFactor, 0);
     Draw();
     const Px usable = PixelAt(*canvas, {540, 960});
-    img->material().SetFloat("_Factor", 1);
+    img->material().SetFloat(sl::prop::kFactor, 1);
     Draw();
     const Px greyed = PixelAt(*canvas, {540, 960});
     EXPECT_LT(Luma(greyed), Luma(usable) - 20);
@@ -462,7 +462,9 @@ TEST_P(IndexWidthTest, EveryBallOfAHugeBatchIsDrawn) {
     for (int i = 0; i < 8999; ++i)
         MakeMesh(sl::MeshKind::Ball, {100, 0, 100}, {0.2f, 0.2f, 0.2f});
     const Vec3 at{1, 0, 1};
-    MakeMesh(sl::MeshKind::Ball, at, {1, 1, 1})->material().SetColor("_Color", {1, 0.1f, 0.1f, 1});
+    MakeMesh(sl::MeshKind::Ball, at, {1, 1, 1})
+        ->material()
+        .SetColor(sl::prop::kColor, {1, 0.1f, 0.1f, 1});
     Draw();
     const Px p = PixelAt(*cam, at);
     EXPECT_GT(p[0], p[1] + 60);
