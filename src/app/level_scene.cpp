@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "app/autoplayer.h"
+#include "art/sounds.h"
 #include "core/game_controller.h"
 #include "core/game_states.h"
 #include "core/startup_services.h"
@@ -16,7 +17,6 @@
 #include "hud/main_canvas.h"
 #include "hud/safe_column.h"
 #include "hud/settings_panel.h"
-#include "platform/audio/synth.h"
 #include "platform/physics/physics_bridge.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
@@ -667,7 +667,7 @@ void BuildCanvas(sl::Scene& scene, const LevelData& level, const GameClips& clip
 }  // namespace
 
 GameClips MakeGameClips() {
-    return {sl::SynthBallBrickHit(), sl::SynthBrickBreak(), sl::SynthNewBall(), sl::SynthClick()};
+    return {SynthBallBrickHit(), SynthBrickBreak(), SynthNewBall(), SynthClick()};
 }
 
 void BuildLevelScene(sl::Scene& scene, const LevelData& level, const GameClips& clips,
