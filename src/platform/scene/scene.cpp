@@ -2,6 +2,8 @@
 #include "platform/scene/scene.h"
 
 #include <algorithm>
+#include <bit>
+#include <iterator>
 #include <limits>
 
 #include "platform/engine/engine.h"
@@ -327,6 +329,24 @@ void Scene::DestroyNow(GameObject* object) {
     ++removedSinceCompaction_;
 }
 
+namespace {
+
+// Lists keep the room of the largest burst they ever held; over a long session rare bursts of
+// labels would ratchet them up for good. After a compaction a list left at a quarter of its
+// room, or any list at a level load, gives the rest back down to the next power of two, so the
+// growth that follows takes the same steps it took the first time.
+template <typename T>
+void GiveBackIdleRoom(std::vector<T>& list, bool atLoad) {
+    const size_t room = std::bit_ceil(std::max<size_t>(list.size(), 16));
+    if (list.capacity() <= room || (!atLoad && list.size() >= list.capacity() / 4)) return;
+    std::vector<T> smaller;
+    smaller.reserve(room);
+    std::move(list.begin(), list.end(), std::back_inserter(smaller));
+    list.swap(smaller);
+}
+
+}  // namespace
+
 void Scene::Compact(bool force) {
     if (!needsCompaction_) return;
     if (!force && removedSinceCompaction_ < std::max<size_t>(256, objects_.size() / 8)) {
@@ -343,6 +363,11 @@ void Scene::Compact(bool force) {
     std::erase_if(routines_, [](const auto& e) { return e->dead; });
     // Deleting the objects expires every handle to them and to their components.
     std::erase_if(objects_, [](const auto& o) { return o->destroyed_; });
+    GiveBackIdleRoom(objects_, force);
+    GiveBackIdleRoom(components_, force);
+    GiveBackIdleRoom(updating_, force);
+    GiveBackIdleRoom(fixedUpdating_, force);
+    GiveBackIdleRoom(routines_, force);
 }
 
 void Scene::ClearForSceneLoad() {
