@@ -17,6 +17,7 @@
 #include <string>
 
 #include "../tests/platform/render/gl_window.h"
+#include "art/game_art.h"
 #include "platform/engine/engine.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
@@ -82,7 +83,7 @@ void BuildScene(Scene& s, int balls) {
         GameObject* w = s.CreateObject("Wall");
         w->transform().SetPosition({i == 0 ? -4.6f : i == 1 ? 4.6f : 0, 0, i == 2 ? 6.3f : 0.6f});
         w->transform().SetLocalScale(i == 2 ? Vec3{9.4f, 0.6f, 0.2f} : Vec3{0.2f, 0.6f, 11.6f});
-        w->AddComponent<MeshRenderer>(MeshKind::Block)
+        w->AddComponent<MeshRenderer>(MeshKind::Box)
             ->material()
             .SetColor(sl::prop::kBaseColor, {0.2f, 0.24f, 0.42f, 1});
     }
@@ -91,7 +92,7 @@ void BuildScene(Scene& s, int balls) {
             GameObject* b = s.CreateObject("Brick");
             b->transform().SetPosition({(col - 4.5f) * 0.8f, 0, 5 - row * 0.8f});
             b->transform().SetLocalScale({0.74f, 0.5f, 0.74f});
-            Material& m = b->AddComponent<MeshRenderer>(MeshKind::Block)->material();
+            Material& m = b->AddComponent<MeshRenderer>(MeshKind::Box)->material();
             m.SetColor(sl::prop::kColor, {1, 0.6f, 0.3f, 1});
             m.SetFloat(sl::prop::kVertexColorAlpha, (row + col) % 2);
             m.SetTextureOffset(sl::prop::kMainTex, {0.166f * ((row * col) % 6), 0});
@@ -111,7 +112,7 @@ void BuildScene(Scene& s, int balls) {
         b->AddComponent<BallBehaviour>();
         b->AddComponent<BallCollider>();
         b->AddComponent<BallBody>();
-        b->AddComponent<MeshRenderer>(MeshKind::Ball)
+        b->AddComponent<MeshRenderer>(MeshKind::Sphere)
             ->material()
             .SetColor(sl::prop::kColor, {1, 0.82f, 0.25f, 1});
     }
@@ -170,7 +171,9 @@ void RunFrames(benchmark::State& state, bool finish) {
     {
         Engine engine;
         BuildScene(engine.scene(), balls);
-        Renderer renderer;
+        RendererOptions options;
+        options.art = MakeGameArt();
+        Renderer renderer(options);
         if (!renderer.Init()) {
             state.SkipWithError("renderer failed to start");
             return;
@@ -194,7 +197,7 @@ void RunFrames(benchmark::State& state, bool finish) {
         state.counters["allocs_per_frame"] =
             static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
         state.counters["prepare_ms"] = prepareMs / static_cast<double>(frames);
-        state.counters["bricks+walls"] = st.blocks;
+        state.counters["bricks+walls"] = st.boxes;
         state.counters["glyphs"] = st.glyphs;
         engine.Shutdown();
     }

@@ -126,6 +126,7 @@ void ApplyCursor(HostState& s) {
 int RunWindow(Engine& engine, GLFWwindow* window, const DesktopOptions& opts) {
     RendererOptions ro;
     ro.fontPath = opts.fontPath;
+    ro.art = opts.art;
     Renderer renderer(ro);
     if (!renderer.Init()) {
         Log::Error("shatterloop: the renderer cannot start on this OpenGL ES context");

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/input/input.h"
+#include "platform/render/render_art.h"
 #include "platform/scene/math.h"
 
 namespace sl {
@@ -21,6 +22,7 @@ struct DesktopOptions {
     std::optional<std::string> screenshotPath;
     std::string title = "Shatterloop";
     std::string fontPath;  // empty for the renderer's default
+    RenderArt art;         // the sprites, box faces and box palette the renderer draws with
 };
 
 // RunDesktop's result when there is no display to open a window on.

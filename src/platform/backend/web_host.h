@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/render/render_art.h"
 #include "platform/scene/math.h"
 #include "platform/services/services.h"
 #include "platform/ui/rect_transform.h"
@@ -18,6 +19,7 @@ class Engine;
 struct WebOptions {
     std::string canvasSelector = "#canvas";
     std::string fontPath;  // empty for the renderer's default
+    RenderArt art;         // the sprites, box faces and box palette the renderer draws with
     // The JSON that window.shatterloop.state() hands the page: what the game holds is the
     // app's to say. Empty for "{}".
     std::function<std::string()> stateJson;

@@ -1,4 +1,4 @@
-// The renderer against a real GLES2 context: what lands in the framebuffer for bricks, balls,
+// The renderer against a real GLES2 context: what lands in the framebuffer for boxes, spheres,
 // canvas images and texts, and how few draw calls it takes. Skipped without a display.
 #include "platform/render/renderer.h"
 
@@ -74,7 +74,7 @@ class RenderTest : public ::testing::Test {
         return cam;
     }
     sl::MeshRenderer* MakeMesh(sl::MeshKind kind, Vec3 pos, Vec3 scale) {
-        sl::GameObject* o = scene.CreateObject(kind == sl::MeshKind::Block ? "Brick" : "Ball");
+        sl::GameObject* o = scene.CreateObject(kind == sl::MeshKind::Box ? "Box" : "Sphere");
         o->transform().SetPosition(pos);
         o->transform().SetLocalScale(scale);
         return o->AddComponent<sl::MeshRenderer>(kind);
@@ -126,86 +126,74 @@ class RenderTest : public ::testing::Test {
 
 sltest::GlWindow* RenderTest::window_ = nullptr;
 
-TEST_F(RenderTest, BrickLookFollowsItsMaterial) {
+// A box's look comes from its material and the art the renderer was given: the palette for a box
+// without a base colour, the face strip's cell by the texture offset, the tint and the blend.
+TEST_F(RenderTest, BoxLookFollowsItsMaterialAndTheArt) {
+    options_.art.boxPalette = [](float, Vec3) { return Color{0.1f, 0.2f, 0.9f, 1}; };
+    options_.art.boxFaces.cells = 2;
+    options_.art.boxFaces.offsetPerCell = 0.5f;
+    options_.art.boxFaces.paint = [] {
+        // Cell 1 is marked dark all over; cell 0 is clear.
+        sl::AtlasImage img(sl::BoxFaceStrip::kCell * sl::BoxFaceStrip::kCells,
+                           sl::BoxFaceStrip::kCell);
+        for (int y = 0; y < sl::BoxFaceStrip::kCell; ++y) {
+            for (int x = sl::BoxFaceStrip::kCell; x < 2 * sl::BoxFaceStrip::kCell; ++x)
+                img.Set(x, y, 0, 0, 0, 1);
+        }
+        return img;
+    };
+    renderer_ = std::make_unique<sl::Renderer>(options_);
+    ASSERT_TRUE(renderer_->Init());
     sl::Camera* cam = MakeCamera();
     const Vec3 at{1.2f, 0, 1.5f};
-    sl::MeshRenderer* brick = MakeMesh(sl::MeshKind::Block, at, {2.4f, 0.5f, 2.4f});
-    sl::Material& m = brick->material();
-    auto reset = [&] {
-        m.SetColor(sl::prop::kColor, {1, 1, 1, 1});
-        m.SetFloat(sl::prop::kVertexColorAlpha, 0);
-        m.SetTextureOffset(sl::prop::kMainTex, {0, 0});
-    };
-    reset();
-    Draw();
-    const Px intact = PixelAt(*cam, at);
-    const double intactLuma = MeanLuma(*cam, at, 12);
-    // The brick is drawn where the camera projects it, and not far from it.
-    EXPECT_GT(std::abs(Luma(intact) - Luma(PixelAt(*cam, {-3, 0, -6}))), 60);
-
+    sl::Material& m = MakeMesh(sl::MeshKind::Box, at, {2.4f, 0.5f, 2.4f})->material();
     struct Case {
         const char* name;
         std::function<void()> change;
-        std::function<void(const Px&, double meanLuma)> check;
+        std::function<void(const Px&)> check;
     };
     const Case cases[] = {
-        {"tint",
+        {"palette", [] {}, [](const Px& p) { EXPECT_GT(p[2], p[0] + 100); }},
+        {"base colour",
          [&] {
-             m.SetColor(sl::prop::kColor, {1, 0.15f, 0.15f, 1});
+             m.SetColor(sl::prop::kBaseColor, {0.9f, 0.8f, 0.1f, 1});
          },
-         [&](const Px& p, double) {
-             EXPECT_GT(p[0], p[1] + 60);
-             EXPECT_GT(p[0], p[2] + 60);
-         }},
-        {"damaged",
+         [](const Px& p) { EXPECT_GT(p[0], p[2] + 100); }},
+        {"blended to the tint",
          [&] {
              m.SetColor(sl::prop::kColor, {0.2f, 0.9f, 0.3f, 1});
              m.SetFloat(sl::prop::kVertexColorAlpha, 1);
          },
-         [&](const Px& p, double) {
-             // Fully damaged, the face is the tint itself.
+         [](const Px& p) {
              EXPECT_GT(p[1], p[0] + 60);
              EXPECT_GT(p[1], p[2] + 40);
          }},
-        {"cracked",
+        {"marked cell",
          [&] {
-             m.SetTextureOffset(sl::prop::kMainTex, {4 * 0.166f, 0});
+             m.SetTextureOffset(sl::prop::kMainTex, {0.5f, 0});
          },
-         [&](const Px&, double mean) { EXPECT_LT(mean, intactLuma - 3); }},
+         [](const Px& p) { EXPECT_LT(Luma(p), 40); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        reset();
+        m = sl::Material();
         c.change();
         Draw();
-        c.check(PixelAt(*cam, at), MeanLuma(*cam, at, 12));
+        c.check(PixelAt(*cam, at));
     }
-
-    // Damage changes the look even when the tint stays the same.
-    reset();
-    m.SetColor(sl::prop::kColor, {0.2f, 0.9f, 0.3f, 1});
-    Draw();
-    const Px tintedIntact = PixelAt(*cam, at);
-    m.SetFloat(sl::prop::kVertexColorAlpha, 1);
-    Draw();
-    const Px tintedDamaged = PixelAt(*cam, at);
-    int diff = 0;
-    for (int k = 0; k < 3; ++k)
-        diff = std::max(diff, std::abs(tintedIntact[k] - tintedDamaged[k]));
-    EXPECT_GT(diff, 20);
 }
 
-TEST_F(RenderTest, BallIsDrawnInItsColourWhereTheCameraSeesIt) {
+TEST_F(RenderTest, SphereIsDrawnInItsColourWhereTheCameraSeesIt) {
     sl::Camera* cam = MakeCamera();
     const Vec3 at{-1.5f, 0, -2};
-    MakeMesh(sl::MeshKind::Ball, at, {1.2f, 1.2f, 1.2f})
+    MakeMesh(sl::MeshKind::Sphere, at, {1.2f, 1.2f, 1.2f})
         ->material()
         .SetColor(sl::prop::kColor, {0.2f, 0.4f, 1, 1});
     Draw();
     const Px p = PixelAt(*cam, at);
     EXPECT_GT(p[2], p[0] + 60);
     EXPECT_GT(p[2], p[1] + 30);
-    EXPECT_EQ(renderer_->stats().balls, 1);
+    EXPECT_EQ(renderer_->stats().spheres, 1);
 }
 
 TEST_F(RenderTest, GreyedOutButtonImageIsDarkerAndLessSaturated) {
@@ -363,20 +351,20 @@ TEST_F(RenderTest, DrawCallsDoNotGrowWithTheScene) {
             ->gameObject()
             .AddComponent<sl::Image>();
     };
-    MakeMesh(sl::MeshKind::Block, {0, 0, 0}, {0.5f, 0.5f, 0.5f});
-    MakeMesh(sl::MeshKind::Ball, {0, 0, -3}, {0.3f, 0.3f, 0.3f});
+    MakeMesh(sl::MeshKind::Box, {0, 0, 0}, {0.5f, 0.5f, 0.5f});
+    MakeMesh(sl::MeshKind::Sphere, {0, 0, -3}, {0.3f, 0.3f, 0.3f});
     image(100);
     Draw();
     const int small = renderer_->stats().drawCalls;
     for (int i = 0; i < 200; ++i)
-        MakeMesh(sl::MeshKind::Block, {-4 + 0.04f * i, 0, 2}, {0.3f, 0.5f, 0.3f});
+        MakeMesh(sl::MeshKind::Box, {-4 + 0.04f * i, 0, 2}, {0.3f, 0.5f, 0.3f});
     for (int i = 0; i < 300; ++i)
-        MakeMesh(sl::MeshKind::Ball, {-4 + 0.03f * i, 0, -2}, {0.2f, 0.2f, 0.2f});
+        MakeMesh(sl::MeshKind::Sphere, {-4 + 0.03f * i, 0, -2}, {0.2f, 0.2f, 0.2f});
     for (int i = 0; i < 20; ++i)
         image(100 + 40.f * i);
     Draw();
-    EXPECT_EQ(renderer_->stats().blocks, 201);
-    EXPECT_EQ(renderer_->stats().balls, 301);
+    EXPECT_EQ(renderer_->stats().boxes, 201);
+    EXPECT_EQ(renderer_->stats().spheres, 301);
     EXPECT_EQ(renderer_->stats().drawCalls, small);
     EXPECT_LE(small, 4);
 }
@@ -384,14 +372,14 @@ TEST_F(RenderTest, DrawCallsDoNotGrowWithTheScene) {
 // Inactive objects and switched-off components stay off the screen.
 TEST_F(RenderTest, InactiveObjectsAreNotDrawn) {
     MakeCamera();
-    sl::MeshRenderer* on = MakeMesh(sl::MeshKind::Block, {0, 0, 0}, {1, 1, 1});
-    sl::MeshRenderer* off = MakeMesh(sl::MeshKind::Block, {2, 0, 0}, {1, 1, 1});
-    sl::MeshRenderer* disabled = MakeMesh(sl::MeshKind::Ball, {-2, 0, 0}, {1, 1, 1});
+    sl::MeshRenderer* on = MakeMesh(sl::MeshKind::Box, {0, 0, 0}, {1, 1, 1});
+    sl::MeshRenderer* off = MakeMesh(sl::MeshKind::Box, {2, 0, 0}, {1, 1, 1});
+    sl::MeshRenderer* disabled = MakeMesh(sl::MeshKind::Sphere, {-2, 0, 0}, {1, 1, 1});
     off->gameObject().SetActive(false);
     disabled->SetEnabled(false);
     Draw();
-    EXPECT_EQ(renderer_->stats().blocks, 1);
-    EXPECT_EQ(renderer_->stats().balls, 0);
+    EXPECT_EQ(renderer_->stats().boxes, 1);
+    EXPECT_EQ(renderer_->stats().spheres, 0);
     (void)on;
 }
 
@@ -456,19 +444,19 @@ class IndexWidthTest : public RenderTest, public ::testing::WithParamInterface<b
     }
 };
 
-TEST_P(IndexWidthTest, EveryBallOfAHugeBatchIsDrawn) {
+TEST_P(IndexWidthTest, EverySphereOfAHugeBatchIsDrawn) {
     sl::Camera* cam = MakeCamera();
     // 9000 balls are 18000 quads with their shadows; only the last one is on screen.
     for (int i = 0; i < 8999; ++i)
-        MakeMesh(sl::MeshKind::Ball, {100, 0, 100}, {0.2f, 0.2f, 0.2f});
+        MakeMesh(sl::MeshKind::Sphere, {100, 0, 100}, {0.2f, 0.2f, 0.2f});
     const Vec3 at{1, 0, 1};
-    MakeMesh(sl::MeshKind::Ball, at, {1, 1, 1})
+    MakeMesh(sl::MeshKind::Sphere, at, {1, 1, 1})
         ->material()
         .SetColor(sl::prop::kColor, {1, 0.1f, 0.1f, 1});
     Draw();
     const Px p = PixelAt(*cam, at);
     EXPECT_GT(p[0], p[1] + 60);
-    EXPECT_EQ(renderer_->stats().balls, 9000);
+    EXPECT_EQ(renderer_->stats().spheres, 9000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Indices, IndexWidthTest, ::testing::Values(true, false),
