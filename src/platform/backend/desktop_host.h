@@ -40,7 +40,7 @@ int RunDesktop(Engine& engine, const DesktopOptions& options);
 Vec2 WindowToFramebuffer(double x, double y, int windowWidth, int windowHeight, int fbWidth,
                          int fbHeight);
 
-// The gamepad buttons the game reads, from GLFW's standard gamepad state (15 buttons, 6 axes).
+// Every standard gamepad button, from GLFW's gamepad state (15 buttons, 6 axes).
 struct GamepadSnapshot {
     std::array<bool, static_cast<int>(GamepadButton::Count)> held{};
 };
