@@ -85,7 +85,8 @@ void OnKey(GLFWwindow* w, int key, int, int action, int) {
     s->engine.input().QueueKey(k, action == GLFW_PRESS);
 }
 
-// Minimising hides the game; losing focus alone does not, as on a phone's split screen.
+// Minimising hides the app from the social platform; losing focus alone does not, as on a
+// phone's split screen.
 void OnIconify(GLFWwindow* w, int iconified) {
     if (HostState* s = State(w)) s->engine.services().social->ReportVisibility(!iconified);
 }
@@ -103,7 +104,7 @@ void PollGamepad(HostState& s) {
     s.pad = now;
 }
 
-// Applies the cursor the game asked for, when it has changed since the last frame.
+// Applies the cursor the engine holds, when it has changed since the last frame.
 void ApplyCursor(HostState& s) {
     const CursorState& c = s.engine.cursor();
     if (c.version == s.cursorVersion) return;
@@ -150,7 +151,7 @@ int RunWindow(Engine& engine, GLFWwindow* window, const DesktopOptions& opts) {
     const bool fixed = opts.seconds.has_value();
     engine.onInput = [&] {
         // Minimised there is nothing to show: wait for events a frame's time rather than spin
-        // through empty frames; the game keeps ticking at about the usual rate.
+        // through empty frames; the engine keeps ticking at about the usual rate.
         if (!fixed && glfwGetWindowAttrib(window, GLFW_ICONIFIED)) {
             glfwWaitEventsTimeout(1.0 / 60.0);
         } else {

@@ -31,8 +31,8 @@ struct Screen {
     int safeLeft = 0, safeTop = 0, safeRight = 0, safeBottom = 0;
 };
 
-// The pointer cursor the game asks for: an RGBA image (empty for the system arrow) with its hot
-// spot, and whether it is shown. The host applies it when `version` changes.
+// The pointer cursor that scene code asks for: an RGBA image (empty for the system arrow) with its
+// hot spot, and whether it is shown. The host applies it when `version` changes.
 struct CursorState {
     int width = 0, height = 0;
     std::vector<unsigned char> rgba;
@@ -60,7 +60,7 @@ class Engine {
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine whose frame is running, or the one made last; game code reaches it through
+    // The engine whose frame is running, or the one made last; scene code reaches it through
     // its components, static lookups (singletons, awaiters) through this. Inline, so that the
     // rooms below the engine reach it without linking the engine's own code.
     static Engine* Current() { return current_; }

@@ -1,6 +1,6 @@
-// What a game hands the renderer to draw with: the sprites its canvases and particles name, the
+// What the renderer is handed to draw with: the sprites its canvases and particles name, the
 // face strip of its boxes, and the palette that colours a box without a base colour of its own.
-// The renderer paints nothing of a game's look itself; with no art, boxes are plain white and
+// The renderer paints no look of its own beyond that; with no art, boxes are plain white and
 // every unknown sprite draws as the white one.
 #pragma once
 

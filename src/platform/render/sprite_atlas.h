@@ -1,6 +1,6 @@
 // The named sprites that canvases and particles draw, painted at start-up into a region of the
 // shared atlas image. Which sprite an Image shows is its `sprite` name; what the sprites look
-// like comes from their painters, which the game adds (RenderArt).
+// like comes from the painters added to the atlas (RenderArt).
 #pragma once
 
 #include <string>
