@@ -47,7 +47,7 @@ class BrickLookTest : public ::testing::Test {
 
     int W() const { return window_->width(); }
     int H() const { return window_->height(); }
-    void Draw() { renderer_->Draw(engine, W(), H()); }
+    void Draw() { renderer_->Draw(engine.scene(), W(), H()); }
 
     sl::Camera* MakeCamera() {
         sl::GameObject* o = scene.CreateObject("Camera");
