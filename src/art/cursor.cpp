@@ -2,6 +2,8 @@
 // by the same shape shifted a texel each way.
 #include "art/cursor.h"
 
+#include <vector>
+
 #include "hud/main_canvas.h"
 
 std::shared_ptr<const CursorTexture> MakeCursorTexture() {
