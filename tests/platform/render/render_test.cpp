@@ -20,6 +20,7 @@
 #include "platform/render/gl_window.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_burst.h"
+#include "platform/render/render_fixture.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/log.h"
 #include "platform/ui/canvas.h"
@@ -33,98 +34,11 @@ namespace {
 using sl::Color;
 using sl::Vec2;
 using sl::Vec3;
-using Px = std::array<int, 4>;
+using sltest::Luma;
+using sltest::Px;
+using sltest::Saturation;
 
-int Luma(const Px& p) {
-    return (299 * p[0] + 587 * p[1] + 114 * p[2]) / 1000;
-}
-int Saturation(const Px& p) {
-    return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]});
-}
-
-class RenderTest : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() { window_ = new sltest::GlWindow(180, 320); }
-    static void TearDownTestSuite() {
-        delete window_;
-        window_ = nullptr;
-    }
-
-    void SetUp() override {
-        if (!window_->ok()) GTEST_SKIP() << "no display with OpenGL ES 2.0 through EGL";
-        renderer_ = std::make_unique<sl::Renderer>(options_);
-        ASSERT_TRUE(renderer_->Init());
-        engine.screen() = {window_->width(), window_->height()};
-    }
-    void TearDown() override {
-        engine.Shutdown();
-        renderer_.reset();
-    }
-
-    int W() const { return window_->width(); }
-    int H() const { return window_->height(); }
-    void Draw() { renderer_->Draw(engine.scene(), W(), H()); }
-
-    sl::Camera* MakeCamera() {
-        sl::GameObject* o = scene.CreateObject("Camera");
-        o->transform().SetPosition({0, 20, 0});
-        o->transform().SetLocalEulerAngles({90, 0, 0});
-        auto* cam = o->AddComponent<sl::Camera>();
-        cam->orthographicSize = 5;
-        return cam;
-    }
-    sl::MeshRenderer* MakeMesh(sl::MeshKind kind, Vec3 pos, Vec3 scale) {
-        sl::GameObject* o = scene.CreateObject(kind == sl::MeshKind::Box ? "Box" : "Sphere");
-        o->transform().SetPosition(pos);
-        o->transform().SetLocalScale(scale);
-        return o->AddComponent<sl::MeshRenderer>(kind);
-    }
-    sl::Canvas* MakeCanvas() {
-        sl::GameObject* o = scene.CreateObject("Canvas");
-        return o->AddComponent<sl::Canvas>();
-    }
-    // A widget anchored at the canvas's lower left, `pos` and `size` in canvas units.
-    sl::RectTransform* MakeWidget(sl::Transform* parent, Vec2 pos, Vec2 size) {
-        sl::GameObject* o = scene.CreateObject("Widget", parent);
-        auto* rt = o->AddComponent<sl::RectTransform>();
-        rt->SetAnchor({0, 0});
-        rt->anchoredPosition = pos;
-        rt->sizeDelta = size;
-        return rt;
-    }
-    // Framebuffer pixel of a world point, through the camera.
-    Px PixelAt(const sl::Camera& cam, Vec3 world) const {
-        Vec3 v = cam.WorldToViewportPoint(world);
-        return sltest::GlWindow::Pixel(static_cast<int>(v.x * W()), static_cast<int>(v.y * H()));
-    }
-    // Framebuffer pixel of a canvas point.
-    Px PixelAt(const sl::Canvas& canvas, Vec2 p) const {
-        Vec2 s = canvas.CanvasToScreen(p);
-        return sltest::GlWindow::Pixel(static_cast<int>(s.x), static_cast<int>(s.y));
-    }
-    // Mean luma over a square of `half` pixels around a world point.
-    double MeanLuma(const sl::Camera& cam, Vec3 world, int half) const {
-        Vec3 v = cam.WorldToViewportPoint(world);
-        int cx = static_cast<int>(v.x * W()), cy = static_cast<int>(v.y * H());
-        double sum = 0;
-        int n = 0;
-        for (int y = cy - half; y <= cy + half; ++y) {
-            for (int x = cx - half; x <= cx + half; ++x) {
-                sum += Luma(sltest::GlWindow::Pixel(x, y));
-                ++n;
-            }
-        }
-        return sum / n;
-    }
-
-    static sltest::GlWindow* window_;
-    sl::RendererOptions options_;
-    std::unique_ptr<sl::Renderer> renderer_;
-    sl::Engine engine;
-    sl::Scene& scene = engine.scene();
-};
-
-sltest::GlWindow* RenderTest::window_ = nullptr;
+class RenderTest : public sltest::RenderFixture {};
 
 // A box's look comes from its material and the art the renderer was given: the palette for a box
 // without a base colour, the face strip's cell by the texture offset, the tint and the blend.
