@@ -11,7 +11,7 @@
 #include "art/game_art.h"
 #include "core/singleton.h"
 #include "core/stored_keys.h"
-#include "platform/audio/openal_device.h"
+#include "platform/audio_openal/openal_device.h"
 #include "platform/backend/desktop_host.h"
 #include "platform/backend/headless_host.h"
 #include "platform/engine/engine.h"

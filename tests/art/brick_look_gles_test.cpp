@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "art/game_art.h"
-#include "platform/render/render_fixture.h"
+#include "platform/render_gles/render_fixture.h"
 
 namespace {
 

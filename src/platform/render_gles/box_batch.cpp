@@ -1,6 +1,6 @@
 // Box geometry: each box is two quads, its soft shadow cast down-right on its base and its top
 // face; the bevel, rim and face texture are painted by the fragment shader from local position.
-#include "platform/render/box_batch.h"
+#include "platform/render_gles/box_batch.h"
 
 #include <algorithm>
 #include <cmath>

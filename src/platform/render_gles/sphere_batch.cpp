@@ -1,6 +1,6 @@
 // Sphere geometry. The vector is sized once and written by index, shadows in the first half and
 // spheres in the second, so the hot loop makes one pass without reallocation checks.
-#include "platform/render/sphere_batch.h"
+#include "platform/render_gles/sphere_batch.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The looks live here: bevelled boxes with rims and a face texture, lit spheres, sprites and
 // text.
 // Light comes from the screen's upper left everywhere, so shading and shadows agree.
-#include "platform/render/render_shaders.h"
+#include "platform/render_gles/render_shaders.h"
 
 namespace sl::shaders {
 
