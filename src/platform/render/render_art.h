@@ -1,7 +1,7 @@
 // What the renderer is handed to draw with: the sprites its canvases and particles name, the
 // face strip of its boxes, and the palette that colours a box without a base colour of its own.
-// The renderer paints no look of its own beyond that; with no art, boxes are plain white and
-// every unknown sprite draws as the white one.
+// Beyond a plain white sprite and the particles' glow and ring, the renderer paints no look of
+// its own: with no art, boxes are plain white and every unknown sprite draws as the white one.
 #pragma once
 
 #include <functional>
