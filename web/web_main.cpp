@@ -7,6 +7,7 @@
 
 #include "app/boot.h"
 #include "app/run_summary.h"
+#include "art/game_art.h"
 #include "platform/backend/web_host.h"
 #include "platform/scene/log.h"
 #include "platform/store/key_value_store.h"
@@ -69,6 +70,7 @@ int main() {
     }
 
     sl::WebOptions options;
+    options.art = MakeGameArt();
     sl::Engine* e = engine.get();
     options.stateJson = [e] { return PageStateJson(*e); };
     if (standBalls > 0) {

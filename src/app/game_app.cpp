@@ -7,6 +7,7 @@
 
 #include "app/boot.h"
 #include "app/run_summary.h"
+#include "art/game_art.h"
 #include "core/singleton.h"
 #include "platform/audio_openal/openal_device.h"
 #include "platform/backend/desktop_host.h"
@@ -67,6 +68,7 @@ int RunGame(const CommandLine& options) {
         if (options.windowWidth) desktop.width = *options.windowWidth;
         if (options.windowHeight) desktop.height = *options.windowHeight;
         desktop.screenshotPath = options.screenshot;
+        desktop.art = MakeGameArt();
         int rc = sl::RunDesktop(engine, desktop);
         MarkApplicationQuitting();
         engine.Shutdown();  // commits the save

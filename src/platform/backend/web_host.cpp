@@ -70,6 +70,7 @@ void WebHost::FitCanvas() {
 bool WebHost::StartRenderer() {
     RendererOptions ro;
     ro.fontPath = options.fontPath;
+    ro.art = options.art;
     renderer = std::make_unique<Renderer>(ro);
     if (renderer->Init()) return true;
     renderer.reset();

@@ -1,6 +1,6 @@
 // The web host: the browser's animation frames drive the engine, pointer events (touch and
 // mouse), keys and page visibility feed it, and the renderer draws into the page's WebGL canvas.
-// The page itself (index.html) and what the game's state means are not its business.
+// The page itself (index.html) and what the app's state means are not its business.
 #pragma once
 
 #include <functional>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/backend/web_coordinates.h"
+#include "platform/render/render_art.h"
 #include "platform/services/services.h"
 
 namespace sl {
@@ -17,7 +18,8 @@ class Engine;
 struct WebOptions {
     std::string canvasSelector = "#canvas";
     std::string fontPath;  // empty for the renderer's default
-    // The JSON that window.shatterloop.state() hands the page: what the game holds is the
+    RenderArt art;         // the sprites, box faces and box palette the renderer draws with
+    // The JSON that window.shatterloop.state() hands the page: what the scene holds is the
     // app's to say. Empty for "{}".
     std::function<std::string()> stateJson;
     // Runs after every frame, for measuring pages that keep the field stocked.
