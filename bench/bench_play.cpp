@@ -1,66 +1,259 @@
-// Cost of one game second of headless play in a real level scene with 10 to 10,000 balls.
-// The ball stand keeps the field stocked, so contacts, labels, credits and breaks keep flowing at
-// the rate of real play.
-#include <benchmark/benchmark.h>
+// Cost of headless play in the real level scene with 1,000, 10,000 and 100,000 balls released at
+// once among bricks that never break, with the contacts' feedback on and muted. Not a test.
+//
+// Each case boots the game with seed 1, stocks the stand, lets the fleet spread for one game
+// second, then measures the CPU time of the next game seconds: 10 at 1,000 balls, 4 at 10,000,
+// 2 at 100,000 (about two minutes for the whole run today). Frames are 1/60 s, so a game second
+// is 50 physics steps. Both feedback settings run the same contacts: the count and a digest of
+// every brick's damage and every ball's position are compared, and a mismatch fails the run.
+//
+// Output, one line per case and setting:
+//   play balls=N feedback=on  ms_per_game_s=… ns_per_ball_step=… us_per_contact=… contacts_per_s=…
+//   peak_mb=…
+//   play balls=N feedback=off ms_per_game_s=… ns_per_ball_step=… contacts_per_s=… peak_mb=…
+// us_per_contact is (CPU time with feedback - CPU time without) / brick contacts, so only the
+// feedback=on line has it. peak_mb is the peak resident set (getrusage ru_maxrss) of the child
+// process that ran that one case and setting, start-up included.
+//
+//   bench_play              all three ball counts
+//   bench_play --balls N    one ball count, both settings
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/boot.h"
 #include "platform/scene/log.h"
+#include "playfield/ball.h"
 #include "playfield/balls_controller.h"
+#include "playfield/brick.h"
 #include "playfield/bricks_controller.h"
+#include "playfield/bricks_shape.h"
 
 namespace {
 
-void BM_GameSecond(benchmark::State& state) {
-    const int balls = static_cast<int>(state.range(0));
+constexpr int kFramesPerSecond = 60;
+constexpr double kSettleSeconds = 1;
+// Hit points no fleet here wears down within a run: 100,000 balls make a few million contacts
+// in the measured seconds, spread over the whole shape.
+constexpr int kBrickHits = 1'000'000'000;
+
+// What one child reports back through its pipe.
+struct CaseResult {
+    bool ok = false;
+    int balls = 0;
+    double cpuSeconds = 0;
+    double gameSeconds = 0;
+    long long physicsSteps = 0;
+    long long contacts = 0;
+    uint64_t digest = 0;
+    long peakKb = 0;
+    char error[160] = {};
+};
+
+double ProcessCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+void Mix(uint64_t& h, uint64_t v) {
+    h ^= v;
+    h *= 1099511628211ull;
+}
+
+uint64_t FloatBits(float f) {
+    uint32_t u = 0;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+// Brick contacts so far: every contact takes the ball's penetration level off a brick that can
+// not break, so the damage on the shape counts them without a counter in the game.
+long long ContactsSoFar(int penetration) {
+    BricksShape* shape = BricksController::Instance()->GetCurrentBrickShape();
+    long long damage = 0;
+    for (Brick* b : shape->Bricks())
+        damage += b->MaxHits - b->HitCount;
+    return damage / penetration;
+}
+
+// Where every brick's damage and every ball stand: equal digests mean both settings played the
+// same contacts in the same places.
+uint64_t Digest() {
+    uint64_t h = 14695981039346656037ull;
+    for (Brick* b : BricksController::Instance()->GetCurrentBrickShape()->Bricks())
+        Mix(h, static_cast<uint64_t>(b->HitCount));
+    for (const sl::Ref<Ball>& ball : BallsController::Instance()->Balls()) {
+        if (!ball) continue;
+        const sl::Vec3 p = ball->transform().position();
+        Mix(h, FloatBits(p.x));
+        Mix(h, FloatBits(p.z));
+    }
+    return h;
+}
+
+double MeasuredSeconds(int balls) {
+    return balls <= 1000 ? 10 : balls <= 10000 ? 4 : 2;
+}
+
+CaseResult RunCase(int balls, bool feedback) {
+    CaseResult r;
+    r.balls = balls;
+    // The log would drown the figures.
+    sl::LogCapture quiet;
     BootOptions boot;
     boot.seed = 1;
     std::string error;
     std::unique_ptr<sl::Engine> engine = BootGame(std::move(boot), error);
     if (!engine) {
-        state.SkipWithError(error.c_str());
-        return;
+        std::snprintf(r.error, sizeof r.error, "%s", error.c_str());
+        return r;
     }
-    BallStand stand(balls);
-    auto frame = [&] {
-        engine->RunFrame(1.0 / 60);
-        stand.AfterFrame();
+    BricksController::Instance()->BenchmarkMutesContactFeedback = !feedback;
+    BallStand stand(balls, kBrickHits);
+    auto frames = [&](double seconds) {
+        const int n = static_cast<int>(std::lround(seconds * kFramesPerSecond));
+        for (int f = 0; f < n; ++f) {
+            engine->RunFrame(1.0 / kFramesPerSecond);
+            stand.AfterFrame();
+        }
     };
-    frame();  // stocks the stand
-    // Settle: the balls spread out from the spawn point before measuring.
-    for (int f = 0; f < 120; ++f)
-        frame();
-    const int destroyedBefore = BricksController::Instance()->BricksDestroyed();
-    long long seconds = 0;
-    for (auto _ : state) {
-        for (int f = 0; f < 60; ++f)
-            frame();
-        ++seconds;
+    frames(1.0 / kFramesPerSecond);  // stocks the stand
+    frames(kSettleSeconds);
+    const std::vector<sl::Ref<Ball>>& fleet = BallsController::Instance()->Balls();
+    if (fleet.empty() || !fleet.front()) {
+        std::snprintf(r.error, sizeof r.error, "no balls in play");
+        return r;
     }
-    state.counters["balls"] = BallsController::Instance()->BallsInPlay();
-    state.counters["breaks/s"] =
-        static_cast<double>(BricksController::Instance()->BricksDestroyed() - destroyedBefore) /
-        static_cast<double>(seconds);
-    state.counters["objects"] = static_cast<double>(engine->scene().objectCount());
+    const int penetration = fleet.front()->GetPenetrationLevel();
+    r.balls = BallsController::Instance()->BallsInPlay();
+
+    const double gameSeconds = MeasuredSeconds(balls);
+    const double gameStart = engine->time().timeExact();
+    const long long contactsStart = ContactsSoFar(penetration);
+    const double cpuStart = ProcessCpuSeconds();
+    frames(gameSeconds);
+    r.cpuSeconds = ProcessCpuSeconds() - cpuStart;
+    r.gameSeconds = engine->time().timeExact() - gameStart;
+    r.physicsSteps = std::llround(r.gameSeconds / sl::Time::kFixedDeltaTime);
+    r.contacts = ContactsSoFar(penetration) - contactsStart;
+    r.digest = Digest();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    r.peakKb = usage.ru_maxrss;
+    r.ok = true;
+    return r;
 }
-BENCHMARK(BM_GameSecond)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+
+// One case in a child process of its own, so that its peak memory is its own.
+CaseResult RunCaseInChild(int balls, bool feedback) {
+    CaseResult r;
+    r.balls = balls;
+    int fds[2];
+    if (pipe(fds) != 0) {
+        std::snprintf(r.error, sizeof r.error, "pipe: %s", std::strerror(errno));
+        return r;
+    }
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        std::snprintf(r.error, sizeof r.error, "fork: %s", std::strerror(errno));
+        return r;
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        const CaseResult out = RunCase(balls, feedback);
+        const ssize_t written = write(fds[1], &out, sizeof out);
+        _exit(written == static_cast<ssize_t>(sizeof out) ? 0 : 1);
+    }
+    close(fds[1]);
+    const ssize_t got = read(fds[0], &r, sizeof r);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (got != static_cast<ssize_t>(sizeof r)) {
+        r = CaseResult{};
+        r.balls = balls;
+        std::snprintf(r.error, sizeof r.error, "the case's process ended without a result");
+    }
+    return r;
+}
+
+void PrintLine(const CaseResult& r, bool feedback, const CaseResult* off) {
+    const double cpuMs = r.cpuSeconds * 1e3;
+    std::printf(
+        "play balls=%d feedback=%s ms_per_game_s=%.1f ns_per_ball_step=%.1f", r.balls,
+        feedback ? "on" : "off", cpuMs / r.gameSeconds,
+        r.cpuSeconds * 1e9 / (static_cast<double>(r.balls) * static_cast<double>(r.physicsSteps)));
+    if (off) {
+        std::printf(" us_per_contact=%.2f",
+                    (r.cpuSeconds - off->cpuSeconds) * 1e6 / static_cast<double>(r.contacts));
+    }
+    std::printf(" contacts_per_s=%.0f peak_mb=%.1f\n",
+                static_cast<double>(r.contacts) / r.gameSeconds,
+                static_cast<double>(r.peakKb) / 1024.0);
+    std::fflush(stdout);
+}
+
+// Runs both settings for one ball count and prints their lines; false when a run failed or the
+// two did not play the same contacts.
+bool RunBalls(int balls) {
+    const CaseResult off = RunCaseInChild(balls, false);
+    const CaseResult on = RunCaseInChild(balls, true);
+    for (const CaseResult* r : {&on, &off}) {
+        if (!r->ok) {
+            std::fprintf(stderr, "bench_play: %d balls: %s\n", balls, r->error);
+            return false;
+        }
+    }
+    if (on.contacts != off.contacts || on.digest != off.digest) {
+        std::fprintf(stderr,
+                     "bench_play: %d balls: the settings played different contacts (%lld with "
+                     "feedback, %lld without)\n",
+                     balls, on.contacts, off.contacts);
+        return false;
+    }
+    std::printf(
+        "# balls=%d measured %.0f game s (%lld physics steps) after %.0f s settling; "
+        "contacts on=%lld off=%lld\n",
+        on.balls, on.gameSeconds, on.physicsSteps, kSettleSeconds, on.contacts, off.contacts);
+    PrintLine(on, true, &off);
+    PrintLine(off, false, nullptr);
+    return true;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The log would drown the figures: every hand-over and lookup writes a line.
-    sl::LogCapture quiet;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    std::vector<int> counts = {1000, 10000, 100000};
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--balls" && i + 1 < argc) {
+            char* end = nullptr;
+            const long n = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || n < 1 || n > 1'000'000) {
+                std::fprintf(stderr, "bench_play: --balls takes a count from 1 to 1000000\n");
+                return 2;
+            }
+            counts = {static_cast<int>(n)};
+        } else {
+            std::fprintf(stderr, "usage: bench_play [--balls N]\n");
+            return 2;
+        }
+    }
+    bool ok = true;
+    for (int balls : counts)
+        ok = RunBalls(balls) && ok;
+    return ok ? 0 : 1;
 }

@@ -1,20 +1,39 @@
-// Frame cost of the renderer under a real GLES2 context (run under xvfb-run): a shape of about
-// a hundred bricks with labels, walls, a HUD canvas and 100 to 10,000 balls. Not a test.
+// Frame cost of the renderer under a real GLES2 context (run under xvfb-run). Not a test.
 //
-// BM_Draw waits for the frame to finish (glFinish), so it counts the rasteriser; BM_Submit only
-// hands the frame to GL. prepare_ms is the renderer's own CPU share (scene walk and batches,
-// before any GL call); allocs_per_frame counts global operator new calls in steady frames.
+// The preparation lines draw the real level scene in play with 1,000, 10,000 and 100,000 balls
+// released at once among bricks that never break: once with the contacts' feedback muted (balls,
+// bricks and the HUD), once with it on (the floating labels and sparks as well). Each setting
+// plays one game second for the fleet to spread and the labels to reach their steady number,
+// then draws 20 frames, one after each game frame, each waited for with glFinish; prep_ms is
+// the mean of the renderer's preparation (the scene walk and the batches, its CPU work before
+// the first GL call) over those frames, at 540 x 960 pixels. One line per count and setting:
+//   render balls=N labels=off|on prep_ms=…
+// with a comment line before it that counts what was drawn.
+//
+// The Google Benchmark cases draw a built scene: a shape of about a hundred bricks with labels,
+// walls, a HUD canvas and 100 to 10,000 balls. BM_Draw waits for the frame to finish
+// (glFinish), so it counts the rasteriser; BM_Submit only hands the frame to GL. prepare_ms is
+// the renderer's preparation as above; allocs_per_frame counts global operator new calls in
+// steady frames.
+//
+//   bench_render                    the preparation lines, then the Google Benchmark cases
+//   bench_render --balls N          the preparation lines for N balls only
+//   bench_render --benchmark_...    the Google Benchmark cases only, with their own flags
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "../tests/platform/render_gles/gl_window.h"
 #include "alloc_counter.h"
+#include "app/boot.h"
 #include "art/game_art.h"
 #include "platform/engine/engine.h"
 #include "platform/render/camera.h"
@@ -25,6 +44,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "playfield/bricks_controller.h"
 
 namespace {
 
@@ -202,4 +222,101 @@ BENCHMARK(BM_Submit)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-BENCHMARK_MAIN();
+namespace {
+
+constexpr int kPrepWidth = 540, kPrepHeight = 960;
+constexpr int kPrepFrames = 20;
+// As in bench_play: hit points no fleet here wears down, so no brick breaks.
+constexpr int kBrickHits = 1'000'000'000;
+
+// Plays the game with `balls` balls and prints its preparation line; false when it cannot.
+bool PrepLine(Renderer& renderer, int balls, bool labels) {
+    sl::LogCapture quiet;  // the log would drown the figures
+    BootOptions boot;
+    boot.seed = 1;
+    std::string error;
+    std::unique_ptr<Engine> engine = BootGame(std::move(boot), error);
+    if (!engine) {
+        std::fprintf(stderr, "bench_render: %s\n", error.c_str());
+        return false;
+    }
+    BricksController::Instance()->BenchmarkMutesContactFeedback = !labels;
+    BallStand stand(balls, kBrickHits);
+    auto frame = [&] {
+        engine->screen() = {kPrepWidth, kPrepHeight};
+        engine->RunFrame(1.0 / 60);
+        stand.AfterFrame();
+    };
+    for (int f = 0; f < 61; ++f)  // stocks the stand, then one game second
+        frame();
+    double prepMs = 0;
+    for (int f = 0; f < kPrepFrames; ++f) {
+        frame();
+        renderer.Draw(engine->scene(), kPrepWidth, kPrepHeight);
+        glFinish();
+        prepMs += renderer.stats().prepareMs;
+    }
+    const RenderStats& st = renderer.stats();
+    std::printf(
+        "# balls=%d labels=%s last frame: spheres=%d boxes=%d glyphs=%d particles=%d "
+        "overlay_quads=%d\n",
+        balls, labels ? "on" : "off", st.spheres, st.boxes, st.glyphs, st.particles,
+        st.overlayQuads);
+    std::printf("render balls=%d labels=%s prep_ms=%.3f\n", balls, labels ? "on" : "off",
+                prepMs / kPrepFrames);
+    std::fflush(stdout);
+    engine->Shutdown();
+    return true;
+}
+
+bool PrepLines(const std::vector<int>& counts) {
+    sltest::GlWindow& window = Window(kPrepWidth, kPrepHeight);
+    if (!window.ok()) {
+        std::fprintf(stderr, "bench_render: no display with OpenGL ES 2.0 (run under xvfb-run)\n");
+        return false;
+    }
+    RendererOptions options;
+    options.art = MakeGameArt();
+    Renderer renderer(options);
+    if (!renderer.Init()) {
+        std::fprintf(stderr, "bench_render: the renderer failed to start\n");
+        return false;
+    }
+    bool ok = true;
+    for (int balls : counts) {
+        for (bool labels : {false, true})
+            ok = PrepLine(renderer, balls, labels) && ok;
+    }
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<int> counts = {1000, 10000, 100000};
+    bool prep = true, cases = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--balls" && i + 1 < argc) {
+            char* end = nullptr;
+            const long n = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || n < 1 || n > 1'000'000) {
+                std::fprintf(stderr, "bench_render: --balls takes a count from 1 to 1000000\n");
+                return 2;
+            }
+            counts = {static_cast<int>(n)};
+            cases = false;
+        } else if (arg.rfind("--benchmark", 0) == 0) {
+            prep = false;
+        } else {
+            std::fprintf(stderr, "usage: bench_render [--balls N | --benchmark_...]\n");
+            return 2;
+        }
+    }
+    if (prep && !PrepLines(counts)) return 1;
+    if (!cases) return 0;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

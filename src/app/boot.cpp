@@ -48,7 +48,7 @@ void BallStand::AfterFrame() {
     BricksShape* shape = bricks ? bricks->GetCurrentBrickShape() : nullptr;
     if (!shape || !fleet) return;
     stocked_ = true;
-    shape->MaxHits = std::max(60, balls_);
+    shape->MaxHits = brickHits_ > 0 ? brickHits_ : std::max(60, balls_);
     shape->RebuildBricks();
     for (int i = 0; i < balls_; ++i)
         fleet->CreateNewBall();

@@ -39,15 +39,18 @@ void RenewWornShape();
 
 // A measuring stand: on the first frame that has a shape and a fleet, `balls` balls on bricks
 // sturdy enough that even that many cannot clear the shape within the frame that would have to
-// notice; after that the shape is renewed as in RenewWornShape.
+// notice; after that the shape is renewed as in RenewWornShape. A stand given `brickHits` builds
+// the bricks with that many hit points instead, so that a high figure keeps every brick whole
+// and the measured contacts free of breaks and renewals.
 class BallStand {
   public:
-    explicit BallStand(int balls) : balls_(balls) {}
+    explicit BallStand(int balls, int brickHits = 0) : balls_(balls), brickHits_(brickHits) {}
     // Call after every frame.
     void AfterFrame();
     int balls() const { return balls_; }
 
   private:
     int balls_;
+    int brickHits_;
     bool stocked_ = false;
 };

@@ -77,10 +77,13 @@ void Ball::OnCollisionEnter(const sl::Collision& collision) {
         int remaining = brick->ApplyDamageHit(damage, contact);
         PenetrationUsedCount += brick->MaxHits - remaining;
         GameController* gc = GameController::Instance();
-        MainCanvas::Instance()->CreateMoneyIncomeText(gc->GetCalculatedIncome(),
-                                                      transform().position());
+        BricksController* bricks = BricksController::Instance();
+        if (!bricks->BenchmarkMutesContactFeedback) {
+            MainCanvas::Instance()->CreateMoneyIncomeText(gc->GetCalculatedIncome(),
+                                                          transform().position());
+        }
         gc->PlayBallBrickHit();
-        if (BricksController::Instance()->EnableNumbers) brick->UpdateHitNumberText();
+        if (bricks->EnableNumbers) brick->UpdateHitNumberText();
         if (PenetrationUsedCount < PenetrationLevel) return;
     }
     Bounce(contact.normal);

@@ -47,13 +47,16 @@ int Brick::ApplyDamageHit(int PenetrationLevel, const sl::ContactPoint& Contact)
     int d = HitCount - PenetrationLevel;
     HitCount = d > 0 ? d : 0;
     BricksController* bricks = BricksController::Instance();
+    const bool feedback = !bricks->BenchmarkMutesContactFeedback;
     if (d > 0) {
-        bricks->PlayBrickShutterEffect(Contact);
-        BumpAnim();
+        if (feedback) {
+            bricks->PlayBrickShutterEffect(Contact);
+            BumpAnim();
+        }
     } else {
         broken_ = true;
         GameController::Instance()->PlayBrickBreak();
-        bricks->PlayBrickShutterEffect(Contact);
+        if (feedback) bricks->PlayBrickShutterEffect(Contact);
         bricks->PlayBrickDestructionEffect(transform().position());
         bricks->OnBrickDestroyed();
         // No ball may touch it again while its removal waits for the end of the frame.

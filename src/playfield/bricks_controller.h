@@ -24,6 +24,11 @@ class BricksController : public Singleton<BricksController> {
     // number raised to this exponent, the curve the level files follow.
     int HitPointsLevel = 1;
     float HitPointsExponent = 1;
+    // A benchmark hook, never set in play: when set, a ball's brick contact still does its
+    // damage, bounce and sound but starts none of its feedback (the floating income label with
+    // its delayed credit and the money panel's pulse, the sparks, the brick's stretch), so that
+    // a benchmark can measure the floor under exactly the same contacts.
+    bool BenchmarkMutesContactFeedback = false;
 
     void OnBrickDestroyed();
     void PlayBrickShutterEffect(const sl::ContactPoint& contact);
