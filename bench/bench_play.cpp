@@ -137,6 +137,9 @@ CaseResult RunCase(int balls, bool feedback) {
         return r;
     }
     const int penetration = fleet.front()->GetPenetrationLevel();
+    // Progress on stderr: the largest case runs for minutes.
+    std::fprintf(stderr, "bench_play: %d balls, feedback %s: stocked and settled\n", balls,
+                 feedback ? "on" : "off");
     r.balls = BallsController::Instance()->BallsInPlay();
 
     const double gameSeconds = MeasuredSeconds(balls);
@@ -153,6 +156,9 @@ CaseResult RunCase(int balls, bool feedback) {
     getrusage(RUSAGE_SELF, &usage);
     r.peakKb = usage.ru_maxrss;
     r.ok = true;
+    // The child exits right after reporting, so the scene is left standing: taking down a
+    // hundred thousand balls one by one is not what is measured and would only lengthen the run.
+    (void)engine.release();
     return r;
 }
 
