@@ -38,9 +38,9 @@ void BM_GameSecond(benchmark::State& state) {
         fleet->CreateNewBall();
 
     auto keepBricks = [] {
-        BricksShape* shape = BricksController::Instance()->GetCurrentBrickShape();
-        if (shape && shape->GetBricksDestroyedCount() * 4 >= shape->BricksCount) {
-            shape->RebuildBricks();
+        BricksShape* current = BricksController::Instance()->GetCurrentBrickShape();
+        if (current && current->GetBricksDestroyedCount() * 4 >= current->BricksCount) {
+            current->RebuildBricks();
         }
     };
     // Settle: the balls spread out from the spawn point before measuring.

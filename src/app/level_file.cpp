@@ -41,8 +41,9 @@ struct LevelFault {
 // steer the terminal, and a file full of long keys cannot make the line long.
 std::string OneLine(const std::string& text) {
     std::string out;
-    for (unsigned char c : text) {
-        char piece[8] = {static_cast<char>(c), '\0'};
+    for (char raw : text) {
+        const auto c = static_cast<unsigned char>(raw);  // the byte's value, for the tests below
+        char piece[8] = {raw, '\0'};
         if (c < 0x20 || c == 0x7f) std::snprintf(piece, sizeof piece, "\\x%02x", c);
         if (out.size() + std::strlen(piece) > kMaxErrorLine) {
             out += "...";
@@ -232,7 +233,7 @@ void ReadHexColor(const json& value, const std::string& place, float out[4]) {
                      [](unsigned char c) { return std::isxdigit(c) != 0; })) {
         Fail(place, rule + Found(value));
     }
-    for (int i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < 3; ++i) {
         out[i] = static_cast<float>(std::stoi(text.substr(1 + 2 * i, 2), nullptr, 16)) / 255.f;
     }
     out[3] = 1;

@@ -336,7 +336,7 @@ std::shared_ptr<const CursorTexture> MakeCursorTexture() {
     auto tex = std::make_shared<CursorTexture>();
     const int n = 32;
     tex->width = tex->height = n;
-    tex->rgba.assign(n * n * 4, 0);
+    tex->rgba.assign(size_t{n} * n * 4, 0);
     auto inside = [](float x, float y) {
         // An arrow: a triangle from the tip with a short tail.
         bool head = x >= 0 && y >= 0 && x <= y * 0.62f && y <= 22;
@@ -345,7 +345,7 @@ std::shared_ptr<const CursorTexture> MakeCursorTexture() {
     };
     for (int y = 0; y < n; ++y) {
         for (int x = 0; x < n; ++x) {
-            unsigned char* p = &tex->rgba[(y * n + x) * 4];
+            unsigned char* p = &tex->rgba[static_cast<size_t>(y * n + x) * 4];
             float fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;
             if (inside(fx - 1, fy - 1)) {
                 p[0] = p[1] = p[2] = 255;

@@ -110,7 +110,8 @@ void ApplyCursor(HostState& s) {
     s.cursorVersion = c.version;
     GLFWcursor* next = nullptr;
     const bool valid =
-        c.width > 0 && c.height > 0 && c.rgba.size() == static_cast<size_t>(c.width) * c.height * 4;
+        c.width > 0 && c.height > 0 &&
+        c.rgba.size() == static_cast<size_t>(c.width) * static_cast<size_t>(c.height) * 4;
     if (valid) {
         // GLFW copies the pixels at once and never writes them.
         GLFWimage img{c.width, c.height, const_cast<unsigned char*>(c.rgba.data())};
@@ -210,7 +211,7 @@ Vec2 WindowToFramebuffer(double x, double y, int ww, int wh, int fw, int fh) {
 
 GamepadSnapshot MapGamepad(const unsigned char buttons[15], const float axes[6]) {
     GamepadSnapshot s;
-    auto set = [&](GamepadButton b, bool v) { s.held[static_cast<int>(b)] = v; };
+    auto set = [&](GamepadButton b, bool v) { s.held[static_cast<size_t>(b)] = v; };
     // Triggers rest at -1 and read +1 fully pulled.
     set(GamepadButton::LeftTrigger, axes[GLFW_GAMEPAD_AXIS_LEFT_TRIGGER] > 0.5f);
     set(GamepadButton::West, buttons[GLFW_GAMEPAD_BUTTON_X] == GLFW_PRESS);
@@ -221,7 +222,7 @@ GamepadSnapshot MapGamepad(const unsigned char buttons[15], const float axes[6])
 }
 
 void QueueGamepadChanges(Input& input, const GamepadSnapshot& before, const GamepadSnapshot& now) {
-    for (int i = 0; i < static_cast<int>(GamepadButton::Count); ++i) {
+    for (size_t i = 0; i < static_cast<size_t>(GamepadButton::Count); ++i) {
         if (before.held[i] != now.held[i]) {
             input.QueueGamepadButton(static_cast<GamepadButton>(i), now.held[i]);
         }

@@ -54,7 +54,8 @@ Rect CanvasPixelsToCssRect(const Rect& p, double cssWidth, double cssHeight, int
                            int pixelHeight) {
     if (pixelWidth <= 0 || pixelHeight <= 0) return {};
     const double sx = cssWidth / pixelWidth, sy = cssHeight / pixelHeight;
-    return {static_cast<float>(p.x * sx), static_cast<float>((pixelHeight - p.y - p.height) * sy),
+    return {static_cast<float>(p.x * sx),
+            static_cast<float>((static_cast<float>(pixelHeight) - p.y - p.height) * sy),
             static_cast<float>(p.width * sx), static_cast<float>(p.height * sy)};
 }
 
@@ -294,21 +295,21 @@ struct WebHost {
         engine->RunFrame(dt);
         if (options.afterFrame) options.afterFrame();
         const double took = emscripten_get_now() - now;
-        frameMs[frames % kTimedFrames] = took;
+        frameMs[static_cast<size_t>(frames % kTimedFrames)] = took;
         ++frames;
         if (firstFrameAtMs < 0 && renderer) firstFrameAtMs = emscripten_get_now();
     }
 
     std::string StatsJson() {
-        const int n = static_cast<int>(std::min<long long>(frames, kTimedFrames));
+        const auto n = static_cast<size_t>(std::min<long long>(frames, kTimedFrames));
         double sum = 0, worst = 0;
-        for (int i = 0; i < n; ++i) {
+        for (size_t i = 0; i < n; ++i) {
             sum += frameMs[i];
             worst = std::max(worst, frameMs[i]);
         }
         json j;
         j["frames"] = frames;
-        j["frameMs"] = n ? sum / n : 0;
+        j["frameMs"] = n ? sum / static_cast<double>(n) : 0;
         j["frameMsMax"] = worst;
         j["firstFrameAtMs"] = firstFrameAtMs;
         j["canvas"] = {{"width", size.width}, {"height", size.height}};
@@ -523,7 +524,8 @@ EMSCRIPTEN_KEEPALIVE const char* sl_web_object_point(const char* name) {
     auto* camera = scene.FindObjectOfType<Camera>();
     if (!o || !camera) return "";
     Vec3 v = camera->WorldToViewportPoint(o->transform().position());
-    Rect css = gHost->ToCss({v.x * gHost->size.width, v.y * gHost->size.height, 0, 0});
+    Rect css = gHost->ToCss({v.x * static_cast<float>(gHost->size.width),
+                             v.y * static_cast<float>(gHost->size.height), 0, 0});
     return gHost->Reply(json{{"x", css.x}, {"y", css.y}}.dump());
 }
 

@@ -10,8 +10,8 @@ enum class MeshKind { Block, Ball };
 
 class MeshRenderer : public Component {
   public:
-    explicit MeshRenderer(MeshKind kind = MeshKind::Block, Material material = Material())
-        : kind(kind), material_(std::move(material)) {}
+    explicit MeshRenderer(MeshKind meshKind = MeshKind::Block, Material material = Material())
+        : kind(meshKind), material_(std::move(material)) {}
     MeshKind kind;
     // The object's own instance: writing it never changes another object's look.
     Material& material() { return material_; }

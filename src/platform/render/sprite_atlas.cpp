@@ -85,10 +85,10 @@ bool SpriteAtlas::Paint(AtlasImage& atlas) {
         const float aw = static_cast<float>(atlas.width()), ah = static_cast<float>(atlas.height());
         // Half a texel inwards, so the outermost row is sampled at its centre.
         Sprite s{name,
-                 (r.x + 0.5f) / aw,
-                 (r.y + 0.5f) / ah,
-                 (r.x + size - 0.5f) / aw,
-                 (r.y + size - 0.5f) / ah,
+                 (static_cast<float>(r.x) + 0.5f) / aw,
+                 (static_cast<float>(r.y) + 0.5f) / ah,
+                 (static_cast<float>(r.x + size) - 0.5f) / aw,
+                 (static_cast<float>(r.y + size) - 0.5f) / ah,
                  borderTexels / static_cast<float>(size),
                  borderUnits};
         sprites_.push_back(s);
@@ -141,7 +141,7 @@ bool SpriteAtlas::Paint(AtlasImage& atlas) {
         c = Over(c, {0.84f, 0.55f, 0.08f, 1}, Coverage(ring));
         std::vector<P2> star;
         for (int k = 0; k < 10; ++k) {
-            float a = 3.14159265f / 2 + k * 3.14159265f / 5;
+            float a = 3.14159265f / 2 + static_cast<float>(k) * 3.14159265f / 5;
             float rr = k % 2 == 0 ? 27.f : 11.5f;
             star.push_back({64 + std::cos(a) * rr, 64 + std::sin(a) * rr});
         }

@@ -272,13 +272,14 @@ std::optional<Inspection> CheckSchema(sqlite3* db, bool& empty) {
 // memory file a WAL database otherwise needs beside it, which a read-only folder cannot hold.
 std::string ImmutableUri(const std::string& path) {
     std::string uri = "file:";
-    for (unsigned char c : fs::absolute(path).string()) {
+    for (char raw : fs::absolute(path).string()) {
+        const auto c = static_cast<unsigned char>(raw);  // the byte's value, for the tests below
         if (c == '%' || c == '?' || c == '#' || c < 0x21 || c > 0x7e) {
             char buf[4];
             std::snprintf(buf, sizeof buf, "%%%02X", c);
             uri += buf;
         } else {
-            uri += static_cast<char>(c);
+            uri += raw;
         }
     }
     return uri + "?immutable=1";
@@ -601,13 +602,14 @@ std::unique_ptr<KeyValueStore> OpenSqliteStore(const std::string& path, StoreErr
     auto oneLine = [](StoreErrorLog log) {
         return [log = std::move(log)](const std::string& line) {
             std::string out;
-            for (unsigned char c : line) {
+            for (char raw : line) {
+                const auto c = static_cast<unsigned char>(raw);  // the byte's value, 0..255
                 if (c < 0x20 || c == 0x7f) {
                     char buf[8];
                     std::snprintf(buf, sizeof buf, "\\x%02x", c);
                     out += buf;
                 } else {
-                    out += static_cast<char>(c);
+                    out += raw;
                 }
             }
             log(out);

@@ -60,6 +60,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ClipCase{"NewBall", sl::SynthNewBall, 0.2f, 0.3f},
                       ClipCase{"Click", sl::SynthClick, 0.04f, 0.08f},
                       ClipCase{"Coin", sl::SynthCoin, 0.25f, 0.4f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

@@ -24,9 +24,8 @@ TEST(CrackStripTest, CracksGrowFromAnIntactFirstStage) {
         long sum = 0;
         for (int y = 0; y < sl::CrackStrip::kCell; ++y) {
             for (int x = 0; x < sl::CrackStrip::kCell; ++x) {
-                size_t i =
-                    (static_cast<size_t>(y) * strip.width() + stage * sl::CrackStrip::kCell + x) *
-                    4;
+                const auto i = static_cast<size_t>(
+                    (y * strip.width() + stage * sl::CrackStrip::kCell + x) * 4);
                 sum += strip.pixels()[i + 3];
             }
         }
