@@ -184,13 +184,13 @@ void RunFrames(benchmark::State& state, bool finish) {
         }
         // Warm-up frames grow every buffer to its steady size.
         for (int i = 0; i < 3; ++i)
-            renderer.Draw(engine, window.width(), window.height());
+            renderer.Draw(engine.scene(), window.width(), window.height());
         glFinish();
         const long long before = gAllocations.load();
         long long frames = 0;
         double prepareMs = 0;
         for (auto _ : state) {
-            renderer.Draw(engine, window.width(), window.height());
+            renderer.Draw(engine.scene(), window.width(), window.height());
             if (finish) glFinish();
             prepareMs += renderer.stats().prepareMs;
             ++frames;

@@ -38,7 +38,7 @@ namespace {
 
 struct Crowd {
     std::vector<float> floats;
-    std::vector<sl::TweenVec3> vectors;
+    std::vector<sl::Vec3> vectors;
     std::shared_ptr<int> owner = std::make_shared<int>(0);
 };
 
@@ -49,7 +49,7 @@ void Populate(sl::TweenRunner& runner, Crowd& crowd, size_t count) {
                                     sl::Ease::OutBounce, sl::Ease::InOutQuart};
     const size_t half = count / 2;
     crowd.floats.assign(half, 0.0f);
-    crowd.vectors.assign(count - half, sl::TweenVec3{1.0f, 1.0f, 1.0f});
+    crowd.vectors.assign(count - half, sl::Vec3{1.0f, 1.0f, 1.0f});
     for (size_t i = 0; i < count; ++i) {
         const float duration = 0.1f + 0.01f * static_cast<float>(i % 50);
         const sl::Ease ease = kCurves[i % 5];
@@ -62,12 +62,11 @@ void Populate(sl::TweenRunner& runner, Crowd& crowd, size_t count) {
                 .SetEase(ease)
                 .SetLoops(-1, sl::LoopType::PingPong);
         } else {
-            sl::TweenVec3* value = &crowd.vectors[i - half];
+            sl::Vec3* value = &crowd.vectors[i - half];
             runner
                 .To(
-                    crowd.owner, [value] { return *value; },
-                    [value](sl::TweenVec3 v) { *value = v; }, sl::TweenVec3{1.12f, 1.12f, 1.0f},
-                    duration)
+                    crowd.owner, [value] { return *value; }, [value](sl::Vec3 v) { *value = v; },
+                    sl::Vec3{1.12f, 1.12f, 1.0f}, duration)
                 .SetEase(ease)
                 .SetLoops(-1, sl::LoopType::PingPong);
         }

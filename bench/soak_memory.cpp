@@ -121,6 +121,10 @@ int main(int argc, char** argv) {
             lineEnd += printFrames;
         }
         if (loadFrames > 0 && f % loadFrames == 0) {
+            // Every level starts at its first shape, so each visit builds the same bricks: the
+            // shape a level shows at load otherwise follows the progress made in the level
+            // before, and a shape of more bricks would read as growth.
+            engine.store().SetInt("BricksShapeIndex", 0);
             engine.LoadScene((engine.activeSceneIndex() + 1) % engine.sceneCount());
             ++loads;
         }

@@ -31,7 +31,7 @@ void Autoplayer::Update() {
     UpgradeButton* best = nullptr;
     for (auto* b :
          {canvas->AddButton.Get(), canvas->PowerButton.Get(), canvas->IncomeButton.Get()}) {
-        if (!b || !b->GetButtonComp() || !b->GetButtonComp()->IsUsable()) continue;
+        if (!b || !b->GetButtonComp() || !b->GetButtonComp()->usable()) continue;
         if (!b->GetIncrementSystem()) continue;
         if (!best || b->GetIncrementSystem()->GetPrice() < best->GetIncrementSystem()->GetPrice()) {
             best = b;

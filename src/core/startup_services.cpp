@@ -19,13 +19,13 @@ void FBInitializer::Awake() {
     sl::SocialSdk& sdk = *engine().services().social;
     if (gSurvivor && gSurvivor.Get() != this) {
         // A later scene's copy: activating the app again is all it would do, then it goes.
-        if (sdk.IsInitialized()) sdk.ActivateApp();
+        if (sdk.initialized()) sdk.ActivateApp();
         engine().scene().Destroy(&gameObject());
         return;
     }
     gSurvivor = this;
     engine().scene().DontDestroyOnLoad(&gameObject());
-    if (sdk.IsInitialized()) {
+    if (sdk.initialized()) {
         sdk.ActivateApp();
         return;
     }
@@ -45,7 +45,7 @@ void FBInitializer::OnDestroy() {
 
 void FBInitializer::InitCallback() {
     sl::SocialSdk& sdk = *engine().services().social;
-    if (sdk.IsInitialized()) {
+    if (sdk.initialized()) {
         sdk.ActivateApp();
     } else {
         sl::Log::Info("The social platform SDK failed to initialise");

@@ -22,7 +22,7 @@ TEST_F(StartupServicesTest, AnalyticsInitialisesOncePerObject) {
 
 TEST_F(StartupServicesTest, SocialSdkInitialisesThenActivatesAndSurvivesLoads) {
     FBInitializer* fb = MakeFb();
-    EXPECT_TRUE(sdk().IsInitialized());
+    EXPECT_TRUE(sdk().initialized());
     EXPECT_EQ(sdk().activations(), 1);
     EXPECT_TRUE(fb->gameObject().dontDestroyOnLoad());
     // Already initialised: a second one only activates the app again.

@@ -2,21 +2,32 @@
 // sound runs on in real time.
 #include "platform/audio/audio_source.h"
 
-#include "platform/engine/engine.h"
+#include "platform/audio/audio_device.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 
 namespace sl {
+
+namespace {
+AudioDevice& Device(const Component& c) {
+    return c.gameObject().scene().Service<AudioDevice>();
+}
+float Now(const Component& c) {
+    return c.gameObject().scene().time().unscaledTime();
+}
+}  // namespace
 
 void AudioSource::Play() {
     Stop();
     if (!clip) return;
-    voice_ = engine().audio().Play(clip, volume, pitch, loop);
-    startedAt_ = engine().time().unscaledTime();
+    voice_ = Device(*this).Play(clip, volume, pitch, loop);
+    startedAt_ = Now(*this);
     playing_ = true;
 }
 
 void AudioSource::Stop() {
     if (!playing_) return;
-    engine().audio().Stop(voice_);
+    Device(*this).Stop(voice_);
     playing_ = false;
 }
 
@@ -28,7 +39,7 @@ float AudioSource::PlayedLength() const {
 bool AudioSource::isPlaying() const {
     if (!playing_) return false;
     if (loop) return true;
-    return engine().time().unscaledTime() - startedAt_ < PlayedLength();
+    return Now(*this) - startedAt_ < PlayedLength();
 }
 
 }  // namespace sl

@@ -160,7 +160,7 @@ int RunWindow(Engine& engine, GLFWwindow* window, const DesktopOptions& opts) {
         PollGamepad(state);
         ApplyCursor(state);
     };
-    engine.onDraw = [&] { renderer.Draw(engine, fbWidth, fbHeight); };
+    engine.onDraw = [&] { renderer.Draw(engine.scene(), fbWidth, fbHeight); };
 
     int result = 0;
     StopSignals stop;
@@ -176,7 +176,7 @@ int RunWindow(Engine& engine, GLFWwindow* window, const DesktopOptions& opts) {
             if (i + 1 < frames) glfwSwapBuffers(window);
         }
         if (opts.screenshotPath) {
-            if (!drawn) renderer.Draw(engine, fbWidth, fbHeight);
+            if (!drawn) renderer.Draw(engine.scene(), fbWidth, fbHeight);
             // A picture that was asked for and not written is a failed run, not a quiet one.
             if (!renderer.SaveScreenshot(*opts.screenshotPath, fbWidth, fbHeight)) result = 1;
         }

@@ -413,7 +413,7 @@ bool RunWeb(std::unique_ptr<Engine> engine, WebOptions options) {
     e.onInput = [host] { host->FitCanvas(); };
     e.onDraw = [host] {
         if (host->renderer && !host->contextLost) {
-            host->renderer->Draw(*host->engine, host->size.width, host->size.height);
+            host->renderer->Draw(host->engine->scene(), host->size.width, host->size.height);
         }
     };
     InstallPageHooks(host->options.canvasSelector.c_str());

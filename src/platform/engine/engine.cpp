@@ -8,6 +8,7 @@
 #include "platform/scene/log.h"
 #include "platform/store/key_value_store.h"
 #include "platform/tween/tween_runner.h"
+#include "platform/tween/tweens.h"
 
 namespace sl {
 
@@ -19,19 +20,30 @@ Engine::Engine()
       audio_(std::make_unique<SilentAudioDevice>()),
       previous_(current_) {
     current_ = this;
+    previousTweens_ = CurrentTweenRunner();
+    SetCurrentTweenRunner(tweens_.get());
     physicsBridge_ = std::make_unique<PhysicsBridge>(*physics_);
-    scene_ = std::make_unique<Scene>(*this);
+    scene_ = std::make_unique<Scene>(time_, random_, screen_);
+    // What the rooms' components reach through their scene.
+    scene_->SetEngine(this);
+    scene_->Provide(physics_.get());
+    scene_->Provide(physicsBridge_.get());
+    scene_->Provide(audio_.get());
 }
 
 Engine::~Engine() {
     Shutdown();
     scene_.reset();
     physicsBridge_.reset();
-    if (current_ == this) current_ = previous_;
+    if (current_ == this) {
+        current_ = previous_;
+        SetCurrentTweenRunner(previousTweens_);
+    }
 }
 
 void Engine::SetAudioDevice(std::unique_ptr<AudioDevice> device) {
     audio_ = std::move(device);
+    scene_->Provide(audio_.get());
 }
 
 void Engine::SetCursorImage(int width, int height, std::vector<unsigned char> rgba, int hotX,
@@ -93,7 +105,9 @@ void Engine::PhysicsStep() {
 
 void Engine::RunFrame(double dt) {
     Engine* outer = current_;
+    TweenRunner* outerTweens = CurrentTweenRunner();
     current_ = this;
+    SetCurrentTweenRunner(tweens_.get());
     inFrame_ = true;
     time_.BeginFrame(dt);
 
@@ -118,10 +132,11 @@ void Engine::RunFrame(double dt) {
     store_->Commit();
     audio_->Update();
     if (onDraw) onDraw();
-    debugLines_.clear();
+    scene_->debugLines().clear();
 
     inFrame_ = false;
     current_ = outer;
+    SetCurrentTweenRunner(outerTweens);
 }
 
 void Engine::Shutdown() {

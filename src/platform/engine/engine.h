@@ -10,6 +10,7 @@
 
 #include "platform/scene/random.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/screen.h"
 #include "platform/scene/time.h"
 #include "platform/services/services.h"
 
@@ -22,15 +23,6 @@ class PhysicsWorld;
 class TweenRunner;
 class PhysicsBridge;
 
-// The drawing surface's size in pixels; the headless default is a phone held upright.
-struct Screen {
-    int width = 1080;
-    int height = 1920;
-    // Pixels along each edge that a notch, a rounded corner or a system bar may cover; the
-    // host that knows them sets them after the size.
-    int safeLeft = 0, safeTop = 0, safeRight = 0, safeBottom = 0;
-};
-
 // The pointer cursor the game asks for: an RGBA image (empty for the system arrow) with its hot
 // spot, and whether it is shown. The host applies it when `version` changes.
 struct CursorState {
@@ -41,18 +33,13 @@ struct CursorState {
     unsigned version = 0;
 };
 
-// A line segment in the world for debugging aids; drawn by the renderer in the frame it was
-// added, then dropped.
-struct DebugLine {
-    Vec3 from, to;
-    Color color;
-};
-
+// One entry of the scene list: its name and the builder that fills a fresh scene.
 struct SceneEntry {
     std::string name;
     std::function<void(Scene&)> build;  // creates the scene's objects
 };
 
+// Wires the scene to the clock and the services and runs the frames: see the file comment.
 class Engine {
   public:
     Engine();
@@ -61,8 +48,7 @@ class Engine {
     Engine& operator=(const Engine&) = delete;
 
     // The engine whose frame is running, or the one made last; game code reaches it through
-    // its components, static lookups (singletons, awaiters) through this. Inline, so that the
-    // rooms below the engine reach it without linking the engine's own code.
+    // its components, its static lookups (singletons) through this.
     static Engine* Current() { return current_; }
 
     Scene& scene() { return *scene_; }
@@ -78,7 +64,7 @@ class Engine {
     AudioDevice& audio() { return *audio_; }
     Services& services() { return services_; }
     const CursorState& cursor() const { return cursor_; }
-    std::vector<DebugLine>& debugLines() { return debugLines_; }
+    std::vector<DebugLine>& debugLines() { return scene_->debugLines(); }
     void SetCursorImage(int width, int height, std::vector<unsigned char> rgba, int hotX, int hotY);
     void SetCursorVisible(bool visible);
     void SetAudioDevice(std::unique_ptr<AudioDevice> device);
@@ -117,7 +103,6 @@ class Engine {
     Screen screen_;
     Services services_;
     CursorState cursor_;
-    std::vector<DebugLine> debugLines_;
     std::unique_ptr<KeyValueStore> store_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<PhysicsBridge> physicsBridge_;
@@ -134,6 +119,7 @@ class Engine {
     bool shutDown_ = false;
     double physicsAccumulator_ = 0;
     Engine* previous_ = nullptr;
+    TweenRunner* previousTweens_ = nullptr;  // the tween calls' runner before this engine's
     static inline Engine* current_ = nullptr;
 };
 

@@ -6,13 +6,13 @@
 
 namespace sl {
 
-BoxFootprint FootprintOf(Vec3f center, Vec3f halfExtents) {
+BoxFootprint FootprintOf(Vec3 center, Vec3 halfExtents) {
     const float hx = std::fabs(halfExtents.x);
     const float hz = std::fabs(halfExtents.z);
     return {center.x - hx, center.z - hz, center.x + hx, center.z + hz};
 }
 
-BoxContact SphereBoxContact(const BoxFootprint& box, Vec3f center) {
+BoxContact SphereBoxContact(const BoxFootprint& box, Vec3 center) {
     const float px = std::min(std::max(center.x, box.minX), box.maxX);
     const float pz = std::min(std::max(center.z, box.minZ), box.maxZ);
     const float dx = center.x - px;

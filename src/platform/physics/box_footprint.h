@@ -16,7 +16,7 @@ struct BoxFootprint {
 };
 
 // Negative half extents are taken by magnitude so min <= max always holds.
-BoxFootprint FootprintOf(Vec3f center, Vec3f halfExtents);
+BoxFootprint FootprintOf(Vec3 center, Vec3 halfExtents);
 
 // Touching means distance <= radius, so a sphere exactly tangent to a face counts. Inline because
 // it runs once per broad-phase candidate; NaN input compares false and never touches.
@@ -29,6 +29,6 @@ inline bool SphereTouchesBox(const BoxFootprint& box, float x, float z, float ra
 // Nearest point on the rectangle and the normal from it towards the centre. A centre inside (or
 // on the edge of) the rectangle is pushed out through the face of least penetration; ties go to
 // -x, +x, -z, +z in that order.
-BoxContact SphereBoxContact(const BoxFootprint& box, Vec3f center);
+BoxContact SphereBoxContact(const BoxFootprint& box, Vec3 center);
 
 }  // namespace sl

@@ -3,30 +3,31 @@
 
 #include <cmath>
 
-#include "platform/engine/engine.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 
 namespace sl {
 
 namespace {
-Vec3f ToF(Vec3 v) {
-    return {v.x, v.y, v.z};
+PhysicsWorld& World(const Component& c) {
+    return c.gameObject().scene().Service<PhysicsWorld>();
 }
-Vec3 FromF(Vec3f v) {
-    return {v.x, v.y, v.z};
+PhysicsBridge& Bridge(const Component& c) {
+    return c.gameObject().scene().Service<PhysicsBridge>();
 }
 }  // namespace
 
-void BoxCollider::Footprint(Vec3f& c, Vec3f& half) const {
+void BoxCollider::Footprint(Vec3& c, Vec3& half) const {
     const Transform& t = transform();
-    c = ToF(t.localToWorldMatrix().TransformPoint(center));
+    c = t.localToWorldMatrix().TransformPoint(center);
     Vec3 s = t.lossyScale();
     half = {std::fabs(size.x * s.x) / 2, std::fabs(size.y * s.y) / 2, std::fabs(size.z * s.z) / 2};
 }
 
 void BoxCollider::OnEnable() {
-    Vec3f c, half;
+    Vec3 c, half;
     Footprint(c, half);
-    PhysicsWorld& world = engine().physics();
+    PhysicsWorld& world = World(*this);
     if (id_ == kInvalidBodyId || !world.IsValid(id_)) {
         id_ = world.AddBox(c, half, reinterpret_cast<uint64_t>(this));
     } else {
@@ -37,33 +38,33 @@ void BoxCollider::OnEnable() {
 
 void BoxCollider::SyncTransform() {
     if (id_ == kInvalidBodyId) return;
-    Vec3f c, half;
+    Vec3 c, half;
     Footprint(c, half);
-    engine().physics().MoveBox(id_, c, half);
+    World(*this).MoveBox(id_, c, half);
 }
 
 void BoxCollider::OnDisable() {
-    if (id_ != kInvalidBodyId) engine().physics().SetBoxEnabled(id_, false);
+    if (id_ != kInvalidBodyId) World(*this).SetBoxEnabled(id_, false);
 }
 
 void BoxCollider::OnDestroy() {
-    if (id_ != kInvalidBodyId) engine().physics().RemoveBox(id_);
+    if (id_ != kInvalidBodyId) World(*this).RemoveBox(id_);
     id_ = kInvalidBodyId;
 }
 
 void SphereBody::OnEnable() {
-    engine().physicsBridge().AddSphere(*this);
+    Bridge(*this).AddSphere(*this);
 }
 void SphereBody::OnDisable() {
-    engine().physicsBridge().RemoveSphere(*this);
+    Bridge(*this).RemoveSphere(*this);
 }
 void SphereBody::OnDestroy() {
-    engine().physicsBridge().RemoveSphere(*this);
+    Bridge(*this).RemoveSphere(*this);
 }
 
 void PhysicsBridge::AddSphere(SphereBody& body) {
     if (body.index_ >= 0) return;
-    body.id_ = world_.AddSphere(ToF(body.transform().position()), body.radius,
+    body.id_ = world_.AddSphere(body.transform().position(), body.radius,
                                 reinterpret_cast<uint64_t>(&body));
     body.index_ = static_cast<int>(spheres_.size());
     spheres_.push_back(&body);
@@ -82,7 +83,7 @@ void PhysicsBridge::RemoveSphere(SphereBody& body) {
 
 void PhysicsBridge::DispatchContacts() {
     for (SphereBody* s : spheres_)
-        world_.SetSpherePosition(s->id_, ToF(s->transform().position()));
+        world_.SetSpherePosition(s->id_, s->transform().position());
     const auto& began = world_.DetectContacts();
     if (began.empty()) return;
     collision_.contacts.resize(1);
@@ -92,7 +93,7 @@ void PhysicsBridge::DispatchContacts() {
         auto* sphere = reinterpret_cast<SphereBody*>(c.sphereUser);
         auto* box = reinterpret_cast<BoxCollider*>(c.boxUser);
         if (!sphere->isActiveAndEnabled() || !box->isActiveAndEnabled()) continue;
-        collision_.contacts[0] = {FromF(c.cp.point), FromF(c.cp.normal)};
+        collision_.contacts[0] = {c.cp.point, c.cp.normal};
         GameObject& a = sphere->gameObject();
         GameObject& b = box->gameObject();
         collision_.gameObject = &b;
@@ -101,7 +102,7 @@ void PhysicsBridge::DispatchContacts() {
             if (comp->isActiveAndEnabled()) comp->OnCollisionEnter(collision_);
         }
         collision_.gameObject = &a;
-        collision_.contacts[0] = {FromF(c.cp.point), FromF(c.cp.normal)};
+        collision_.contacts[0] = {c.cp.point, c.cp.normal};
         for (size_t i = 0; i < b.components().size(); ++i) {
             Component* comp = b.components()[i].get();
             if (comp->isActiveAndEnabled()) comp->OnCollisionEnter(collision_);

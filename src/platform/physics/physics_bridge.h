@@ -26,7 +26,7 @@ class BoxCollider : public Component {
     void OnDestroy() override;
 
   private:
-    void Footprint(Vec3f& c, Vec3f& half) const;
+    void Footprint(Vec3& c, Vec3& half) const;
     BodyId id_ = kInvalidBodyId;
 };
 

@@ -1,24 +1,21 @@
-// Plain value types shared by the collision world and its users: vector, contact point, body id.
-// No behaviour lives here; the engine math type can later be aliased in place of Vec3f.
+// Plain value types shared by the collision world and its users: contact point, body id. The
+// vectors are the scene's own (scene/math.h); the world works in its x-z plane.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/scene/math.h"
+
 namespace sl {
 
-struct Vec3f {
-    float x;
-    float y;
-    float z;
-};
-
+// Where a sphere touches a box.
 struct BoxContact {
-    Vec3f point;   // on the box surface, at the sphere centre's height
-    Vec3f normal;  // unit, from the box towards the sphere centre, y = 0
+    Vec3 point;   // on the box surface, at the sphere centre's height
+    Vec3 normal;  // unit, from the box towards the sphere centre, y = 0
 };
 
-// Packs kind, slot generation and slot index; 0 is never handed out, so a default-initialised
-// id is always invalid.
+// A body of the collision world. Packs kind, slot generation and slot index; 0 is never handed out,
+// so a default-initialised id is always invalid.
 using BodyId = uint32_t;
 inline constexpr BodyId kInvalidBodyId = 0;
 

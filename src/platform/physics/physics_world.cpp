@@ -36,7 +36,7 @@ bool PhysicsWorld::IsValid(BodyId id) const {
     return ((id & kSphereBit) != 0 ? SphereSlot(id) : BoxSlot(id)) != kNoSlot;
 }
 
-BodyId PhysicsWorld::AddBox(Vec3f center, Vec3f halfExtents, uint64_t userData) {
+BodyId PhysicsWorld::AddBox(Vec3 center, Vec3 halfExtents, uint64_t userData) {
     uint32_t slot;
     if (!freeBoxes_.empty()) {
         slot = freeBoxes_.back();
@@ -70,7 +70,7 @@ void PhysicsWorld::SetBoxEnabled(BodyId box, bool enabled) {
     boxEnabled_[slot] = enabled;
 }
 
-void PhysicsWorld::MoveBox(BodyId box, Vec3f center, Vec3f halfExtents) {
+void PhysicsWorld::MoveBox(BodyId box, Vec3 center, Vec3 halfExtents) {
     const uint32_t slot = BoxSlot(box);
     if (slot == kNoSlot) return;
     Box& b = boxes_[slot];
@@ -89,7 +89,7 @@ void PhysicsWorld::RemoveBox(BodyId box) {
     gridDirty_ = true;
 }
 
-BodyId PhysicsWorld::AddSphere(Vec3f center, float radius, uint64_t userData) {
+BodyId PhysicsWorld::AddSphere(Vec3 center, float radius, uint64_t userData) {
     uint32_t slot;
     if (!freeSpheres_.empty()) {
         slot = freeSpheres_.back();

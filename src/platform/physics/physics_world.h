@@ -33,17 +33,17 @@ class PhysicsWorld {
     explicit PhysicsWorld(PhysicsWorldSettings settings = {});
 
     // Only the x-z footprint is used. Boxes with non-finite coordinates are kept but never touch.
-    BodyId AddBox(Vec3f center, Vec3f halfExtents, uint64_t userData);
+    BodyId AddBox(Vec3 center, Vec3 halfExtents, uint64_t userData);
     // Cheap; does not rebuild the grid. A disabled box forgets the spheres it was touching.
     void SetBoxEnabled(BodyId box, bool enabled);
     // Rebuilds the grid at the next DetectContacts. Spheres still touching after the move are not
     // reported again: the contact continued.
-    void MoveBox(BodyId box, Vec3f center, Vec3f halfExtents);
+    void MoveBox(BodyId box, Vec3 center, Vec3 halfExtents);
     void RemoveBox(BodyId box);
 
     // Negative or NaN radius is stored as 0 (the centre must lie on or in a box to touch).
-    BodyId AddSphere(Vec3f center, float radius, uint64_t userData);
-    void SetSpherePosition(BodyId sphere, Vec3f center) {
+    BodyId AddSphere(Vec3 center, float radius, uint64_t userData);
+    void SetSpherePosition(BodyId sphere, Vec3 center) {
         // Inline: owners call this for every sphere every step.
         const uint32_t slot = SphereSlot(sphere);
         if (slot != kNoSlot) spheres_[slot].center = center;
@@ -72,7 +72,7 @@ class PhysicsWorld {
     static constexpr uint32_t kNoSlot = ~0u;
 
     struct Sphere {
-        Vec3f center;
+        Vec3 center;
         float radius;
         uint64_t user;
         BodyId id;

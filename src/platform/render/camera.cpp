@@ -1,12 +1,13 @@
 // Camera projection.
 #include "platform/render/camera.h"
 
-#include "platform/engine/engine.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 
 namespace sl {
 
 float Camera::aspect() const {
-    const Screen& s = engine().screen();
+    const Screen& s = gameObject().scene().screen();
     return s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.f;
 }
 

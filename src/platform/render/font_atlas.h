@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/render/atlas_image.h"
-#include "platform/ui/text.h"
+#include "platform/scene/text_align.h"
 
 namespace sl {
 

@@ -3,12 +3,13 @@
 
 #include <cmath>
 
-#include "platform/engine/engine.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 
 namespace sl {
 
 void ParticleBurst::Start() {
-    Random& rnd = engine().random();
+    Random& rnd = gameObject().scene().random();
     Vec3 fwd = transform().forward();
     float baseAngle = std::atan2(fwd.x, fwd.z);
     particles_.clear();
@@ -27,7 +28,7 @@ void ParticleBurst::Start() {
 
 void ParticleBurst::Update() {
     if (done_) return;
-    float dt = engine().time().deltaTime();
+    float dt = gameObject().scene().time().deltaTime();
     bool alive = false;
     // Drag, so sparks slow down as they fade.
     const float drag = std::exp(-3.f * dt);
@@ -40,7 +41,7 @@ void ParticleBurst::Update() {
     }
     if (!alive) {
         done_ = true;
-        engine().scene().Destroy(&gameObject());
+        gameObject().scene().Destroy(&gameObject());
     }
 }
 

@@ -16,7 +16,6 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
-#include "platform/engine/engine.h"
 #include "platform/render/ball_batch.h"
 #include "platform/render/block_batch.h"
 #include "platform/render/camera.h"
@@ -32,6 +31,7 @@
 #include "platform/render/sprite_atlas.h"
 #include "platform/render/vertex_stream.h"
 #include "platform/scene/log.h"
+#include "platform/scene/scene.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -519,13 +519,13 @@ void Renderer::Impl::AddBurst(const ParticleBurst& burst) {
 
 // --- Drawing ---------------------------------------------------------------------------------
 
-void Renderer::Draw(Engine& engine, int w, int h) {
+void Renderer::Draw(Scene& scene, int w, int h) {
     Impl& r = *impl_;
     r.stats = {};
     if (!r.ready || w <= 0 || h <= 0) return;
     const auto start = std::chrono::steady_clock::now();
-    engine.screen() = {w, h};
-    r.Collect(engine.scene());
+    scene.screen() = {w, h};
+    r.Collect(scene);
 
     r.blocks.Clear();
     r.balls.Clear();
@@ -549,7 +549,7 @@ void Renderer::Draw(Engine& engine, int w, int h) {
         for (const ParticleBurst* b : r.bursts)
             r.AddBurst(*b);
         // Debugging aids: each segment as a thin quad between its ends' screen points.
-        for (const DebugLine& l : engine.debugLines()) {
+        for (const DebugLine& l : scene.debugLines()) {
             Vec2 a = r.view.ToPixel(l.from), b = r.view.ToPixel(l.to);
             Vec2 d = b - a;
             float len = std::sqrt(d.x * d.x + d.y * d.y);

@@ -12,7 +12,7 @@
 
 namespace sl {
 
-class Engine;
+class Scene;
 
 struct RendererOptions {
     // The TrueType font for all text; empty for the default (see DefaultFontPath).
@@ -52,9 +52,10 @@ class Renderer {
     bool ready() const;
     bool fontLoaded() const;
 
-    // Draws one frame into the current framebuffer of `fbWidth` x `fbHeight` pixels. Sets the
-    // engine's screen to that size, so cameras and canvases agree with the surface.
-    void Draw(Engine& engine, int fbWidth, int fbHeight);
+    // Draws one frame of `scene` into the current framebuffer of `fbWidth` x `fbHeight` pixels,
+    // with the scene's debug lines. Sets the scene's screen to that size, so cameras and
+    // canvases agree with the surface.
+    void Draw(Scene& scene, int fbWidth, int fbHeight);
 
     // Writes the current framebuffer (bottom row last, as images expect) to a PNG file.
     bool SaveScreenshot(const std::string& pngPath, int width, int height) const;

@@ -1,7 +1,6 @@
-// Component helpers that reach the object, the scene and the engine.
+// Component helpers that reach the object, the scene and the engine that runs it.
 #include "platform/scene/component.h"
 
-#include "platform/engine/engine.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 

@@ -13,24 +13,29 @@ namespace sl {
 
 class GameObject;
 class Transform;
-class Engine;
+class Engine;  // opaque here: see engine()
 
+// One point where two bodies touch.
 struct ContactPoint {
     Vec3 point;
     Vec3 normal;  // points from the other body towards the sphere
 };
 
+// A contact that has begun, as the sphere's components are told of it.
 struct Collision {
     GameObject* gameObject = nullptr;  // the other object
     std::vector<ContactPoint> contacts;
 };
 
+// A behaviour on a scene object; override the steps it takes.
 class Component : public Object {
   public:
     ~Component() override = default;
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;
+    // The engine that runs the scene, for the game's code. The platform's rooms take what they
+    // need from the scene instead (gameObject().scene()), which the engine wires.
     Engine& engine() const;
 
     // The component's own enabled switch; a switched-off component gets no steps.

@@ -88,6 +88,7 @@ class GameObject : public Object {
 
   private:
     friend class Scene;
+    friend class RoutineScheduler;  // keeps routineCount_
     void Attach(std::unique_ptr<Component> c);
     void UpdateActiveInHierarchy(bool parentActive);
 

@@ -8,13 +8,16 @@
 
 namespace sl {
 
+// How serious a line is; Debug lines are the ones hidden by default.
 enum class LogLevel { Debug, Info, Warning, Error };
 
+// One line as a capture keeps it.
 struct LogLine {
     LogLevel level;
     std::string text;
 };
 
+// Where every part of the program writes its lines.
 class Log {
   public:
     static void Debug(const std::string& text) { Write(LogLevel::Debug, text); }

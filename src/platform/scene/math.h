@@ -6,6 +6,7 @@
 
 namespace sl {
 
+// A point or size on the canvas, or a direction in a plane.
 struct Vec2 {
     float x = 0, y = 0;
     constexpr Vec2() = default;
@@ -17,6 +18,7 @@ struct Vec2 {
     constexpr bool operator==(const Vec2&) const = default;
 };
 
+// A point, direction, scale or set of Euler angles in the world.
 struct Vec3 {
     float x = 0, y = 0, z = 0;
     constexpr Vec3() = default;
@@ -50,6 +52,7 @@ inline Vec3 Normalized(Vec3 v) {
     return len > 1e-5f ? Vec3{v.x / len, v.y / len, v.z / len} : Vec3{};
 }
 
+// A straight (not premultiplied) RGBA colour, each channel 0..1; white by default.
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;
     constexpr bool operator==(const Color&) const = default;

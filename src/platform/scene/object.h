@@ -7,6 +7,7 @@
 
 namespace sl {
 
+// Owns the liveness token that handles, tweens and timed sequences watch.
 class Object {
   public:
     Object() : alive_(std::make_shared<char>(0)) {}

@@ -9,12 +9,18 @@
 
 namespace sl {
 
+class Time;
+
+// A timed sequence: the coroutine a component starts, owned by the scheduler once started.
 class Routine {
   public:
     struct promise_type {
         // When to resume: scaled game time, or a frame number; the scheduler reads them.
         double resumeAtTime = 0;
         long long resumeAtFrame = 0;
+        // The clock of the scheduler that runs the sequence, which the waits are measured on;
+        // set when the sequence is started.
+        const Time* clock = nullptr;
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -41,8 +47,8 @@ class Routine {
     Routine& operator=(const Routine&) = delete;
     ~Routine() { Reset(); }
 
-    bool Valid() const { return static_cast<bool>(handle_); }
-    bool Done() const { return !handle_ || handle_.done(); }
+    bool valid() const { return static_cast<bool>(handle_); }
+    bool done() const { return !handle_ || handle_.done(); }
     Handle handle() const { return handle_; }
     void Reset() {
         if (handle_) handle_.destroy();
@@ -69,6 +75,7 @@ struct NextFrame {
     void await_resume() const noexcept {}
 };
 
+// Names a started sequence so that it can be stopped; 0 names none.
 using RoutineId = uint64_t;
 
 }  // namespace sl

@@ -1,28 +1,35 @@
-// Object ownership, life-cycle dispatch, deferred removal and the timed-sequence scheduler.
+// Object ownership, life-cycle dispatch, deferred removal and the services table.
 #include "platform/scene/scene.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "platform/engine/engine.h"
+#include "platform/scene/idle_room.h"
 
 namespace sl {
 
-struct Scene::RoutineEntry {
-    RoutineId id;
-    Component* owner;
-    Ref<Component> ownerRef;
-    GameObject* object;
-    Routine routine;
-    long long suspendedFrame = 0;
-    bool running = false;
-    bool dead = false;
-};
-
-Scene::Scene(Engine& engine) : engine_(engine) {}
+Scene::Scene(const Time& time, Random& random, Screen& screen)
+    : time_(time), random_(random), screen_(screen), scheduler_(time) {}
 
 Scene::~Scene() {
     Clear();
+}
+
+void Scene::SetService(const void* key, void* service) {
+    for (auto& [k, s] : services_) {
+        if (k == key) {
+            s = service;
+            return;
+        }
+    }
+    services_.emplace_back(key, service);
+}
+
+void* Scene::FindService(const void* key) const {
+    for (const auto& [k, s] : services_) {
+        if (k == key) return s;
+    }
+    return nullptr;
 }
 
 GameObject* Scene::CreateObject(std::string name, Transform* parent) {
@@ -48,7 +55,7 @@ GameObject* Scene::Instantiate(const Template& tmpl, Transform* parent) {
 void Scene::Destroy(GameObject* object, float delaySeconds) {
     if (!object || object->destroyPending_) return;
     if (delaySeconds <= 0) object->destroyPending_ = true;
-    pendingDestroy_.push_back({object, engine_.time().timeExact() + std::max(0.f, delaySeconds)});
+    pendingDestroy_.push_back({object, time_.timeExact() + std::max(0.f, delaySeconds)});
 }
 
 void Scene::DontDestroyOnLoad(GameObject* object) {
@@ -179,111 +186,9 @@ void Scene::RunUpdate() {
     }
 }
 
-RoutineId Scene::StartRoutine(Component& owner, Routine routine) {
-    if (!routine.Valid() || !owner.gameObject().activeInHierarchy()) return 0;
-    auto entry = std::make_unique<RoutineEntry>();
-    entry->id = nextRoutineId_++;
-    entry->owner = &owner;
-    entry->ownerRef = &owner;
-    entry->object = &owner.gameObject();
-    entry->routine = std::move(routine);
-    RoutineEntry* e = entry.get();
-    routines_.push_back(std::move(entry));
-    ++e->object->routineCount_;
-    RoutineId id = e->id;
-    // The first steps run at once, up to the first wait.
-    e->running = true;
-    e->suspendedFrame = engine_.time().frameCount();
-    e->routine.handle().resume();
-    e->running = false;
-    if (e->routine.Done() || e->dead) {
-        if (!e->dead) {
-            e->dead = true;
-            --e->object->routineCount_;
-        }
-        e->routine.Reset();
-        needsCompaction_ = true;
-    }
-    return id;
-}
-
-void Scene::StopRoutine(RoutineId id) {
-    for (auto& e : routines_) {
-        if (e->id != id || e->dead) continue;
-        e->dead = true;
-        --e->object->routineCount_;
-        if (!e->running) e->routine.Reset();
-        needsCompaction_ = true;
-    }
-}
-
-void Scene::StopRoutinesOf(const Component& owner) {
-    for (auto& e : routines_) {
-        if (e->owner != &owner || e->dead) continue;
-        e->dead = true;
-        --e->object->routineCount_;
-        if (!e->running) e->routine.Reset();
-        needsCompaction_ = true;
-    }
-}
-
-void Scene::KillRoutinesOf(GameObject& object) {
-    if (object.routineCount_ == 0) return;
-    for (auto& e : routines_) {
-        if (e->object != &object || e->dead) continue;
-        e->dead = true;
-        --object.routineCount_;
-        if (!e->running) e->routine.Reset();
-    }
-    needsCompaction_ = true;
-}
-
-void Scene::OnObjectDeactivated(GameObject& object) {
-    KillRoutinesOf(object);
-}
-
-void Scene::RunRoutines() {
-    const double now = engine_.time().timeExact();
-    const long long frame = engine_.time().frameCount();
-    const size_t n = routines_.size();
-    for (size_t i = 0; i < n; ++i) {
-        RoutineEntry* e = routines_[i].get();
-        if (e->dead) continue;
-        if (!e->ownerRef || !e->object->activeInHierarchy()) {
-            e->dead = true;
-            --e->object->routineCount_;
-            e->routine.Reset();
-            needsCompaction_ = true;
-            continue;
-        }
-        auto& p = e->routine.handle().promise();
-        // Never resumed in the frame that suspended it; then when its wait has ended. A tiny
-        // tolerance keeps waits that are whole multiples of the frame time from slipping a frame.
-        bool ready =
-            frame > e->suspendedFrame &&
-            (p.resumeAtFrame > 0 ? frame >= p.resumeAtFrame : now >= p.resumeAtTime - 1e-7);
-        if (!ready) continue;
-        e->running = true;
-        e->suspendedFrame = frame;
-        e->routine.handle().resume();
-        e->running = false;
-        if (e->dead || e->routine.Done()) {
-            if (!e->dead) {
-                e->dead = true;
-                --e->object->routineCount_;
-            }
-            e->routine.Reset();
-            needsCompaction_ = true;
-        }
-    }
-    if (needsCompaction_) {
-        std::erase_if(routines_, [](const auto& e) { return e->dead; });
-    }
-}
-
 void Scene::ProcessDestroys() {
     if (pendingDestroy_.empty()) return;
-    const double now = engine_.time().timeExact();
+    const double now = time_.timeExact();
     std::vector<GameObject*> due;
     std::vector<PendingDestroy> later;
     for (auto& p : pendingDestroy_) {
@@ -310,7 +215,7 @@ void Scene::DestroyNow(GameObject* object) {
         object->activeSelf_ = false;
         object->UpdateActiveInHierarchy(false);
     }
-    KillRoutinesOf(*object);
+    scheduler_.KillAllOf(*object);
     auto children = object->transform().children();
     for (Transform* child : children)
         DestroyNow(&child->gameObject());
@@ -328,21 +233,23 @@ void Scene::DestroyNow(GameObject* object) {
 }
 
 void Scene::Compact(bool force) {
+    // Routines are few; dropping the ended ones every time keeps the scheduler's walk short.
+    scheduler_.DropEnded();
     if (!needsCompaction_) return;
-    if (!force && removedSinceCompaction_ < std::max<size_t>(256, objects_.size() / 8)) {
-        // Routines are few; dropping the ended ones every frame keeps the scheduler's walk short.
-        std::erase_if(routines_, [](const auto& e) { return e->dead; });
-        return;
-    }
+    if (!force && removedSinceCompaction_ < std::max<size_t>(256, objects_.size() / 8)) return;
     needsCompaction_ = false;
     removedSinceCompaction_ = 0;
     auto gone = [](Component* c) { return c->destroyed_; };
     std::erase_if(components_, gone);
     std::erase_if(updating_, gone);
     std::erase_if(fixedUpdating_, gone);
-    std::erase_if(routines_, [](const auto& e) { return e->dead; });
     // Deleting the objects expires every handle to them and to their components.
     std::erase_if(objects_, [](const auto& o) { return o->destroyed_; });
+    GiveBackIdleRoom(objects_, force);
+    GiveBackIdleRoom(components_, force);
+    GiveBackIdleRoom(updating_, force);
+    GiveBackIdleRoom(fixedUpdating_, force);
+    scheduler_.GiveBackIdleRoom(force);
 }
 
 void Scene::ClearForSceneLoad() {

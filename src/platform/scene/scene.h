@@ -1,26 +1,64 @@
 // The scene: owns every object, runs the components' life-cycle steps, deferred removal and the
-// timed sequences. Frame order and scene loading belong to the engine (engine.h).
+// timed sequences (through its scheduler), and hands its components the clock, random source,
+// screen and services of whoever runs it. Frame order and scene loading belong to the engine.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/scene/game_object.h"
+#include "platform/scene/math.h"
+#include "platform/scene/random.h"
+#include "platform/scene/routine_scheduler.h"
+#include "platform/scene/screen.h"
 #include "platform/scene/template_object.h"
+#include "platform/scene/time.h"
 
 namespace sl {
 
+// Whoever runs the scene; opaque here, so the bottom floor needs nothing of it.
 class Engine;
 
+// A line segment in the world for debugging aids; drawn by the renderer in the frame it was
+// added, then dropped.
+struct DebugLine {
+    Vec3 from, to;
+    Color color;
+};
+
+// Every object of one running world, and what its components may reach: see the file comment.
 class Scene {
   public:
-    explicit Scene(Engine& engine);
+    // The clock, random source and screen belong to whoever runs the scene and outlive it.
+    Scene(const Time& time, Random& random, Screen& screen);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    Engine& engine() const { return engine_; }
+    const Time& time() const { return time_; }
+    Random& random() const { return random_; }
+    Screen& screen() const { return screen_; }
+    // Segments to draw this frame; whoever runs the frames clears them after drawing.
+    std::vector<DebugLine>& debugLines() { return debugLines_; }
+
+    // The engine that runs this scene, for the game's code (Component::engine()); the platform's
+    // rooms below the engine never call it. Set by the engine as it wires the scene.
+    Engine& engine() const { return *engine_; }
+    void SetEngine(Engine* engine) { engine_ = engine; }
+
+    // A service of a room above this one (the collision world, the sound device, ...), keyed by
+    // its type: the engine provides each as it wires the scene, the room's components find it
+    // here. Providing again replaces; `Service<T>()` is only for a type that was provided.
+    template <class T>
+    void Provide(T* service) {
+        SetService(&kServiceKey<T>, service);
+    }
+    template <class T>
+    T& Service() const {
+        return *static_cast<T*>(FindService(&kServiceKey<T>));
+    }
 
     GameObject* CreateObject(std::string name, Transform* parent = nullptr);
     // Copies a template under `parent` (or at the top of the scene).
@@ -59,28 +97,35 @@ class Scene {
     std::vector<GameObject*> RootObjects() const;
     // The same into `out`, reusing its storage: for per-frame walks that must not allocate.
     void GetRootObjects(std::vector<GameObject*>& out) const;
-    size_t routineCount() const { return routines_.size(); }
+    size_t routineCount() const { return scheduler_.count(); }
 
     // Engine side, called by the frame in its order.
     void RunPendingStarts();
     void RunFixedUpdate();
     void RunUpdate();
-    void RunRoutines();
+    void RunRoutines() { scheduler_.Run(); }
     void ProcessDestroys();
     // Removes every object not marked to survive scene loads, at once.
     void ClearForSceneLoad();
     // Removes everything, for shutdown.
     void Clear();
 
-    // Component side.
-    RoutineId StartRoutine(Component& owner, Routine routine);
-    void StopRoutine(RoutineId id);
-    void StopRoutinesOf(const Component& owner);
+    // Component side; the scheduler does the work.
+    RoutineId StartRoutine(Component& owner, Routine routine) {
+        return scheduler_.Start(owner, std::move(routine));
+    }
+    void StopRoutine(RoutineId id) { scheduler_.Stop(id); }
+    void StopRoutinesOf(const Component& owner) { scheduler_.StopAllOf(owner); }
 
   private:
     friend class GameObject;
     friend class Component;
-    struct RoutineEntry;
+    // One distinct address per service type.
+    template <class T>
+    static constexpr char kServiceKey = 0;
+    void SetService(const void* key, void* service);
+    void* FindService(const void* key) const;
+
     struct PendingDestroy {
         Ref<GameObject> object;
         double at;
@@ -92,14 +137,18 @@ class Scene {
     void CallOnEnable(Component* c);
     void CallOnDisable(Component* c);
     void QueueStart(Component* c);
-    void OnObjectDeactivated(GameObject& object);
-    void KillRoutinesOf(GameObject& object);
+    void OnObjectDeactivated(GameObject& object) { scheduler_.KillAllOf(object); }
     void DestroyNow(GameObject* object);
     // Frees removed objects; with `force` at once, else only once enough have piled up that
     // the walk over every list pays for itself.
     void Compact(bool force = false);
 
-    Engine& engine_;
+    const Time& time_;
+    Random& random_;
+    Screen& screen_;
+    Engine* engine_ = nullptr;
+    std::vector<std::pair<const void*, void*>> services_;
+    std::vector<DebugLine> debugLines_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
     // Only the components that take frame or physics steps: most (labels, colliders,
@@ -109,8 +158,7 @@ class Scene {
     std::vector<Ref<Component>> pendingAwake_;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<PendingDestroy> pendingDestroy_;
-    std::vector<std::unique_ptr<RoutineEntry>> routines_;
-    RoutineId nextRoutineId_ = 1;
+    RoutineScheduler scheduler_;
     int buildDepth_ = 0;
     bool needsCompaction_ = false;
     size_t removedSinceCompaction_ = 0;

@@ -38,7 +38,7 @@ class AnalyticsSdk {
 
 class SocialSdk {
   public:
-    bool IsInitialized() const { return initialized_; }
+    bool initialized() const { return initialized_; }
     // Initialisation ends at once; `onInit` is called once, successfully or not.
     void Init(std::function<void()> onInit, std::function<void(bool)> onVisibility);
     void ActivateApp() { ++activations_; }

@@ -109,7 +109,7 @@ KeyValueStore::KeyValueStore(std::unique_ptr<StoreBackend> backend) : backend_(s
 }
 
 KeyValueStore::~KeyValueStore() {
-    if (backend_ && !pending_.Empty()) backend_->Abandon(pending_);
+    if (backend_ && !pending_.empty()) backend_->Abandon(pending_);
 }
 
 int KeyValueStore::GetInt(const std::string& key, int def) const {
@@ -168,14 +168,14 @@ void KeyValueStore::DeleteAll() {
 }
 
 bool KeyValueStore::Commit() {
-    if (pending_.Empty()) return true;
+    if (pending_.empty()) return true;
     if (backend_ && !backend_->WriteBatch(pending_)) return false;
     pending_ = StoreBatch{};
     return true;
 }
 
-bool KeyValueStore::HasPendingChanges() const {
-    return !pending_.Empty();
+bool KeyValueStore::hasPendingChanges() const {
+    return !pending_.empty();
 }
 
 void KeyValueStore::ApplyRules(std::span<const StoreKeyRule> rules,

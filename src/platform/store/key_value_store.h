@@ -65,7 +65,7 @@ class KeyValueStore {
     // Writes every change since the last successful commit in one transaction. True when
     // nothing changed. On false nothing was written and the changes stay pending.
     bool Commit();
-    bool HasPendingChanges() const;
+    bool hasPendingChanges() const;
 
     // Holds every loaded value to `rules` (the caller's table of what its keys may hold): a
     // value a rule refuses is dropped from memory, with one line through `onWarning` naming the

@@ -27,7 +27,7 @@ struct StoreBatch {
     // Key -> new value; an empty optional deletes the key.
     std::map<std::string, std::optional<StoreValue>> changes;
 
-    bool Empty() const { return !clearAll && changes.empty(); }
+    bool empty() const { return !clearAll && changes.empty(); }
 };
 
 // Persists what a KeyValueStore holds. The store reads everything once through Load and

@@ -48,7 +48,7 @@ TweenHandle& TweenHandle::OnComplete(std::function<void()> callback) {
     return *this;
 }
 
-bool TweenHandle::IsActive() const {
+bool TweenHandle::active() const {
     return runner_ != nullptr && runner_->Find(index_, generation_) != nullptr;
 }
 

@@ -42,7 +42,7 @@ class TweenHandle {
     TweenHandle& OnComplete(std::function<void()> callback);
 
     /// True while the tween lives (waiting in its delay counts).
-    bool IsActive() const;
+    bool active() const;
     /// Stops the tween where it is, without completing it; no callback.
     void Cancel();
 

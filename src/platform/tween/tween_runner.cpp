@@ -21,10 +21,10 @@ using detail::TweenSlot;
 float Blend(float a, float b, float e) {
     return a + (b - a) * e;
 }
-TweenVec2 Blend(TweenVec2 a, TweenVec2 b, float e) {
+Vec2 Blend(Vec2 a, Vec2 b, float e) {
     return {Blend(a.x, b.x, e), Blend(a.y, b.y, e)};
 }
-TweenVec3 Blend(TweenVec3 a, TweenVec3 b, float e) {
+Vec3 Blend(Vec3 a, Vec3 b, float e) {
     return {Blend(a.x, b.x, e), Blend(a.y, b.y, e), Blend(a.z, b.z, e)};
 }
 
@@ -81,15 +81,15 @@ TweenHandle TweenRunner::To(std::weak_ptr<const void> target, std::function<floa
     return HandleFor(index);
 }
 
-TweenHandle TweenRunner::To(std::weak_ptr<const void> target, std::function<TweenVec2()> get,
-                            std::function<void(TweenVec2)> set, TweenVec2 to, float duration) {
+TweenHandle TweenRunner::To(std::weak_ptr<const void> target, std::function<Vec2()> get,
+                            std::function<void(Vec2)> set, Vec2 to, float duration) {
     const std::uint32_t index = Acquire(std::move(target), duration);
     slots_[index].access = MakeAccess(std::move(get), std::move(set), to);
     return HandleFor(index);
 }
 
-TweenHandle TweenRunner::To(std::weak_ptr<const void> target, std::function<TweenVec3()> get,
-                            std::function<void(TweenVec3)> set, TweenVec3 to, float duration) {
+TweenHandle TweenRunner::To(std::weak_ptr<const void> target, std::function<Vec3()> get,
+                            std::function<void(Vec3)> set, Vec3 to, float duration) {
     const std::uint32_t index = Acquire(std::move(target), duration);
     slots_[index].access = MakeAccess(std::move(get), std::move(set), to);
     return HandleFor(index);

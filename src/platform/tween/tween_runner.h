@@ -1,5 +1,5 @@
-// TweenRunner: owns every live tween and moves them once per frame; knows no scene types.
-// Binding tweens to transforms or widgets is left to thin helpers in the scene layer.
+// TweenRunner: owns every live tween and moves them once per frame; knows no scene objects, only
+// floats and the math vectors. Binding tweens to transforms or widgets is left to tweens.h.
 #pragma once
 
 #include <cstddef>
@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/scene/math.h"
 #include "platform/tween/tween_handle.h"
 #include "platform/tween/tween_slot.h"
-#include "platform/tween/tween_vec.h"
 
 namespace sl {
 
@@ -40,10 +40,10 @@ class TweenRunner {
     /// tween jumps to `to` and completes on the next Advance that moves time).
     TweenHandle To(std::weak_ptr<const void> target, std::function<float()> get,
                    std::function<void(float)> set, float to, float duration);
-    TweenHandle To(std::weak_ptr<const void> target, std::function<TweenVec2()> get,
-                   std::function<void(TweenVec2)> set, TweenVec2 to, float duration);
-    TweenHandle To(std::weak_ptr<const void> target, std::function<TweenVec3()> get,
-                   std::function<void(TweenVec3)> set, TweenVec3 to, float duration);
+    TweenHandle To(std::weak_ptr<const void> target, std::function<Vec2()> get,
+                   std::function<void(Vec2)> set, Vec2 to, float duration);
+    TweenHandle To(std::weak_ptr<const void> target, std::function<Vec3()> get,
+                   std::function<void(Vec3)> set, Vec3 to, float duration);
 
     /// Moves every tween by `scaledDt` seconds of game time. With 0 (time scale 0) nothing
     /// moves: delays do not run down, no setter is called and even zero-length tweens wait;

@@ -7,9 +7,9 @@
 #include <memory>
 #include <variant>
 
+#include "platform/scene/math.h"
 #include "platform/tween/ease.h"
 #include "platform/tween/tween_handle.h"
-#include "platform/tween/tween_vec.h"
 
 namespace sl::detail {
 
@@ -27,8 +27,7 @@ struct TweenAccess {
 struct TweenSlot {
     std::weak_ptr<const void> token;
     // monostate while the slot is free, so a released slot holds no captured state.
-    std::variant<std::monostate, TweenAccess<float>, TweenAccess<TweenVec2>, TweenAccess<TweenVec3>>
-        access;
+    std::variant<std::monostate, TweenAccess<float>, TweenAccess<Vec2>, TweenAccess<Vec3>> access;
     std::function<void()> onComplete;
     float duration = 0.0f;
     float delay = 0.0f;

@@ -1,5 +1,5 @@
 // Tweens of scene objects' properties: local scale, world and local position, any float.
-// Each dies quietly with its object; all run on the engine's tween runner.
+// Each dies quietly with its object; all run on the current tween runner (see below).
 #pragma once
 
 #include <functional>
@@ -19,5 +19,11 @@ TweenHandle TweenVector2(const Object& owner, std::function<Vec2()> get,
                          std::function<void(Vec2)> set, Vec2 to, float duration);
 // Stops every tween tagged `id` where it stands, without completing.
 void CancelTweens(int id);
+
+// The runner the calls above add to. Whoever runs the frames installs its own (the engine does
+// when it is made and while its frame runs) so that a call lands on the tweens of the frame
+// that made it.
+TweenRunner* CurrentTweenRunner();
+void SetCurrentTweenRunner(TweenRunner* runner);
 
 }  // namespace sl

@@ -1,7 +1,8 @@
 // Animation states as groups of tweens sharing one id, so a new state stops the old at once.
 #include "platform/ui/animator.h"
 
-#include "platform/engine/engine.h"
+#include <cstdint>
+
 #include "platform/scene/log.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/canvas_group.h"

@@ -4,7 +4,7 @@
 namespace sl {
 
 bool Button::Click() {
-    if (!IsUsable()) return false;
+    if (!usable()) return false;
     onClick.Invoke();
     return true;
 }

@@ -12,7 +12,7 @@ class Button : public Component {
     Event<> onClick;
     bool interactable = true;
 
-    bool IsUsable() const { return isActiveAndEnabled() && interactable; }
+    bool usable() const { return isActiveAndEnabled() && interactable; }
     // A press released over the button: runs the listeners when the button is usable.
     bool Click();
 };

@@ -3,25 +3,26 @@
 
 #include <algorithm>
 
-#include "platform/engine/engine.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 
 namespace sl {
 
 float Canvas::scaleFactor() const {
-    const Screen& s = engine().screen();
+    const Screen& s = gameObject().scene().screen();
     return std::min(static_cast<float>(s.width) / referenceResolution.x,
                     static_cast<float>(s.height) / referenceResolution.y);
 }
 
 Vec2 Canvas::size() const {
-    const Screen& s = engine().screen();
+    const Screen& s = gameObject().scene().screen();
     float f = scaleFactor();
     if (f <= 0) return referenceResolution;
     return {static_cast<float>(s.width) / f, static_cast<float>(s.height) / f};
 }
 
 Rect Canvas::SafeRect() const {
-    const Screen& s = engine().screen();
+    const Screen& s = gameObject().scene().screen();
     Vec2 full = size();
     float f = scaleFactor();
     if (f <= 0) return {0, 0, full.x, full.y};

@@ -4,10 +4,9 @@
 #include <string>
 
 #include "platform/scene/component.h"
+#include "platform/scene/text_align.h"
 
 namespace sl {
-
-enum class TextAlign { Left, Center, Right };
 
 class Text : public Component {
   public:

@@ -20,9 +20,9 @@ void Walk(Transform& t, Vec2 p, bool interactable, UiHit& hit) {
     if (rt && interactable) {
         auto* b = o.GetComponent<Button>();
         auto* img = o.GetComponent<Image>();
-        bool catches = (b && b->IsUsable()) || (img && img->raycastTarget && img->enabled());
+        bool catches = (b && b->usable()) || (img && img->raycastTarget && img->enabled());
         if (catches && rt->ContainsCanvasPoint(p)) {
-            hit.button = b && b->IsUsable() ? b : nullptr;
+            hit.button = b && b->usable() ? b : nullptr;
             hit.blocked = true;
         }
     }

@@ -26,23 +26,23 @@ IdPairs PairsOf(const Began& began) {
     return out;
 }
 
-void ExpectVecNear(Vec3f actual, Vec3f expected, const char* what) {
+void ExpectVecNear(Vec3 actual, Vec3 expected, const char* what) {
     EXPECT_NEAR(actual.x, expected.x, 1e-6f) << what;
     EXPECT_NEAR(actual.y, expected.y, 1e-6f) << what;
     EXPECT_NEAR(actual.z, expected.z, 1e-6f) << what;
 }
 
 // Box footprint x in [-1, 1], z in [-0.5, 0.5].
-constexpr Vec3f kBoxCenter{0.0f, 0.0f, 0.0f};
-constexpr Vec3f kBoxHalf{1.0f, 3.0f, 0.5f};
+constexpr Vec3 kBoxCenter{0.0f, 0.0f, 0.0f};
+constexpr Vec3 kBoxHalf{1.0f, 3.0f, 0.5f};
 
 struct GeometryCase {
     const char* name;
-    Vec3f center;
+    Vec3 center;
     float radius;
     bool touches;
-    Vec3f point;
-    Vec3f normal;
+    Vec3 point;
+    Vec3 normal;
 };
 
 TEST(PhysicsWorldTest, ContactPointAndNormal) {
@@ -201,8 +201,8 @@ TEST(PhysicsWorldTest, SpheresOutsideTheGridAndOddCoordinates) {
     const BodyId box = world.AddBox({0, 0, 0}, {1, 1, 1}, 0);
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    for (const Vec3f p : {Vec3f{1000, 0, 0}, Vec3f{-1e30f, 0, 1e30f}, Vec3f{inf, 0, 0},
-                          Vec3f{0, 0, -inf}, Vec3f{nan, 0, 0}, Vec3f{0, 0, nan}}) {
+    for (const Vec3 p : {Vec3{1000, 0, 0}, Vec3{-1e30f, 0, 1e30f}, Vec3{inf, 0, 0},
+                         Vec3{0, 0, -inf}, Vec3{nan, 0, 0}, Vec3{0, 0, nan}}) {
         world.AddSphere(p, 0.3f, 0);
     }
     // Centre outside the grid bounds, reach inside them.
@@ -227,10 +227,8 @@ class Reference {
         Forget(id, false);
         boxes_.erase(id);
     }
-    void AddSphere(BodyId id, Vec3f c, float r, uint64_t user) {
-        spheres_[id] = {c, r, user, true};
-    }
-    void SetSpherePosition(BodyId id, Vec3f c) { spheres_[id].c = c; }
+    void AddSphere(BodyId id, Vec3 c, float r, uint64_t user) { spheres_[id] = {c, r, user, true}; }
+    void SetSpherePosition(BodyId id, Vec3 c) { spheres_[id].c = c; }
     void SetSphereEnabled(BodyId id, bool on) {
         if (!on) Forget(id, true);
         spheres_[id].enabled = on;
@@ -268,7 +266,7 @@ class Reference {
         bool enabled;
     };
     struct Sphere {
-        Vec3f c;
+        Vec3 c;
         float r;
         uint64_t user;
         bool enabled;
@@ -299,7 +297,7 @@ class RandomScene {
     // and applies a few structural changes, then compares the two reports.
     void Step() {
         for (size_t i = 0; i < spheres_.size(); ++i) {
-            Vec3f& c = sphereCenter_[i];
+            Vec3& c = sphereCenter_[i];
             const float roll = Uniform(0, 1);
             if (roll < 0.05f && !boxes_.empty()) {
                 c = AgainstBox(boxes_[Index(boxes_.size())], sphereRadius_[i]);
@@ -335,7 +333,7 @@ class RandomScene {
     }
     size_t Index(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng_); }
 
-    BoxFootprint RandomBox(Vec3f& center, Vec3f& half) {
+    BoxFootprint RandomBox(Vec3& center, Vec3& half) {
         const float kind = Uniform(0, 1);
         if (kind < 0.05f) {
             half = {Uniform(2, 6), 0.5f, Uniform(0.1f, 0.4f)};  // wall-like
@@ -349,7 +347,7 @@ class RandomScene {
     }
 
     void AddRandomBox() {
-        Vec3f center, half;
+        Vec3 center, half;
         const BoxFootprint fp = RandomBox(center, half);
         const uint64_t user = nextUser_++;
         const BodyId id = world_.AddBox(center, half, user);
@@ -360,7 +358,7 @@ class RandomScene {
     }
 
     void AddRandomSphere() {
-        const Vec3f c{Uniform(-7, 7), Uniform(-1, 1), Uniform(-11, 11)};
+        const Vec3 c{Uniform(-7, 7), Uniform(-1, 1), Uniform(-11, 11)};
         const float r = Uniform(0.05f, 0.6f);
         const uint64_t user = nextUser_++;
         const BodyId id = world_.AddSphere(c, r, user);
@@ -371,10 +369,10 @@ class RandomScene {
         sphereRadius_.push_back(r);
     }
 
-    Vec3f AgainstBox(BodyId box, float r) {
+    Vec3 AgainstBox(BodyId box, float r) {
         const BoxFootprint& f = footprints_[box];
         const float z = Uniform(f.minZ, f.maxZ);
-        return Uniform(0, 1) < 0.5f ? Vec3f{f.maxX + r, 0, z} : Vec3f{f.minX - r, 0, z};
+        return Uniform(0, 1) < 0.5f ? Vec3{f.maxX + r, 0, z} : Vec3{f.minX - r, 0, z};
     }
 
     void Mutate() {
@@ -391,7 +389,7 @@ class RandomScene {
             reference_.SetSphereEnabled(id, on);
         } else if (roll < 0.6f && !boxes_.empty()) {
             const size_t i = Index(boxes_.size());
-            Vec3f center, half;
+            Vec3 center, half;
             const BoxFootprint fp = RandomBox(center, half);
             world_.MoveBox(boxes_[i], center, half);
             reference_.MoveBox(boxes_[i], fp);
@@ -419,7 +417,7 @@ class RandomScene {
     std::vector<BodyId> boxes_;
     std::map<BodyId, BoxFootprint> footprints_;
     std::vector<BodyId> spheres_;
-    std::vector<Vec3f> sphereCenter_;
+    std::vector<Vec3> sphereCenter_;
     std::vector<float> sphereRadius_;
     uint64_t nextUser_ = 1;
     size_t reported_ = 0;

@@ -63,7 +63,7 @@ class RenderTest : public ::testing::Test {
 
     int W() const { return window_->width(); }
     int H() const { return window_->height(); }
-    void Draw() { renderer_->Draw(engine, W(), H()); }
+    void Draw() { renderer_->Draw(engine.scene(), W(), H()); }
 
     sl::Camera* MakeCamera() {
         sl::GameObject* o = scene.CreateObject("Camera");
@@ -354,7 +354,7 @@ TEST_F(RenderTest, MissingFontIsReportedAndTextIsSkipped) {
         ->gameObject()
         .AddComponent<sl::Text>()
         ->text = "still fine";
-    r.Draw(engine, W(), H());
+    r.Draw(engine.scene(), W(), H());
     EXPECT_EQ(r.stats().glyphs, 0);
 }
 

@@ -121,3 +121,20 @@ TEST_F(RoutineTest, ASequenceMaySwitchOffItsOwnObject) {
     EXPECT_EQ(s->after, 1);
     EXPECT_EQ(scene.routineCount(), 0u);
 }
+
+TEST(RoutineClockTest, WaitsAreMeasuredOnTheSequencesOwnSceneWhileAnotherEngineIsCurrent) {
+    sl::Engine mine;
+    mine.RunFrame(1.0);  // this scene's clock stands at 1 s
+    sl::Engine later;    // made last, so the current engine outside a frame
+    for (int i = 0; i < 5; ++i)
+        later.RunFrame(1.0);
+    ASSERT_EQ(sl::Engine::Current(), &later);
+    auto* seq = mine.scene().CreateObject("seq")->AddComponent<Sequencer>();
+    seq->StartCoroutine(seq->Waits({2.5f}));
+    mine.RunFrame(1.0);
+    mine.RunFrame(1.0);
+    EXPECT_EQ(seq->marks.size(), 1u) << "3 s is short of 1 + 2.5 s on its own clock";
+    mine.RunFrame(1.0);
+    ASSERT_EQ(seq->marks.size(), 2u);
+    EXPECT_NEAR(seq->marks[1], 4.0, 1e-9);
+}

@@ -79,12 +79,12 @@ TEST(SocialSdkTest, InitAnswersOnceWhetherOrNotThePlatformIsThere) {
         sdk.Init(
             [&] {
                 ++answers;
-                initializedWhenAnswered = sdk.IsInitialized();
+                initializedWhenAnswered = sdk.initialized();
             },
             nullptr);
         EXPECT_EQ(answers, 1);
         EXPECT_EQ(initializedWhenAnswered, c.initialized);
-        EXPECT_EQ(sdk.IsInitialized(), c.initialized);
+        EXPECT_EQ(sdk.initialized(), c.initialized);
     }
 }
 

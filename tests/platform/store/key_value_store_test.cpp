@@ -108,7 +108,7 @@ TEST(KeyValueStore, CommitHandsAllChangesOverAsOneBatch) {
     backend.initial = {{"kept", 1}, {"gone", 2}};
     KeyValueStore store(std::make_unique<FakeBackend>(backend));
     EXPECT_EQ(store.GetInt("kept"), 1);
-    EXPECT_FALSE(store.HasPendingChanges());
+    EXPECT_FALSE(store.hasPendingChanges());
 
     store.SetFloat("money", 10.f);
     store.SetFloat("money", 12.f);
@@ -117,7 +117,7 @@ TEST(KeyValueStore, CommitHandsAllChangesOverAsOneBatch) {
     store.DeleteKey("never-there");
     EXPECT_EQ(store.GetFloat("money"), 12.f);  // visible before the commit
     EXPECT_FALSE(store.HasKey("gone"));
-    EXPECT_TRUE(store.HasPendingChanges());
+    EXPECT_TRUE(store.hasPendingChanges());
     EXPECT_TRUE(backend.written.empty());
 
     ASSERT_TRUE(store.Commit());
@@ -129,7 +129,7 @@ TEST(KeyValueStore, CommitHandsAllChangesOverAsOneBatch) {
         {"name", StoreValue{std::string("x")}},
         {"gone", std::nullopt}};
     EXPECT_EQ(batch.changes, expected);
-    EXPECT_FALSE(store.HasPendingChanges());
+    EXPECT_FALSE(store.hasPendingChanges());
 
     EXPECT_TRUE(store.Commit());
     EXPECT_EQ(backend.written.size(), 1u);
@@ -158,7 +158,7 @@ TEST(KeyValueStore, FailedCommitKeepsChangesForTheNext) {
     store.SetInt("a", 1);
     backend.fail = true;
     EXPECT_FALSE(store.Commit());
-    EXPECT_TRUE(store.HasPendingChanges());
+    EXPECT_TRUE(store.hasPendingChanges());
     EXPECT_EQ(store.GetInt("a"), 1);
 
     store.SetInt("b", 2);

@@ -181,7 +181,7 @@ TEST_F(SqliteStoreTest, FailedCommitLandsNothingAndRetries) {
     store->SetInt("b", 2);
     EXPECT_FALSE(store->Commit());
     EXPECT_FALSE(store->Commit());
-    EXPECT_TRUE(store->HasPendingChanges());
+    EXPECT_TRUE(store->hasPendingChanges());
     EXPECT_EQ(raw.Rows("SELECT key, value FROM prefs"), std::vector<std::string>{"a|1"});
     ASSERT_EQ(errors.size(), 1u);  // once per run of failures, not once per frame
     EXPECT_NE(errors[0].find(path), std::string::npos) << errors[0];
@@ -189,7 +189,7 @@ TEST_F(SqliteStoreTest, FailedCommitLandsNothingAndRetries) {
 
     raw.Exec("DROP TRIGGER refuse");
     ASSERT_TRUE(store->Commit());
-    EXPECT_FALSE(store->HasPendingChanges());
+    EXPECT_FALSE(store->hasPendingChanges());
     EXPECT_EQ(raw.Rows("SELECT key, value FROM prefs"), std::vector<std::string>{"b|2"});
 }
 

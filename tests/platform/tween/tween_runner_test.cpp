@@ -15,8 +15,8 @@ namespace {
 // Stand-in for a scene object: owns the animated values and is the tween's liveness token.
 struct Box {
     float value = 0.0f;
-    TweenVec2 anchor{};
-    TweenVec3 scale{1.0f, 1.0f, 1.0f};
+    Vec2 anchor{};
+    Vec3 scale{1.0f, 1.0f, 1.0f};
 };
 
 class TweenRunnerTest : public ::testing::Test {
@@ -34,11 +34,10 @@ class TweenRunnerTest : public ::testing::Test {
     }
     TweenHandle ValueTo(float to, float duration) { return ValueTo(box, to, duration); }
 
-    TweenHandle ScaleTo(TweenVec3 to, float duration) {
+    TweenHandle ScaleTo(Vec3 to, float duration) {
         Box* raw = box.get();
         return runner.To(
-            box, [raw] { return raw->scale; }, [raw](TweenVec3 v) { raw->scale = v; }, to,
-            duration);
+            box, [raw] { return raw->scale; }, [raw](Vec3 v) { raw->scale = v; }, to, duration);
     }
 
     void Steps(int count, float dt) {
@@ -184,7 +183,7 @@ TEST_F(TweenRunnerTest, CompletionFollowsTheExactFinalWriteOnce) {
                                               "b=" + std::to_string(-2.0f), "b done"}));
     EXPECT_EQ(box->value, 0.3f);
     EXPECT_EQ(other->value, -2.0f);
-    EXPECT_FALSE(first.IsActive());
+    EXPECT_FALSE(first.active());
     EXPECT_EQ(runner.Count(), 0u);
 }
 
@@ -288,8 +287,8 @@ TEST_F(TweenRunnerTest, VectorsBlendPerComponent) {
     box->scale = {1.0f, 2.0f, 3.0f};
     Box* raw = box.get();
     runner.To(
-        box, [raw] { return raw->anchor; }, [raw](TweenVec2 v) { raw->anchor = v; },
-        TweenVec2{10.0f, 0.0f}, 1.0f);
+        box, [raw] { return raw->anchor; }, [raw](Vec2 v) { raw->anchor = v; }, Vec2{10.0f, 0.0f},
+        1.0f);
     ScaleTo({3.0f, 6.0f, 9.0f}, 1.0f);
     runner.Advance(0.5f);
     EXPECT_FLOAT_EQ(box->anchor.x, 5.0f);
@@ -382,11 +381,11 @@ TEST_F(TweenRunnerTest, CancelFromInsideCallbacksAndSetters) {
 TEST_F(TweenRunnerTest, HandleOfEndedTweenIsInert) {
     TweenHandle old = ValueTo(1.0f, 0.0f);
     runner.Advance(0.1f);
-    EXPECT_FALSE(old.IsActive());
+    EXPECT_FALSE(old.active());
 
     TweenHandle fresh = ValueTo(2.0f, 1.0f).SetId(1);
     old.SetId(9).SetDelay(5.0f).Cancel();
-    EXPECT_TRUE(fresh.IsActive());
+    EXPECT_TRUE(fresh.active());
     EXPECT_FALSE(runner.IsTweening(9));
     runner.Advance(0.5f);
     EXPECT_FLOAT_EQ(box->value, 1.5f);
@@ -397,7 +396,7 @@ TEST_F(TweenRunnerTest, HandleOfEndedTweenIsInert) {
 
     TweenHandle none;
     none.SetEase(Ease::OutBack).Cancel();
-    EXPECT_FALSE(none.IsActive());
+    EXPECT_FALSE(none.active());
 }
 
 // After a burst the runner gives back its idle slots and makes new ones later; a handle from
@@ -415,11 +414,11 @@ TEST_F(TweenRunnerTest, HandlesFromABurstMissTweensMadeAfterItDied) {
     for (int i = 0; i < 300; ++i)
         later.push_back(ScaleTo({3.0f, 3.0f, 3.0f}, 1.0f).SetId(7));
     for (auto& old : burst) {
-        EXPECT_FALSE(old.IsActive());
+        EXPECT_FALSE(old.active());
         old.SetDelay(5.0f).Cancel();
     }
     for (const auto& fresh : later)
-        ASSERT_TRUE(fresh.IsActive());
+        ASSERT_TRUE(fresh.active());
     EXPECT_EQ(runner.Count(), 301u);
     runner.Advance(0.5f);
     EXPECT_FLOAT_EQ(box->value, 0.07f);

@@ -1,0 +1,26 @@
+// Giving back the room a list kept from its largest burst, for the scene's and the scheduler's
+// lists alike.
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <iterator>
+#include <vector>
+
+namespace sl {
+
+// Lists keep the room of the largest burst they ever held; over a long session rare bursts of
+// labels would ratchet them up for good. After a compaction a list left at a quarter of its
+// room, or any list at a level load, gives the rest back down to the next power of two, so the
+// growth that follows takes the same steps it took the first time.
+template <typename T>
+void GiveBackIdleRoom(std::vector<T>& list, bool atLoad) {
+    const size_t room = std::bit_ceil(std::max<size_t>(list.size(), 16));
+    if (list.capacity() <= room || (!atLoad && list.size() >= list.capacity() / 4)) return;
+    std::vector<T> smaller;
+    smaller.reserve(room);
+    std::move(list.begin(), list.end(), std::back_inserter(smaller));
+    list.swap(smaller);
+}
+
+}  // namespace sl
