@@ -9,6 +9,7 @@
 // --seconds counts frames of 1/60 s in a long long; this many is far from its end.
 constexpr double kMaxRunFrames = 6e16;
 
+// The options of one run, each at its default unless the command line set it.
 struct CommandLine {
     bool help = false;
     bool version = false;
@@ -25,6 +26,8 @@ struct CommandLine {
     bool openSettings = false;                     // start with the settings panel open
 };
 
+// What ParseCommandLine made of the arguments: the options, or the one-line error that stops
+// the run.
 struct ParseResult {
     CommandLine options;
     std::string error;  // empty when the command line is good

@@ -21,6 +21,7 @@ constexpr float kMinTrackPrice = 0.1f;
 // An error line names the file and the place; past this many bytes it is cut.
 constexpr size_t kMaxErrorLine = 400;
 
+// One brick shape as the file gives it: its name, its bricks' hit figure and its grid of cells.
 struct ShapeData {
     std::string name;
     int maxHits = 1;
@@ -32,6 +33,7 @@ struct ShapeData {
     int BricksCount() const { return static_cast<int>(cells.size()); }
 };
 
+// A level's own start for one upgrade track: its first price and its growth per purchase.
 struct TrackData {
     float price = 0;       // the first price; at least kMinTrackPrice
     float multiplier = 1;  // the price grows by this per purchase; at least 1
@@ -46,6 +48,7 @@ struct PaletteData {
     float walls[4] = {0.5f, 0.5f, 0.5f, 1};
 };
 
+// One level as its file gives it: name, ball colour, switches, tracks, palette and shapes.
 struct LevelData {
     std::string file;  // the file name without its folder, e.g. "01_sweet_start.json"
     std::string name;

@@ -12,6 +12,7 @@
 constexpr float kFieldHalfWidth = 4.5f;
 constexpr float kFieldHalfDepth = 8.0f;
 
+// How the command line asks every scene to start.
 struct SceneOptions {
     bool autoplay = false;
     bool openSettings = false;  // the settings panel starts open

@@ -1,6 +1,9 @@
 // The game controller: the player's money, the three upgrade tracks, the game speeds and the
 // tap boost, touch handling, developer shortcuts, the throttled feedback cues, the purchases
 // and the shape hand-over sequence.
+// Calls both ways with hud/ and playfield/, as the game's rules have it: this singleton reaches
+// MainCanvas (and through it the tutorial handler of widgets/), BallsController and
+// BricksController, and the canvas, balls and bricks reach it.
 #pragma once
 
 #include "core/increment_system.h"

@@ -4,11 +4,14 @@
 
 #include "platform/scene/component.h"
 
+// Initialises the analytics service when its object is made.
 class GAInitializer : public sl::Component {
   public:
     void Awake() override;
 };
 
+// Initialises the social platform once per run and activates the app on every later scene; the
+// platform's visibility callback pauses the game while it covers the screen.
 class FBInitializer : public sl::Component {
   public:
     void Awake() override;

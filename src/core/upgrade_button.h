@@ -9,6 +9,8 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
+// One upgrade track's button: level and price texts kept up to date, and usable (undimmed) only
+// while the money covers the price.
 class UpgradeButton : public sl::Component {
   public:
     sl::Ref<sl::Text> LevelText;
@@ -31,6 +33,7 @@ class UpgradeButton : public sl::Component {
     int callbackId_ = 0;
 };
 
+// A button that bounces when pressed and can be switched usable or dimmed by its caller.
 class PurchaseButton : public sl::Component {
   public:
     sl::Ref<sl::Text> PriceText;

@@ -1,6 +1,8 @@
 // The heads-up display's canvas: its panels and readouts, the number formats, the floating
 // income labels with their delayed credit, the coin burst, the upgrade click handlers and the
 // start-up that brings a scene into play.
+// Calls both ways with core/ and playfield/, as the game's rules have it: the canvas reaches
+// GameController and the sound player, and they and the play field's controllers reach it.
 #pragma once
 
 #include <memory>
@@ -26,6 +28,8 @@ struct CursorTexture {
     std::vector<unsigned char> rgba;
 };
 
+// The HUD's singleton: holds the panels and templates the scene wires to it and offers every
+// operation the rest of the game asks of the display.
 class MainCanvas : public Singleton<MainCanvas> {
   public:
     sl::Ref<sl::GameObject> m_GameOverUI;

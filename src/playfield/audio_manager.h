@@ -5,6 +5,8 @@
 #include "platform/audio/audio_source.h"
 #include "platform/scene/component.h"
 
+// Plays the sound effects and the music, honouring the player's sound switch; reached through
+// its static `Instance`.
 class AudioManager : public sl::Component {
   public:
     static inline sl::Ref<AudioManager> Instance;
@@ -35,6 +37,7 @@ class AudioManager : public sl::Component {
     sl::Ref<sl::AudioSource> m_BGMusic;
 };
 
+// Holds the music clips and their volume for whoever plays them; it plays nothing itself.
 class MusicManager : public sl::Component {
   public:
     sl::AudioClipRef m_DefaultBGM;

@@ -1,5 +1,7 @@
 // The ball fleet: creates balls from the template at the spawn point, releases streams of them,
 // pushes penetration levels, collects them at a hand-over and keeps the ball count shown.
+// Calls both ways with core/ and hud/, as the game's rules have it: GameController buys and
+// collects balls through this singleton, and the fleet shows its count on MainCanvas.
 #pragma once
 
 #include <vector>

@@ -1,5 +1,7 @@
 // The brick shapes in their cycle: shows the current one, remembers it across restarts,
 // spawns the hit and break effects, and hands over to the next shape when one is finished.
+// Calls both ways with core/ and hud/, as the game's rules have it: GameController and the bricks
+// reach this singleton, and a finished shape goes to MainCanvas.
 #pragma once
 
 #include <vector>

@@ -1,6 +1,7 @@
 // Camera glides.
 #include "playfield/main_camera.h"
 
+#include "core/scene_tags.h"
 #include "platform/scene/game_object.h"
 #include "platform/tween/tweens.h"
 
@@ -10,4 +11,8 @@ void MainCamera::MoveToTeaMachine() {
 
 void MainCamera::MoveToCoffeeMachine() {
     sl::TweenPosition(transform(), {0, 0, 0}, 0.5f).SetEase(sl::Ease::InOutQuart);
+}
+
+void MainCamera::Awake() {
+    gameObject().SetTag(kMainCameraTag);
 }

@@ -7,4 +7,7 @@ class MainCamera : public Singleton<MainCamera> {
   public:
     void MoveToTeaMachine();
     void MoveToCoffeeMachine();
+
+    // Tags the object as the main camera, so that the widgets find it without this type.
+    void Awake() override;
 };

@@ -1,5 +1,6 @@
 // CollectableValueUI: a short-lived HUD label with a signed whole number that follows a world
-// object (its bone) and removes itself after half a second; and the canvas's call that adds one.
+// object (its bone) and removes itself after half a second. The HUD canvas adds them.
+// Reaches up to hud/: the game's SetBone takes the main canvas itself, not its rectangle.
 #pragma once
 
 #include "platform/render/camera.h"

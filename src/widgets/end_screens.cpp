@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "core/level_manager.h"
+#include "core/number_format.h"
 #include "core/stored_keys.h"
-#include "hud/number_format.h"
 #include "platform/engine/engine.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/log.h"

@@ -7,6 +7,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
+// The win screen: pops its title in, shows the collected money and continues to the next level.
 class GameWinUi : public sl::Component {
   public:
     sl::Ref<sl::RectTransform> GameWinTitleRect;
@@ -29,17 +30,20 @@ class GameWinUi : public sl::Component {
     bool levelStored_ = false;
 };
 
+// The game-over screen: its retry starts the present level again.
 class GameOverUI : public sl::Component {
   public:
     void OnRetryButton();
 };
 
+// A label that shows the level index each time it is switched on.
 class LevelNum : public sl::Component {
   public:
     sl::Ref<sl::Text> m_LevelNumText;
     void OnEnable() override;
 };
 
+// The perfect banner: plays its show-up animation and hides when asked.
 class PerfectUI : public sl::Component {
   public:
     sl::Ref<sl::Animator> m_Animator;

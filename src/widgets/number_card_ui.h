@@ -1,5 +1,7 @@
 // NumberCardUI: a card with a picture, a health and an attack value, an appearance sound and a
 // close that clicks; and FNumberUIDatas, the record a card is filled from.
+// Reaches up to hud/ and playfield/: the game's card closes with the main canvas's click sound
+// and plays its own sound through the play field's sound player.
 #pragma once
 
 #include <string>

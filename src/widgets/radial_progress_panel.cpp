@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "hud/main_canvas.h"
 #include "platform/engine/engine.h"
 #include "platform/scene/game_object.h"
 #include "widgets/widget_layout.h"

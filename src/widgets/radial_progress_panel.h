@@ -1,12 +1,10 @@
 // RadialProgressPanel: a circular gauge (an image's fill amount) placed on the HUD over a point
-// of the world and shown or hidden by its caller; and the canvas's operation that makes one.
+// of the world and shown or hidden by its caller. The HUD canvas makes them from its template.
 #pragma once
 
 #include "platform/scene/component.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
-
-class MainCanvas;
 
 // Placement expects the panel anchored at the lower-left corner of a screen-space canvas, so
 // that the viewport point times the canvas size lands on the world point.

@@ -1,7 +1,6 @@
 // Tutorial steps and the pointer hand.
 #include "widgets/tutorial_handler.h"
 
-#include "hud/main_canvas.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
@@ -27,7 +26,9 @@ void TutorialHandlerUI::Update() {
     if (TutorialStep == ETutorialStep::ADD_NUMBER) button = AddNumberButton.Get();
     if (TutorialStep == ETutorialStep::START_FIGHT) button = StartFightButton.Get();
     if (!button || !HandImage) return;
-    auto* canvas = MainCanvas::Instance()->gameObject().GetComponent<sl::Canvas>();
+    // The HUD's canvas, through the rectangle the HUD handed over at its start.
+    sl::RectTransform* canvasRect = CanvasRectTransform.Get();
+    auto* canvas = canvasRect ? canvasRect->gameObject().GetComponent<sl::Canvas>() : nullptr;
     if (!canvas) return;
     // The button's corners in screen pixels, as a screen-space canvas reports them.
     sl::Vec2 c[4];

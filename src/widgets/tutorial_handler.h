@@ -5,6 +5,7 @@
 #include "platform/scene/component.h"
 #include "platform/ui/rect_transform.h"
 
+// The tutorial's steps in their order, and NONE for no step.
 enum class ETutorialStep : int32_t {
     ADD_NUMBER = 0,
     MERGING = 1,
@@ -13,6 +14,8 @@ enum class ETutorialStep : int32_t {
     NONE = 4
 };
 
+// Leads through the steps: pulses the hand over the step's button, or drags it between two world
+// points seen on the canvas, and moves on when the game reports a step done.
 class TutorialHandlerUI : public sl::Component {
   public:
     sl::Ref<sl::RectTransform> StartFightButton;
@@ -34,6 +37,8 @@ class TutorialHandlerUI : public sl::Component {
     void OnTutorialCompleted();
 
     void Start() override;
+    // Keeps the hand beside the present step's button, in the units of the canvas whose
+    // rectangle SetCanvasRectTransform handed over.
     void Update() override;
 
   private:
@@ -45,6 +50,7 @@ class TutorialHandlerUI : public sl::Component {
     ETutorialStep TutorialStep = ETutorialStep::ADD_NUMBER;
 };
 
+// A hand image that follows the mouse pointer in place of the system cursor.
 class HandUI : public sl::Component {
   public:
     // Phones and tablets have no pointer to follow.

@@ -18,6 +18,7 @@ struct SkeletonJoint {
     sl::Color color;
 };
 
+// Gathers the bones and joints of one hierarchy for the debug renderer.
 class ViewSkeleton : public sl::Component {
   public:
     // Bones are drawn only while this is on; the app sets it from its debug-draw option.

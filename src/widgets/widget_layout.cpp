@@ -1,8 +1,8 @@
 // Width, camera and placement helpers for the HUD widgets.
 #include "widgets/widget_layout.h"
 
+#include "core/scene_tags.h"
 #include "platform/scene/game_object.h"
-#include "playfield/main_camera.h"
 
 void SetWidthWithCurrentAnchors(sl::RectTransform& rect, float width) {
     // The anchors already span part of the parent; the size delta carries only the rest.
@@ -13,9 +13,23 @@ void SetWidthWithCurrentAnchors(sl::RectTransform& rect, float width) {
     rect.sizeDelta.x = width - span;
 }
 
+namespace {
+// The first active object under `node`, itself included, that carries `tag`; a switched-off
+// object hides its whole subtree, as in the engine's own searches.
+sl::GameObject* FindActiveWithTag(sl::GameObject& node, const char* tag) {
+    if (!node.activeInHierarchy()) return nullptr;
+    if (node.CompareTag(tag)) return &node;
+    for (sl::Transform* child : node.transform().children())
+        if (sl::GameObject* found = FindActiveWithTag(child->gameObject(), tag)) return found;
+    return nullptr;
+}
+}  // namespace
+
 sl::Camera* FindMainCamera(const sl::Scene& scene) {
-    MainCamera* main = scene.FindObjectOfType<MainCamera>();
-    return main ? main->gameObject().GetComponent<sl::Camera>() : nullptr;
+    for (sl::GameObject* root : scene.RootObjects())
+        if (sl::GameObject* main = FindActiveWithTag(*root, kMainCameraTag))
+            return main->GetComponent<sl::Camera>();
+    return nullptr;
 }
 
 sl::Camera* FindAnyCamera(const sl::Scene& scene) {

@@ -10,8 +10,9 @@
 // where they are; the rectangle grows and shrinks about its pivot.
 void SetWidthWithCurrentAnchors(sl::RectTransform& rect, float width);
 
-// The camera on the object that carries the scene's `MainCamera`, or nullptr. A plain search,
-// so that asking never creates a camera object the way the singleton lookup would.
+// The camera on the active object tagged as the main camera (the one that carries the scene's
+// `MainCamera`), or nullptr. A plain search, so that asking never creates a camera object the
+// way the singleton lookup would.
 sl::Camera* FindMainCamera(const sl::Scene& scene);
 
 // The main camera when there is one, otherwise the first camera of the scene, or nullptr.

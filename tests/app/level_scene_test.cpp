@@ -1,7 +1,7 @@
 // Whole-game paths through a built level scene: one brick contact to the money readout, one
 // purchase on the screen, a restart on the same save file, a long autoplayed run.
+#include "core/number_format.h"
 #include "game_fixture.h"
-#include "hud/number_format.h"
 #include "platform/render/camera.h"
 #include "platform/store/temp_dir.h"
 

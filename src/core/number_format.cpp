@@ -1,5 +1,5 @@
 // Number formatting, independent of the process locale.
-#include "hud/number_format.h"
+#include "core/number_format.h"
 
 #include <cmath>
 #include <cstdint>
