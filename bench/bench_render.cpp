@@ -16,11 +16,11 @@
 #include <new>
 #include <string>
 
-#include "../tests/platform/render/gl_window.h"
+#include "../tests/platform/render_gles/gl_window.h"
 #include "platform/engine/engine.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/render/renderer.h"
+#include "platform/render_gles/renderer.h"
 #include "platform/scene/game_object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"

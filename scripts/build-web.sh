@@ -20,8 +20,14 @@ done
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 
 # The object files and the raw output stay in build/web, so that build-web/ holds the bundle.
+# The web build is the project's own CMakeLists.txt configured with Emscripten's toolchain; a
+# build/web configured from another source folder (the web/ project of older trees) starts over.
 mkdir -p "$out"
-emcmake cmake -S web -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release \
+if [ -f build/web/CMakeCache.txt ] &&
+   ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$PWD" build/web/CMakeCache.txt; then
+  rm -rf build/web/CMakeCache.txt build/web/CMakeFiles
+fi
+emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DSHATTERLOOP_WEB_OUT="$raw" >/dev/null
 cmake --build build/web -j "${SHATTERLOOP_JOBS:-$(nproc)}"
 

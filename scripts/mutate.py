@@ -100,7 +100,8 @@ def sync_tree(work: Path) -> None:
 
 def build(work: Path, jobs: int) -> tuple[bool, str]:
     r = subprocess.run(["cmake", "--build", str(work / "build"), "-j", str(jobs), "--target",
-                        "shatterloop_tests", "shatterloop"], capture_output=True, text=True)
+                        "shatterloop_tests", "shatterloop_device_tests", "shatterloop"],
+                       capture_output=True, text=True)
     return r.returncode == 0, r.stdout + r.stderr
 
 
@@ -108,12 +109,16 @@ def run_suite(work: Path, timeout: float) -> str:
     """'pass', 'fail' or 'timeout'."""
     b = work / "build"
     env = dict(os.environ, SHATTERLOOP_BIN=str(b / "shatterloop"))
-    try:
-        r = subprocess.run(XVFB + [str(b / "shatterloop_tests"), "--gtest_brief=1"], cwd=b,
-                           env=env, capture_output=True, text=True, timeout=timeout)
-    except subprocess.TimeoutExpired:
-        return "timeout"
-    return "pass" if r.returncode == 0 else "fail"
+    # The headless tests and those that open a window or a sound device are two programs.
+    for suite in ("shatterloop_tests", "shatterloop_device_tests"):
+        try:
+            r = subprocess.run(XVFB + [str(b / suite), "--gtest_brief=1"], cwd=b, env=env,
+                               capture_output=True, text=True, timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return "timeout"
+        if r.returncode != 0:
+            return "fail"
+    return "pass"
 
 
 def main() -> int:

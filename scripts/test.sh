@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 
-jobs=$(nproc)
+# SHATTERLOOP_JOBS caps the parallel jobs (and reaches scripts/build-web.sh) on a shared machine.
+jobs=${SHATTERLOOP_JOBS:-$(nproc)}
 for preset in release debug-asan; do
   echo "== $preset: configure and build"
   # Here every warning fails the build; a plain `cmake --preset` leaves them warnings. The build

@@ -10,7 +10,7 @@
 #include "app/run_summary.h"
 #include "core/singleton.h"
 #include "core/stored_keys.h"
-#include "platform/audio/openal_device.h"
+#include "platform/audio_openal/openal_device.h"
 #include "platform/backend/desktop_host.h"
 #include "platform/backend/headless_host.h"
 #include "platform/engine/engine.h"

@@ -5,7 +5,7 @@
 #include "core/game_controller.h"
 #include "level_scene_fixture.h"
 #include "platform/backend/desktop_host.h"
-#include "platform/render/gl_window.h"
+#include "platform/render_gles/gl_window.h"
 #include "playfield/balls_controller.h"
 
 using namespace sltest;

@@ -13,7 +13,7 @@
 #include "platform/backend/glfw_keys.h"
 #include "platform/backend/stop_signal.h"
 #include "platform/engine/engine.h"
-#include "platform/render/renderer.h"
+#include "platform/render_gles/renderer.h"
 #include "platform/scene/log.h"
 #include "platform/services/services.h"
 

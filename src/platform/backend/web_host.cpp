@@ -22,11 +22,11 @@
 #include <optional>
 #include <utility>
 
-#include "platform/audio/openal_device.h"
+#include "platform/audio_openal/openal_device.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
-#include "platform/render/renderer.h"
+#include "platform/render_gles/renderer.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/log.h"
 #include "platform/scene/transform.h"

@@ -9,7 +9,15 @@
 
 #include "platform/scene/log.h"
 
+#ifndef SHATTERLOOP_FONT_PATH
+#define SHATTERLOOP_FONT_PATH "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+#endif
+
 namespace sl {
+
+std::string DefaultFontPath() {
+    return SHATTERLOOP_FONT_PATH;
+}
 
 namespace {
 

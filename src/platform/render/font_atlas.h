@@ -12,6 +12,9 @@
 
 namespace sl {
 
+// The font the build names (SHATTERLOOP_FONT_PATH), else DejaVu Sans Bold from the system.
+std::string DefaultFontPath();
+
 // One glyph's quad: position in the caller's units (y up), texture coordinates 0..1.
 struct GlyphQuad {
     float x0, y0, x1, y1;

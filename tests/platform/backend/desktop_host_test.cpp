@@ -14,7 +14,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
-#include "platform/render/gl_window.h"
+#include "platform/render_gles/gl_window.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/log.h"
 #include "platform/ui/canvas.h"

@@ -5,8 +5,6 @@
 
 #include <algorithm>
 
-#include "platform/render/renderer.h"
-
 namespace {
 
 class FontAtlasTest : public ::testing::Test {

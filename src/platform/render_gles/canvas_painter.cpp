@@ -1,6 +1,6 @@
 // Canvas geometry: canvas units go through each widget's LocalToCanvas affine, then the
 // canvas scale factor, to framebuffer pixels.
-#include "platform/render/canvas_painter.h"
+#include "platform/render_gles/canvas_painter.h"
 
 #include <algorithm>
 #include <cmath>

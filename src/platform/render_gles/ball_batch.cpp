@@ -1,6 +1,6 @@
 // Ball geometry. The vector is sized once and written by index, shadows in the first half and
 // balls in the second, so the hot loop makes one pass without reallocation checks.
-#include "platform/render/ball_batch.h"
+#include "platform/render_gles/ball_batch.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // Block geometry: each block is two quads, its soft shadow cast down-right on its base and its
 // top face; the bevel, rim and cracks are painted by the fragment shader from local position.
-#include "platform/render/block_batch.h"
+#include "platform/render_gles/block_batch.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Screen-space quads; colours are stored straight and premultiplied by the shader.
-#include "platform/render/overlay_batch.h"
+#include "platform/render_gles/overlay_batch.h"
 
 #include <algorithm>
 #include <cmath>

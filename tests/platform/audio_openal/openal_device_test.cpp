@@ -1,6 +1,6 @@
 // The OpenAL device heard through its loopback mix: pitch, gain, looping, voice reuse and
 // stealing; and the factory's fallback to silence without a sound card.
-#include "platform/audio/openal_device.h"
+#include "platform/audio_openal/openal_device.h"
 
 #include <gtest/gtest.h>
 

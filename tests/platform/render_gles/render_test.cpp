@@ -1,6 +1,6 @@
 // The renderer against a real GLES2 context: what lands in the framebuffer for bricks, balls,
 // canvas images and texts, and how few draw calls it takes. Skipped without a display.
-#include "platform/render/renderer.h"
+#include "platform/render_gles/renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,9 @@
 
 #include "platform/engine/engine.h"
 #include "platform/render/camera.h"
-#include "platform/render/gl_window.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_burst.h"
+#include "platform/render_gles/gl_window.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/log.h"
 #include "platform/ui/canvas.h"

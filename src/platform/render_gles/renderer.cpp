@@ -1,6 +1,6 @@
 // Frame assembly: one walk over the scene fills the batches, then four passes draw them:
 // blocks (floor, shadows, faces), world labels, balls, and the overlay (particles, canvases).
-#include "platform/render/renderer.h"
+#include "platform/render_gles/renderer.h"
 
 #include <GLES2/gl2.h>
 
@@ -16,35 +16,27 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
-#include "platform/render/ball_batch.h"
-#include "platform/render/block_batch.h"
 #include "platform/render/camera.h"
-#include "platform/render/canvas_painter.h"
 #include "platform/render/crack_strip.h"
 #include "platform/render/font_atlas.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/render/overlay_batch.h"
 #include "platform/render/particle_burst.h"
-#include "platform/render/quad_indices.h"
-#include "platform/render/render_shaders.h"
-#include "platform/render/shader_program.h"
 #include "platform/render/sprite_atlas.h"
-#include "platform/render/vertex_stream.h"
+#include "platform/render_gles/ball_batch.h"
+#include "platform/render_gles/block_batch.h"
+#include "platform/render_gles/canvas_painter.h"
+#include "platform/render_gles/overlay_batch.h"
+#include "platform/render_gles/quad_indices.h"
+#include "platform/render_gles/render_shaders.h"
+#include "platform/render_gles/shader_program.h"
+#include "platform/render_gles/vertex_stream.h"
 #include "platform/scene/log.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
-#ifndef SHATTERLOOP_FONT_PATH
-#define SHATTERLOOP_FONT_PATH "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
-#endif
-
 namespace sl {
-
-std::string DefaultFontPath() {
-    return SHATTERLOOP_FONT_PATH;
-}
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The shared quad index pattern, grown on demand.
-#include "platform/render/quad_indices.h"
+#include "platform/render_gles/quad_indices.h"
 
 #include <GLES2/gl2.h>
 

@@ -1,6 +1,6 @@
 // The looks live here: bevelled bricks with rims and cracks, lit balls, sprites and text.
 // Light comes from the screen's upper left everywhere, so shading and shadows agree.
-#include "platform/render/render_shaders.h"
+#include "platform/render_gles/render_shaders.h"
 
 namespace sl::shaders {
 

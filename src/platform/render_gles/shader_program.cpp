@@ -1,5 +1,5 @@
 // Shader compilation with the driver's log kept for the error line.
-#include "platform/render/shader_program.h"
+#include "platform/render_gles/shader_program.h"
 
 #include <GLES2/gl2.h>
 

@@ -1,5 +1,5 @@
 // Growth by doubling; the old contents never need keeping since each frame rewrites them.
-#include "platform/render/vertex_stream.h"
+#include "platform/render_gles/vertex_stream.h"
 
 #include <GLES2/gl2.h>
 

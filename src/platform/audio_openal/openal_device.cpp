@@ -1,6 +1,6 @@
 // OpenAL voices, buffers and devices, including the loopback device tests render through.
 // Only standard AL 1.1 calls outside the loopback code, so the web build can use it too.
-#include "platform/audio/openal_device.h"
+#include "platform/audio_openal/openal_device.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>

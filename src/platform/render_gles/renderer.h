@@ -34,9 +34,6 @@ struct RenderStats {
     double prepareMs = 0;
 };
 
-// The font the build names (SHATTERLOOP_FONT_PATH), else DejaVu Sans Bold from the system.
-std::string DefaultFontPath();
-
 class Renderer {
   public:
     explicit Renderer(RendererOptions options = {});

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/render/font_atlas.h"
-#include "platform/render/overlay_batch.h"
 #include "platform/render/sprite_atlas.h"
+#include "platform/render_gles/overlay_batch.h"
 
 namespace sl {
 
