@@ -17,6 +17,7 @@
 #include <string>
 
 #include "../tests/platform/render_gles/gl_window.h"
+#include "art/game_art.h"
 #include "platform/engine/engine.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
@@ -82,9 +83,9 @@ void BuildScene(Scene& s, int balls) {
         GameObject* w = s.CreateObject("Wall");
         w->transform().SetPosition({i == 0 ? -4.6f : i == 1 ? 4.6f : 0, 0, i == 2 ? 6.3f : 0.6f});
         w->transform().SetLocalScale(i == 2 ? Vec3{9.4f, 0.6f, 0.2f} : Vec3{0.2f, 0.6f, 11.6f});
-        w->AddComponent<MeshRenderer>(MeshKind::Block)
+        w->AddComponent<MeshRenderer>(MeshKind::Box)
             ->material()
-            .SetColor("_BaseColor", {0.2f, 0.24f, 0.42f, 1});
+            .SetColor(sl::prop::kBaseColor, {0.2f, 0.24f, 0.42f, 1});
     }
     for (int row = 0; row < 10; ++row) {
         for (int col = 0; col < 10; ++col) {
@@ -92,10 +93,11 @@ void BuildScene(Scene& s, int balls) {
             b->transform().SetPosition(
                 {(static_cast<float>(col) - 4.5f) * 0.8f, 0, 5 - static_cast<float>(row) * 0.8f});
             b->transform().SetLocalScale({0.74f, 0.5f, 0.74f});
-            Material& m = b->AddComponent<MeshRenderer>(MeshKind::Block)->material();
-            m.SetColor("_Color", {1, 0.6f, 0.3f, 1});
-            m.SetFloat("_VertexColorAlpha", static_cast<float>((row + col) % 2));
-            m.SetTextureOffset("_MainTex", {0.166f * static_cast<float>((row * col) % 6), 0});
+            Material& m = b->AddComponent<MeshRenderer>(MeshKind::Box)->material();
+            m.SetColor(sl::prop::kColor, {1, 0.6f, 0.3f, 1});
+            m.SetFloat(sl::prop::kVertexColorAlpha, static_cast<float>((row + col) % 2));
+            m.SetTextureOffset(sl::prop::kMainTex,
+                               {0.166f * static_cast<float>((row * col) % 6), 0});
             GameObject* label = s.CreateObject("Label", &b->transform());
             label->transform().SetLocalScale({0.01f, 0.01f, 0.01f});
             auto* t = label->AddComponent<Text>();
@@ -113,9 +115,9 @@ void BuildScene(Scene& s, int balls) {
         b->AddComponent<BallBehaviour>();
         b->AddComponent<BallCollider>();
         b->AddComponent<BallBody>();
-        b->AddComponent<MeshRenderer>(MeshKind::Ball)
+        b->AddComponent<MeshRenderer>(MeshKind::Sphere)
             ->material()
-            .SetColor("_Color", {1, 0.82f, 0.25f, 1});
+            .SetColor(sl::prop::kColor, {1, 0.82f, 0.25f, 1});
     }
     GameObject* canvasObj = s.CreateObject("Canvas");
     canvasObj->AddComponent<Canvas>();
@@ -136,7 +138,7 @@ void BuildScene(Scene& s, int balls) {
     for (int i = 0; i < 3; ++i) {
         RectTransform* b =
             Widget(s, c, {0.5f, 0}, {-345.f + 345.f * static_cast<float>(i), 150}, {320, 190});
-        b->gameObject().AddComponent<Image>()->material().SetFloat("_Factor", i == 2);
+        b->gameObject().AddComponent<Image>()->material().SetFloat(sl::prop::kFactor, i == 2);
         AddText(Widget(s, &b->transform(), {0.5f, 0.5f}, {0, 42}, {300, 60}), titles[i], 50);
         AddText(Widget(s, &b->transform(), {0.5f, 0.5f}, {30, -30}, {140, 60}), "1.2K", 46);
         Widget(s, &b->transform(), {0.5f, 0.5f}, {-62, -30}, {54, 54})
@@ -177,7 +179,9 @@ void RunFrames(benchmark::State& state, bool finish) {
     {
         Engine engine;
         BuildScene(engine.scene(), balls);
-        Renderer renderer;
+        RendererOptions options;
+        options.art = MakeGameArt();
+        Renderer renderer(options);
         if (!renderer.Init()) {
             state.SkipWithError("renderer failed to start");
             return;
@@ -201,7 +205,7 @@ void RunFrames(benchmark::State& state, bool finish) {
         state.counters["allocs_per_frame"] =
             static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
         state.counters["prepare_ms"] = prepareMs / static_cast<double>(frames);
-        state.counters["bricks+walls"] = st.blocks;
+        state.counters["bricks+walls"] = st.boxes;
         state.counters["glyphs"] = st.glyphs;
         engine.Shutdown();
     }

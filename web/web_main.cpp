@@ -10,6 +10,7 @@
 
 #include "app/level_file.h"
 #include "app/level_scene.h"
+#include "art/game_art.h"
 #include "core/game_controller.h"
 #include "core/increment_system.h"
 #include "core/level_manager.h"
@@ -111,6 +112,7 @@ int main() {
     engine->LoadScene(0);
 
     sl::WebOptions options;
+    options.art = MakeGameArt();
     sl::Engine* e = engine.get();
     options.stateJson = [e] { return StateJson(*e); };
     if (standBalls > 0) {

@@ -8,6 +8,7 @@
 #include "app/level_file.h"
 #include "app/level_scene.h"
 #include "app/run_summary.h"
+#include "art/game_art.h"
 #include "core/singleton.h"
 #include "core/stored_keys.h"
 #include "platform/audio_openal/openal_device.h"
@@ -76,6 +77,7 @@ int RunGame(const CommandLine& options) {
         if (options.windowWidth) desktop.width = *options.windowWidth;
         if (options.windowHeight) desktop.height = *options.windowHeight;
         desktop.screenshotPath = options.screenshot;
+        desktop.art = MakeGameArt();
         int rc = sl::RunDesktop(engine, desktop);
         MarkApplicationQuitting();
         engine.Shutdown();  // commits the save

@@ -6,13 +6,14 @@
 #include <cmath>
 
 #include "app/autoplayer.h"
+#include "art/cursor.h"
+#include "art/sounds.h"
 #include "core/game_controller.h"
 #include "core/game_states.h"
 #include "core/startup_services.h"
 #include "hud/canvas_builders.h"
 #include "hud/hud_layout.h"
 #include "hud/main_canvas.h"
-#include "platform/audio/synth.h"
 #include "platform/physics/physics_bridge.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
@@ -47,10 +48,11 @@ constexpr float kShapeTopZ = 7.3f;
 
 sl::Template Burst(const std::string& name, sl::ParticleShape shape, int count, float lifetime,
                    float speedMin, float speedMax, float spread, Color from, Color to,
-                   float sizeMin, float sizeMax) {
+                   float sizeMin, float sizeMax, const char* sprite = "white") {
     return sl::Template(name, [=](GameObject& root) {
         auto* p = root.AddComponent<sl::ParticleBurst>();
         p->shape = shape;
+        p->sprite = sprite;
         p->count = count;
         p->lifetime = lifetime;
         p->speedMin = speedMin;
@@ -104,9 +106,9 @@ void BuildWalls(sl::Scene& scene, Color wall) {
         o->SetTag("Wall");
         o->transform().SetLocalPosition(w.pos);
         o->transform().SetLocalScale(w.size);
-        auto* mr = o->AddComponent<sl::MeshRenderer>(sl::MeshKind::Block);
-        mr->material().SetColor("_Color", wall);
-        mr->material().SetColor("_BaseColor", wall);
+        auto* mr = o->AddComponent<sl::MeshRenderer>(sl::MeshKind::Box);
+        mr->material().SetColor(sl::prop::kColor, wall);
+        mr->material().SetColor(sl::prop::kBaseColor, wall);
         o->AddComponent<sl::BoxCollider>();
     }
 }
@@ -116,8 +118,8 @@ sl::Template BallTemplate(Color ballColor) {
         sl::Scene& scene = root.scene();
         root.SetTag("Ball");
         root.transform().SetLocalScale({kBallDiameter, kBallDiameter, kBallDiameter});
-        auto* mesh = root.AddComponent<sl::MeshRenderer>(sl::MeshKind::Ball);
-        mesh->material().SetColor("_Color", ballColor);
+        auto* mesh = root.AddComponent<sl::MeshRenderer>(sl::MeshKind::Sphere);
+        mesh->material().SetColor(sl::prop::kColor, ballColor);
         auto* body = root.AddComponent<sl::SphereBody>();
         body->radius = kBallDiameter / 2;
         GameObject* label = Child(scene, &root, "LevelText");
@@ -152,10 +154,10 @@ void BuildBalls(sl::Scene& scene, const LevelData& level) {
 sl::Template BrickTemplate() {
     return sl::Template("Brick", [](GameObject& root) {
         root.SetTag("Brick");
-        auto* mr = root.AddComponent<sl::MeshRenderer>(sl::MeshKind::Block);
-        mr->material().SetColor("_Color", {1, 1, 1, 1});
-        mr->material().SetFloat("_VertexColorAlpha", 0);
-        mr->material().SetTextureOffset("_MainTex", {0, 0});
+        auto* mr = root.AddComponent<sl::MeshRenderer>(sl::MeshKind::Box);
+        mr->material().SetColor(sl::prop::kColor, {1, 1, 1, 1});
+        mr->material().SetFloat(sl::prop::kVertexColorAlpha, 0);
+        mr->material().SetTextureOffset(sl::prop::kMainTex, {0, 0});
         root.AddComponent<sl::BoxCollider>();
         root.AddComponent<Brick>();
     });
@@ -246,43 +248,15 @@ GameObject* BuildGameController(sl::Scene& scene, const LevelData& level, const 
     gc->SFX_BallBrickHit = clips.hit;
     gc->SFX_BrickBreak = clips.brickBreak;
     gc->SFX_NewBall = clips.newBall;
-    gc->NewObjectEffect = Burst("NewObjectEffect", sl::ParticleShape::Coin, 6, 0.6f, 1, 3, 360,
-                                kGold, {1, 0.9f, 0.4f, 0}, 0.2f, 0.3f);
+    gc->NewObjectEffect = Burst("NewObjectEffect", sl::ParticleShape::Flip, 6, 0.6f, 1, 3, 360,
+                                kGold, {1, 0.9f, 0.4f, 0}, 0.2f, 0.3f, "coin");
     return o;
-}
-
-// The pointer: a white arrow with a dark outline, its tip at the hot spot (0, 0).
-std::shared_ptr<const CursorTexture> MakeCursorTexture() {
-    auto tex = std::make_shared<CursorTexture>();
-    const int n = 32;
-    tex->width = tex->height = n;
-    tex->rgba.assign(size_t{n} * n * 4, 0);
-    auto inside = [](float x, float y) {
-        // An arrow: a triangle from the tip with a short tail.
-        bool head = x >= 0 && y >= 0 && x <= y * 0.62f && y <= 22;
-        bool tail = x >= 5 && x <= 10 && y >= 14 && y <= 28 && (x - 5) >= (y - 14) * 0.25f;
-        return head || tail;
-    };
-    for (int y = 0; y < n; ++y) {
-        for (int x = 0; x < n; ++x) {
-            unsigned char* p = &tex->rgba[static_cast<size_t>(y * n + x) * 4];
-            float fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;
-            if (inside(fx - 1, fy - 1)) {
-                p[0] = p[1] = p[2] = 255;
-                p[3] = 255;
-            } else if (inside(fx, fy) || inside(fx - 2, fy - 2) || inside(fx - 2, fy) ||
-                       inside(fx, fy - 2)) {
-                p[0] = 20, p[1] = 22, p[2] = 40, p[3] = 255;
-            }
-        }
-    }
-    return tex;
 }
 
 }  // namespace
 
 GameClips MakeGameClips() {
-    return {sl::SynthBallBrickHit(), sl::SynthBrickBreak(), sl::SynthNewBall(), sl::SynthClick()};
+    return {SynthBallBrickHit(), SynthBrickBreak(), SynthNewBall(), SynthClick()};
 }
 
 void BuildLevelScene(sl::Scene& scene, const LevelData& level, const GameClips& clips,

@@ -43,7 +43,7 @@ void UpgradeButton::UpdateState() {
     bool usable = track->GetPrice() <= GameController::Instance()->MoneyTotalIncome &&
                   track->GetIsUpgradable();
     ButtonComp->SetEnabled(usable);
-    if (BtnMaterial) BtnMaterial->SetFloat("_Factor", ButtonComp->enabled() ? 0.f : 1.f);
+    if (BtnMaterial) BtnMaterial->SetFloat(sl::prop::kFactor, ButtonComp->enabled() ? 0.f : 1.f);
 }
 
 void UpgradeButton::BumpAnim() {
@@ -83,5 +83,5 @@ sl::Button* PurchaseButton::GetButtonsComp() const {
 
 void PurchaseButton::SetInteractible(bool Value) {
     if (sl::Button* b = GetButtonsComp()) b->interactable = Value;
-    if (BtnImage) BtnImage->material().SetFloat("_Factor", Value ? 0.f : 1.f);
+    if (BtnImage) BtnImage->material().SetFloat(sl::prop::kFactor, Value ? 0.f : 1.f);
 }

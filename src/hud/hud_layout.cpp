@@ -305,7 +305,7 @@ UpgradeButton* BuildUpgradeButton(sl::Scene& scene, GameObject* parent, const st
     auto* img = o->AddComponent<sl::Image>();
     img->sprite = "rounded";
     img->color = color;
-    img->material().SetFloat("_Factor", 0);
+    img->material().SetFloat(sl::prop::kFactor, 0);
     o->AddComponent<sl::Button>();
     Label(scene, o, "Title", k.title, title, k.titleStyle);
     // One line that says what the upgrade does, for a player who has not tried it yet.

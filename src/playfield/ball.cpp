@@ -22,7 +22,7 @@ sl::Vec3 Ball::Normalised(sl::Vec3 d) {
 }
 
 void Ball::SetColor(sl::Color color) {
-    if (Mesh) Mesh->material().SetColor("_Color", color);
+    if (Mesh) Mesh->material().SetColor(sl::prop::kColor, color);
 }
 
 void Ball::Awake() {

@@ -71,10 +71,10 @@ void Brick::UpdateBrickLook() {
     sl::Color colour = HsvToRgb(hue, s, 1);
     if (!Renderer) return;
     sl::Material& m = Renderer->material();
-    m.SetFloat("_VertexColorAlpha", s);
-    m.SetColor("_Color", colour);
+    m.SetFloat(sl::prop::kVertexColorAlpha, s);
+    m.SetColor(sl::prop::kColor, colour);
     if (BricksController::Instance()->EnableCracks) {
-        m.SetTextureOffset("_MainTex", {std::floor((1 - r) * 6) * 0.166f, 0});
+        m.SetTextureOffset(sl::prop::kMainTex, {std::floor((1 - r) * 6) * 0.166f, 0});
     }
 }
 

@@ -50,7 +50,7 @@ void BricksShape::RebuildBricks() {
         brick->transform().SetLocalPosition(BrickPositions[i]);
         if (i < BrickBaseColors.size()) {
             if (auto* mr = brick->GetComponent<sl::MeshRenderer>()) {
-                mr->material().SetColor("_BaseColor", BrickBaseColors[i]);
+                mr->material().SetColor(sl::prop::kBaseColor, BrickBaseColors[i]);
             }
         }
         if (Brick* b = brick->GetComponent<Brick>()) b->SetMaxHits(MaxHits);

@@ -2,6 +2,7 @@
 // buys a ball and the drawn frame shows the field and the HUD.
 #include <gtest/gtest.h>
 
+#include "art/game_art.h"
 #include "core/game_controller.h"
 #include "level_scene_fixture.h"
 #include "platform/backend/desktop_host.h"
@@ -37,6 +38,7 @@ TEST_F(DesktopPlayTest, PressingAddInTheWindowBuysABall) {
     };
     sl::DesktopOptions o;
     o.seconds = 1;
+    o.art = MakeGameArt();
     int rc = sl::RunDesktop(engine, o);
     if (rc == sl::kNoDisplayExitCode) GTEST_SKIP() << "no usable display";
     ASSERT_EQ(rc, 0);

@@ -37,7 +37,7 @@ TEST_F(LevelLookTest, EverySceneTakesItsColoursFromItsLevelFile) {
         EXPECT_TRUE(SameColor(scene.FindObject("WallLeft")
                                   ->GetComponent<sl::MeshRenderer>()
                                   ->material()
-                                  .GetColor("_BaseColor"),
+                                  .GetColor(sl::prop::kBaseColor),
                               p.walls));
         EXPECT_TRUE(SameColor(fleet().BallColor, level.ballColor));
         // The top row leans to the top colour and the bottom row to the bottom colour.
@@ -50,7 +50,7 @@ TEST_F(LevelLookTest, EverySceneTakesItsColoursFromItsLevelFile) {
         for (size_t k = 0; k < bricksNow.size(); ++k) {
             sl::Color c =
                 bricksNow[k]->gameObject().GetComponent<sl::MeshRenderer>()->material().GetColor(
-                    "_BaseColor");
+                    sl::prop::kBaseColor);
             const int row = data.cells[k].second;
             if (row == 0) {
                 EXPECT_LT(distance(c, p.brickTop), distance(c, p.brickBottom));

@@ -80,7 +80,7 @@ TEST_F(LevelSceneTest, OneBrickContactRunsFromThePhysicsStepToTheMoneyReadout) {
             EXPECT_EQ(CurrentBricks().size(), 4u) << row;
         } else {
             EXPECT_EQ(target.NumberText->text, "1") << row;
-            const sl::Color look = target.Renderer->material().GetColor("_Color");
+            const sl::Color look = target.Renderer->material().GetColor(sl::prop::kColor);
             EXPECT_NEAR(look.g, 0.9f, 1e-5f) << row;
             EXPECT_FLOAT_EQ(look.r, 1) << row;
             EXPECT_EQ(canvas().PercentageCountText->text, "0.0 %") << row;

@@ -15,7 +15,7 @@ int UsableButtons(MainCanvas& c) {
     int n = 0;
     for (UpgradeButton* b : {c.AddButton.Get(), c.PowerButton.Get(), c.IncomeButton.Get()}) {
         bool on = b->GetButtonComp()->enabled();
-        EXPECT_FLOAT_EQ(b->BtnMaterial->GetFloat("_Factor", -1), on ? 0.f : 1.f)
+        EXPECT_FLOAT_EQ(b->BtnMaterial->GetFloat(sl::prop::kFactor, -1), on ? 0.f : 1.f)
             << b->gameObject().name();
         n += on ? 1 : 0;
     }

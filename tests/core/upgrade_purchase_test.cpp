@@ -24,7 +24,7 @@ class UpgradePurchaseTest : public GameSceneTest {
         return *canvas().IncomeButton;
     }
     static bool Usable(UpgradeButton& b) { return b.GetButtonComp()->enabled(); }
-    static float Factor(UpgradeButton& b) { return b.BtnMaterial->GetFloat("_Factor", -1); }
+    static float Factor(UpgradeButton& b) { return b.BtnMaterial->GetFloat(sl::prop::kFactor, -1); }
 };
 
 }  // namespace
@@ -176,8 +176,8 @@ TEST_F(UpgradePurchaseTest, PurchaseButtonPressesDownAndBackAndShowsItsState) {
 
     pb->SetInteractible(false);
     EXPECT_FALSE(button->interactable);
-    EXPECT_FLOAT_EQ(img->material().GetFloat("_Factor", -1), 1);
+    EXPECT_FLOAT_EQ(img->material().GetFloat(sl::prop::kFactor, -1), 1);
     pb->SetInteractible(true);
     EXPECT_TRUE(button->interactable);
-    EXPECT_FLOAT_EQ(img->material().GetFloat("_Factor", -1), 0);
+    EXPECT_FLOAT_EQ(img->material().GetFloat(sl::prop::kFactor, -1), 0);
 }

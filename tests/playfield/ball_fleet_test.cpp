@@ -69,7 +69,7 @@ TEST_F(BallFleetTest, NewBallsAppearAboveTheSpawnPointInTheFleetsColour) {
     EXPECT_TRUE(
         NearVec(b->transform().position(), fleet().SpawnPos->position() + sl::Vec3{0, 0.26f, 0}));
     EXPECT_EQ(&b->transform().parent()->gameObject(), &fleet().gameObject());
-    EXPECT_EQ(b->Mesh->material().GetColor("_Color"), BallColorOf(level));
+    EXPECT_EQ(b->Mesh->material().GetColor(sl::prop::kColor), BallColorOf(level));
 
     // A ball whose template has no mesh is simply not coloured.
     b->Mesh = nullptr;

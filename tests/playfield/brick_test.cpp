@@ -46,17 +46,17 @@ TEST_F(BrickTest, TheLookRunsFromWhiteThroughYellowToRedWithCrackStages) {
     int index = 0;
     for (const Case& c : cases) {
         Brick& b = BrickAt(index++, c.maxHits, c.hitCount);
-        const sl::Color got = Look(b).GetColor("_Color");
+        const sl::Color got = Look(b).GetColor(sl::prop::kColor);
         const std::string row = std::to_string(c.hitCount) + "/" + std::to_string(c.maxHits);
         EXPECT_NEAR(got.r, c.colour.r, 1e-5f) << row;
         EXPECT_NEAR(got.g, c.colour.g, 1e-5f) << row;
         EXPECT_NEAR(got.b, c.colour.b, 1e-5f) << row;
         EXPECT_FLOAT_EQ(got.a, 1) << row;
-        EXPECT_FLOAT_EQ(Look(b).GetFloat("_VertexColorAlpha", -1), c.damaged) << row;
-        EXPECT_FLOAT_EQ(Look(b).GetTextureOffset("_MainTex").x,
+        EXPECT_FLOAT_EQ(Look(b).GetFloat(sl::prop::kVertexColorAlpha, -1), c.damaged) << row;
+        EXPECT_FLOAT_EQ(Look(b).GetTextureOffset(sl::prop::kMainTex).x,
                         static_cast<float>(c.stage) * 0.166f)
             << row;
-        EXPECT_FLOAT_EQ(Look(b).GetTextureOffset("_MainTex").y, 0) << row;
+        EXPECT_FLOAT_EQ(Look(b).GetTextureOffset(sl::prop::kMainTex).y, 0) << row;
     }
 }
 
@@ -65,8 +65,8 @@ TEST_F(BrickTest, AnIntactBrickStartsWhiteAndUncracked) {
     Frames(1);
     for (Brick* b : CurrentBricks()) {
         EXPECT_EQ(b->HitCount, 4);
-        EXPECT_EQ(Look(*b).GetColor("_Color"), (sl::Color{1, 1, 1, 1}));
-        EXPECT_FLOAT_EQ(Look(*b).GetFloat("_VertexColorAlpha", -1), 0);
+        EXPECT_EQ(Look(*b).GetColor(sl::prop::kColor), (sl::Color{1, 1, 1, 1}));
+        EXPECT_FLOAT_EQ(Look(*b).GetFloat(sl::prop::kVertexColorAlpha, -1), 0);
     }
 }
 
@@ -76,10 +76,10 @@ TEST_F(BrickTest, WithCracksOffTheTextureOffsetIsLeftAlone) {
     Load(level);
     Frames(1);
     Brick& b = *CurrentBricks().at(0);
-    Look(b).SetTextureOffset("_MainTex", {0.25f, 0.5f});
+    Look(b).SetTextureOffset(sl::prop::kMainTex, {0.25f, 0.5f});
     b.ApplyDamageHit(2, Contact(b));
-    EXPECT_EQ(Look(b).GetTextureOffset("_MainTex"), (sl::Vec2{0.25f, 0.5f}));
-    EXPECT_FLOAT_EQ(Look(b).GetFloat("_VertexColorAlpha", -1), 1);
+    EXPECT_EQ(Look(b).GetTextureOffset(sl::prop::kMainTex), (sl::Vec2{0.25f, 0.5f}));
+    EXPECT_FLOAT_EQ(Look(b).GetFloat(sl::prop::kVertexColorAlpha, -1), 1);
 }
 
 TEST_F(BrickTest, DamageBreaksTheBrickOnceItsHitPointsRunOut) {

@@ -1,5 +1,5 @@
 // An audio source on a scene object: a clip with loop, gain and pitch, played on the device.
-// Non-positional: every sound of the game is 2D.
+// Non-positional: every source sounds the same wherever its object is (2D).
 #pragma once
 
 #include "platform/audio/audio_device.h"

@@ -1,5 +1,5 @@
 // The desktop and web sound device over OpenAL, and the factory hosts call to get a device.
-// Knows nothing of which sounds the game plays or when.
+// Knows nothing of which sounds are played or when.
 #pragma once
 
 #include <memory>
@@ -62,7 +62,7 @@ class OpenAlDevice : public AudioDevice {
 };
 
 // The default output over OpenAL; when there is none, a silent device after one warning line,
-// so the game runs the same without sound.
+// so everything above it runs the same without sound.
 std::unique_ptr<AudioDevice> OpenDefaultAudioDevice();
 
 }  // namespace sl

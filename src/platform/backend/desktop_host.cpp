@@ -85,7 +85,8 @@ void OnKey(GLFWwindow* w, int key, int, int action, int) {
     s->engine.input().QueueKey(k, action == GLFW_PRESS);
 }
 
-// Minimising hides the game; losing focus alone does not, as on a phone's split screen.
+// Minimising hides the app from the social platform; losing focus alone does not, as on a
+// phone's split screen.
 void OnIconify(GLFWwindow* w, int iconified) {
     if (HostState* s = State(w)) s->engine.services().social->ReportVisibility(!iconified);
 }
@@ -103,7 +104,7 @@ void PollGamepad(HostState& s) {
     s.pad = now;
 }
 
-// Applies the cursor the game asked for, when it has changed since the last frame.
+// Applies the cursor the engine holds, when it has changed since the last frame.
 void ApplyCursor(HostState& s) {
     const CursorState& c = s.engine.cursor();
     if (c.version == s.cursorVersion) return;
@@ -127,6 +128,7 @@ void ApplyCursor(HostState& s) {
 int RunWindow(Engine& engine, GLFWwindow* window, const DesktopOptions& opts) {
     RendererOptions ro;
     ro.fontPath = opts.fontPath;
+    ro.art = opts.art;
     Renderer renderer(ro);
     if (!renderer.Init()) {
         Log::Error("shatterloop: the renderer cannot start on this OpenGL ES context");
@@ -150,7 +152,7 @@ int RunWindow(Engine& engine, GLFWwindow* window, const DesktopOptions& opts) {
     const bool fixed = opts.seconds.has_value();
     engine.onInput = [&] {
         // Minimised there is nothing to show: wait for events a frame's time rather than spin
-        // through empty frames; the game keeps ticking at about the usual rate.
+        // through empty frames; the engine keeps ticking at about the usual rate.
         if (!fixed && glfwGetWindowAttrib(window, GLFW_ICONIFIED)) {
             glfwWaitEventsTimeout(1.0 / 60.0);
         } else {
@@ -211,13 +213,24 @@ Vec2 WindowToFramebuffer(double x, double y, int ww, int wh, int fw, int fh) {
 
 GamepadSnapshot MapGamepad(const unsigned char buttons[15], const float axes[6]) {
     GamepadSnapshot s;
-    auto set = [&](GamepadButton b, bool v) { s.held[static_cast<size_t>(b)] = v; };
+    // GLFW numbers the standard buttons in the input room's order, from A (South) to the d-pad's
+    // left, the checks below hold that true.
+    static_assert(GLFW_GAMEPAD_BUTTON_A == static_cast<int>(GamepadButton::South) &&
+                  GLFW_GAMEPAD_BUTTON_B == static_cast<int>(GamepadButton::East) &&
+                  GLFW_GAMEPAD_BUTTON_X == static_cast<int>(GamepadButton::West) &&
+                  GLFW_GAMEPAD_BUTTON_Y == static_cast<int>(GamepadButton::North) &&
+                  GLFW_GAMEPAD_BUTTON_LEFT_BUMPER == static_cast<int>(GamepadButton::LeftBumper) &&
+                  GLFW_GAMEPAD_BUTTON_GUIDE == static_cast<int>(GamepadButton::Guide) &&
+                  GLFW_GAMEPAD_BUTTON_DPAD_UP == static_cast<int>(GamepadButton::DpadUp) &&
+                  GLFW_GAMEPAD_BUTTON_DPAD_LEFT == static_cast<int>(GamepadButton::DpadLeft) &&
+                  GLFW_GAMEPAD_BUTTON_LAST + 1 == static_cast<int>(GamepadButton::LeftTrigger));
+    for (size_t i = 0; i <= GLFW_GAMEPAD_BUTTON_LAST; ++i)
+        s.held[i] = buttons[i] == GLFW_PRESS;
     // Triggers rest at -1 and read +1 fully pulled.
-    set(GamepadButton::LeftTrigger, axes[GLFW_GAMEPAD_AXIS_LEFT_TRIGGER] > 0.5f);
-    set(GamepadButton::West, buttons[GLFW_GAMEPAD_BUTTON_X] == GLFW_PRESS);
-    set(GamepadButton::North, buttons[GLFW_GAMEPAD_BUTTON_Y] == GLFW_PRESS);
-    set(GamepadButton::South, buttons[GLFW_GAMEPAD_BUTTON_A] == GLFW_PRESS);
-    set(GamepadButton::East, buttons[GLFW_GAMEPAD_BUTTON_B] == GLFW_PRESS);
+    s.held[static_cast<int>(GamepadButton::LeftTrigger)] =
+        axes[GLFW_GAMEPAD_AXIS_LEFT_TRIGGER] > 0.5f;
+    s.held[static_cast<int>(GamepadButton::RightTrigger)] =
+        axes[GLFW_GAMEPAD_AXIS_RIGHT_TRIGGER] > 0.5f;
     return s;
 }
 

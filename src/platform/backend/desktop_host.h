@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/input/input.h"
+#include "platform/render/render_art.h"
 #include "platform/scene/math.h"
 
 namespace sl {
@@ -21,6 +22,7 @@ struct DesktopOptions {
     std::optional<std::string> screenshotPath;
     std::string title = "Shatterloop";
     std::string fontPath;  // empty for the renderer's default
+    RenderArt art;         // the sprites, box faces and box palette the renderer draws with
 };
 
 // RunDesktop's result when there is no display to open a window on.
@@ -38,7 +40,7 @@ int RunDesktop(Engine& engine, const DesktopOptions& options);
 Vec2 WindowToFramebuffer(double x, double y, int windowWidth, int windowHeight, int fbWidth,
                          int fbHeight);
 
-// The gamepad buttons the game reads, from GLFW's standard gamepad state (15 buttons, 6 axes).
+// Every standard gamepad button, from GLFW's gamepad state (15 buttons, 6 axes).
 struct GamepadSnapshot {
     std::array<bool, static_cast<int>(GamepadButton::Count)> held{};
 };

@@ -13,7 +13,7 @@ struct HeadlessRun {
 };
 
 // With `seconds`, runs that many game seconds at a fixed 60 frames per game second, as fast as
-// the machine allows. Without, runs in real time until the engine asks to quit, so an idle game
+// the machine allows. Without, runs in real time until the engine asks to quit, so an idle scene
 // can tick along in a terminal. Either way SIGINT or SIGTERM ends the run after the frame in
 // progress (stop_signal.h).
 HeadlessRun RunHeadless(Engine& engine, std::optional<double> seconds);

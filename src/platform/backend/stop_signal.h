@@ -1,5 +1,5 @@
 // Ctrl-C and SIGTERM as a request to stop: the frame loops of the desktop and headless hosts end
-// after the frame in progress, so the game shuts down as it would on a closed window and commits
+// after the frame in progress, so the app shuts down as it would on a closed window and commits
 // its save. A frame is never cut in the middle.
 #pragma once
 

@@ -279,6 +279,7 @@ struct WebHost {
     bool StartRenderer() {
         RendererOptions ro;
         ro.fontPath = options.fontPath;
+        ro.art = options.art;
         renderer = std::make_unique<Renderer>(ro);
         if (renderer->Init()) return true;
         renderer.reset();

@@ -1,12 +1,13 @@
 // The web host: the browser's animation frames drive the engine, pointer events (touch and
 // mouse), keys and page visibility feed it, and the renderer draws into the page's WebGL canvas.
-// The page itself (index.html) and what the game's state means are not its business.
+// The page itself (index.html) and what the app's state means are not its business.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/render/render_art.h"
 #include "platform/scene/math.h"
 #include "platform/services/services.h"
 #include "platform/ui/rect_transform.h"
@@ -18,7 +19,8 @@ class Engine;
 struct WebOptions {
     std::string canvasSelector = "#canvas";
     std::string fontPath;  // empty for the renderer's default
-    // The JSON that window.shatterloop.state() hands the page: what the game holds is the
+    RenderArt art;         // the sprites, box faces and box palette the renderer draws with
+    // The JSON that window.shatterloop.state() hands the page: what the scene holds is the
     // app's to say. Empty for "{}".
     std::function<std::string()> stateJson;
     // Runs after every frame, for measuring pages that keep the field stocked.

@@ -23,8 +23,8 @@ class PhysicsWorld;
 class TweenRunner;
 class PhysicsBridge;
 
-// The pointer cursor the game asks for: an RGBA image (empty for the system arrow) with its hot
-// spot, and whether it is shown. The host applies it when `version` changes.
+// The pointer cursor that scene code asks for: an RGBA image (empty for the system arrow) with
+// its hot spot, and whether it is shown. The host applies it when `version` changes.
 struct CursorState {
     int width = 0, height = 0;
     std::vector<unsigned char> rgba;
@@ -47,7 +47,7 @@ class Engine {
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine whose frame is running, or the one made last; game code reaches it through
+    // The engine whose frame is running, or the one made last; scene code reaches it through
     // its components, its static lookups (singletons) through this.
     static Engine* Current() { return current_; }
 

@@ -1,6 +1,6 @@
 // Input: the touch library (finger down, up, tap; a press on a usable button clicks it instead),
 // the keyboard and a gamepad. Hosts queue raw events at any time; the engine applies them at
-// the start of each frame, so the game sees them in a fixed place of the frame.
+// the start of each frame, so every reader sees them in a fixed place of the frame.
 #pragma once
 
 #include <array>
@@ -24,8 +24,31 @@ struct Finger {
     bool startedOverGui = false;
 };
 
-enum class Key { O, Escape, Space, Count };
-enum class GamepadButton { LeftTrigger, West, North, South, East, Count };
+// The keyboard a host can report, by the key's place on a US layout. Which keys mean anything is
+// for the code that reads them.
+enum class Key {
+    // clang-format off
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+    Space, Escape, Enter, Tab, Backspace, Delete,
+    Left, Right, Up, Down,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
+    Count
+    // clang-format on
+};
+
+// A standard gamepad's buttons, by position (South is the lower face button, A on an Xbox pad);
+// a trigger counts as held once pulled more than half way.
+enum class GamepadButton {
+    // clang-format off
+    South, East, West, North,
+    LeftBumper, RightBumper, Back, Start, Guide, LeftThumb, RightThumb,
+    DpadUp, DpadRight, DpadDown, DpadLeft,
+    LeftTrigger, RightTrigger,
+    Count
+    // clang-format on
+};
 
 class Input {
   public:
@@ -42,7 +65,7 @@ class Input {
     void QueueGamepadButton(GamepadButton button, bool down);
     void SetGamepadConnected(bool connected) { gamepadConnected_ = connected; }
 
-    // Game side, during a frame.
+    // Reader side, during a frame.
     bool GetKeyDown(Key key) const { return keyDown_[static_cast<size_t>(key)]; }
     bool GetKey(Key key) const { return keyHeld_[static_cast<size_t>(key)]; }
     bool gamepadConnected() const { return gamepadConnected_; }

@@ -12,7 +12,7 @@ namespace sl {
 class PhysicsBridge;
 
 // A static box. Its footprint is taken from the transform when it is switched on (or synced);
-// moving or scaling the object afterwards does not move the box, since walls and bricks stay put.
+// moving or scaling the object afterwards does not move the box, as static boxes stay put.
 class BoxCollider : public Component {
   public:
     Vec3 center;              // in local space

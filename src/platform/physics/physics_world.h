@@ -12,7 +12,7 @@
 namespace sl {
 
 struct PhysicsWorldSettings {
-    // Broad-phase cell edge in world units; about one or two bricks keeps candidate lists short.
+    // Broad-phase cell edge in world units; about one or two boxes keeps candidate lists short.
     float cellSize = 0.5f;
 };
 

@@ -46,7 +46,7 @@ unsigned NextCodepoint(std::string_view s, size_t& i) {
     return cp;
 }
 
-// Beyond Latin-1: the few symbols a money and score display may use.
+// Beyond Latin-1: the few symbols a price or score readout may use.
 constexpr unsigned kExtraCodepoints[] = {0x2026, 0x20AC, 0x2022, 0x2212, 0x2605, 0xFFFD};
 
 }  // namespace

@@ -1,4 +1,5 @@
-// A visible mesh in the world (a block or a ball) with its own material instance.
+// A visible mesh in the world, a box or a sphere under the object's transform, with its own
+// material instance. What the mesh stands for is the caller's; the renderer sees only its shape.
 #pragma once
 
 #include "platform/scene/component.h"
@@ -6,11 +7,13 @@
 
 namespace sl {
 
-enum class MeshKind { Block, Ball };
+// Box: the unit cube, drawn from above as a bevelled block with a face texture and a shadow.
+// Sphere: the unit sphere, drawn as a lit ball with a soft shadow.
+enum class MeshKind { Box, Sphere };
 
 class MeshRenderer : public Component {
   public:
-    explicit MeshRenderer(MeshKind meshKind = MeshKind::Block, Material material = Material())
+    explicit MeshRenderer(MeshKind meshKind = MeshKind::Box, Material material = Material())
         : kind(meshKind), material_(std::move(material)) {}
     MeshKind kind;
     // The object's own instance: writing it never changes another object's look.

@@ -1,14 +1,17 @@
-// A one-shot particle effect (sparks, fragments, a ring, a coin): particles fly out from the
-// object, fade, and the object removes itself once the last one has faded.
+// A one-shot particle effect (sparks, fragments, a ring, turning sprites): particles fly out from
+// the object, fade, and the object removes itself once the last one has faded.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/scene/component.h"
 
 namespace sl {
 
-enum class ParticleShape { Spark, Square, Ring, Coin };
+// Spark: a glowing streak along its flight. Square: a spinning white square. Ring: a ring that
+// grows. Flip: `sprite`, turning about its upright axis.
+enum class ParticleShape { Spark, Square, Ring, Flip };
 
 class ParticleBurst : public Component {
   public:
@@ -21,6 +24,7 @@ class ParticleBurst : public Component {
 
     // Settings, written by the template before the burst starts.
     ParticleShape shape = ParticleShape::Spark;
+    std::string sprite = "white";  // what a Flip particle shows
     int count = 8;
     float lifetime = 0.35f;  // seconds of game time each particle lives
     float speedMin = 2, speedMax = 5;

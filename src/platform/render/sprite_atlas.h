@@ -1,5 +1,6 @@
-// The named sprites that canvases and particles draw, painted procedurally at start-up into a
-// region of the shared atlas image. Which sprite an Image shows is its `sprite` name.
+// The named sprites that canvases and particles draw, painted at start-up into a region of the
+// shared atlas image. Which sprite an Image shows is its `sprite` name; what the sprites look
+// like comes from the painters added to the atlas (RenderArt).
 #pragma once
 
 #include <string>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "platform/render/atlas_image.h"
+#include "platform/render/render_art.h"
 
 namespace sl {
 
@@ -21,6 +23,9 @@ struct Sprite {
 
 class SpriteAtlas {
   public:
+    // Adds a sprite to paint: after the plain "white", in the order added, before the
+    // particles' own "glow" and "ring". A later recipe of the same name is never found.
+    void Add(SpriteRecipe recipe);
     // Paints every sprite into `atlas`; false only if the atlas has no room.
     bool Paint(AtlasImage& atlas);
     // The named sprite, or the plain white one for a name the atlas does not know.
@@ -28,6 +33,7 @@ class SpriteAtlas {
     const Sprite& white() const { return sprites_[whiteIndex_]; }
 
   private:
+    std::vector<SpriteRecipe> recipes_;
     std::vector<Sprite> sprites_;
     size_t whiteIndex_ = 0;
 };

@@ -16,7 +16,6 @@
 namespace sl {
 
 namespace {
-const std::string kFactor = "_Factor";
 constexpr float kTwoPi = 6.2831853f;
 
 float AffineScale(const Affine2& m) {
@@ -63,7 +62,7 @@ void CanvasPainter::PaintImage(Image& image, const RectTransform& rt, float alph
     const Sprite& s = sprites_.Find(image.sprite);
     OverlayStyle style;
     // Buttons grey themselves out through their own material instance.
-    style.grey = std::clamp(image.material().GetFloat(kFactor, 0.f), 0.f, 1.f);
+    style.grey = std::clamp(image.material().GetFloat(prop::kFactor, 0.f), 0.f, 1.f);
     const float fill = std::clamp(image.fillAmount, 0.f, 1.f);
 
     if (image.fillMethod == FillMethod::Radial360 && fill < 1.f) {

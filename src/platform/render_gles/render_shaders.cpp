@@ -1,4 +1,5 @@
-// The looks live here: bevelled bricks with rims and cracks, lit balls, sprites and text.
+// The looks live here: bevelled boxes with rims and a face texture, lit spheres, sprites and
+// text.
 // Light comes from the screen's upper left everywhere, so shading and shadows agree.
 #include "platform/render_gles/render_shaders.h"
 
@@ -10,7 +11,7 @@ namespace sl::shaders {
 
 // Kinds (a_info.x): 0 top face, 1 drop shadow, 2 floor (a_pos already in clip space, a_local
 // the screen position 0..1). a_local and a_half are in world units on the face.
-const char* const kBlockVertex = R"(
+const char* const kBoxVertex = R"(
 attribute vec3 a_pos;
 attribute vec2 a_local;
 attribute vec2 a_half;
@@ -34,8 +35,8 @@ void main() {
 }
 )";
 
-const char* const kBlockFragment = SL_FRAGMENT_PRECISION R"(
-uniform sampler2D u_cracks;
+const char* const kBoxFragment = SL_FRAGMENT_PRECISION R"(
+uniform sampler2D u_faces;
 uniform float u_pixel;      // world units per screen pixel
 uniform vec2 u_light;       // towards the light, on the field (x, z)
 varying vec2 v_local;
@@ -56,7 +57,7 @@ void main() {
         vec2 c = s - vec2(0.5, 0.55);
         float vignette = 1.0 - 0.9 * dot(c, c);
         vec3 col = v_color.rgb * (0.82 + 0.36 * s.y) * vignette;
-        // Faint diagonal stripes give the field a surface without competing with the bricks.
+        // Faint diagonal stripes give the floor a surface without competing with the boxes.
         float stripe = step(0.5, fract((gl_FragCoord.x + gl_FragCoord.y) / 48.0));
         col *= 1.0 + 0.035 * stripe;
         gl_FragColor = vec4(col, 1.0);
@@ -77,9 +78,9 @@ void main() {
     float cover = clamp(0.5 - d / u_pixel, 0.0, 1.0);
     if (cover <= 0.0) discard;
     vec3 base = v_color.rgb;
-    float damage = v_info.z / 255.0;
+    float blend = v_info.z / 255.0;
 
-    // The block's near side shows as a band along its bottom edge; the top face sits above it.
+    // The box's near side shows as a band along its bottom edge; the top face sits above it.
     float side = min(h.y * 0.34, m * 0.30);
     vec2 tp = p - vec2(0.0, side * 0.5);
     vec2 th = vec2(h.x, h.y - side * 0.5);
@@ -113,27 +114,27 @@ void main() {
     float crest = 1.0 - smoothstep(0.0, 1.4 * u_pixel, abs(inside - bevel));
     col = mix(col, vec3(1.0), crest * 0.25 * (0.3 + 0.7 * max(lit, 0.0)));
 
-    // Gloss on the upper left of the top, dulled by damage.
+    // Gloss on the upper left of the top, dulled as the face blends over to its tint.
     vec2 g = uv - vec2(-0.40, 0.50);
-    float gloss = exp(-3.0 * dot(g, g)) * 0.24 * (1.0 - 0.7 * damage) * (1.0 - slope);
+    float gloss = exp(-3.0 * dot(g, g)) * 0.24 * (1.0 - 0.7 * blend) * (1.0 - slope);
     col = mix(col, vec3(1.0), gloss);
 
-    // Cracks from the strip: the stage picks the cell.
+    // The face strip's cell: alpha marks deep and slightly cool, red a light lip beside the
+    // marks, so they read on pale colours.
     vec2 cu = clamp(uv * 0.5 + 0.5, 0.01, 0.99);
-    vec4 crack = texture2D(u_cracks, vec2((v_info.y + cu.x) / 8.0, cu.y));
-    // Deep and slightly cool inside, with a light lip, so the cracks read on pale colours.
-    col = mix(col, col * 0.10 + vec3(0.02, 0.02, 0.06), crack.a) +
-          vec3(0.35) * crack.r * (1.0 - crack.a);
-    col *= 1.0 - 0.10 * damage;
+    vec4 mark = texture2D(u_faces, vec2((v_info.y + cu.x) / 8.0, cu.y));
+    col = mix(col, col * 0.10 + vec3(0.02, 0.02, 0.06), mark.a) +
+          vec3(0.35) * mark.r * (1.0 - mark.a);
+    col *= 1.0 - 0.10 * blend;
     // A dark line around the top face.
     col *= mix(0.55, 1.0, smoothstep(0.0, 1.6 * u_pixel, inside));
 
     // The side: the colour in shade, darker towards the base.
     float down = clamp((-h.y - p.y) / side + 1.0, 0.0, 1.0);
-    vec3 sideCol = base * mix(0.64, 0.42, down) * (1.0 - 0.10 * damage);
+    vec3 sideCol = base * mix(0.64, 0.42, down) * (1.0 - 0.10 * blend);
     col = mix(sideCol, col, topCover);
 
-    // The dark rim that separates neighbouring bricks.
+    // The dark rim that separates neighbouring boxes.
     col *= mix(0.45, 1.0, smoothstep(0.0, 1.6 * u_pixel, -d));
     float a = cover * v_color.a;
     gl_FragColor = vec4(col * a, a);
@@ -141,7 +142,7 @@ void main() {
 )";
 
 // a_misc: x = 1 for the shadow, y = one screen pixel in units of the radius.
-const char* const kBallVertex = R"(
+const char* const kSphereVertex = R"(
 attribute vec3 a_pos;
 attribute vec2 a_uv;
 attribute vec4 a_color;
@@ -158,7 +159,7 @@ void main() {
 }
 )";
 
-const char* const kBallFragment = SL_FRAGMENT_PRECISION R"(
+const char* const kSphereFragment = SL_FRAGMENT_PRECISION R"(
 varying vec2 v_uv;
 varying vec4 v_color;
 varying vec2 v_misc;

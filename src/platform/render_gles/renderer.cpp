@@ -1,5 +1,5 @@
 // Frame assembly: one walk over the scene fills the batches, then four passes draw them:
-// blocks (floor, shadows, faces), world labels, balls, and the overlay (particles, canvases).
+// boxes (floor, shadows, faces), world labels, spheres, and the overlay (particles, canvases).
 #include "platform/render_gles/renderer.h"
 
 #include <GLES2/gl2.h>
@@ -17,18 +17,18 @@
 #include <stb/stb_image_write.h>
 
 #include "platform/render/camera.h"
-#include "platform/render/crack_strip.h"
 #include "platform/render/font_atlas.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_burst.h"
+#include "platform/render/render_art.h"
 #include "platform/render/sprite_atlas.h"
-#include "platform/render_gles/ball_batch.h"
-#include "platform/render_gles/block_batch.h"
+#include "platform/render_gles/box_batch.h"
 #include "platform/render_gles/canvas_painter.h"
 #include "platform/render_gles/overlay_batch.h"
 #include "platform/render_gles/quad_indices.h"
 #include "platform/render_gles/render_shaders.h"
 #include "platform/render_gles/shader_program.h"
+#include "platform/render_gles/sphere_batch.h"
 #include "platform/render_gles/vertex_stream.h"
 #include "platform/scene/log.h"
 #include "platform/scene/scene.h"
@@ -41,12 +41,6 @@ namespace sl {
 namespace {
 
 constexpr int kAtlasSize = 1024;
-
-// Material property names, made once: the lookups run for every block every frame.
-const std::string kColor = "_Color";
-const std::string kBaseColor = "_BaseColor";
-const std::string kVertexColorAlpha = "_VertexColorAlpha";
-const std::string kMainTex = "_MainTex";
 
 // Scene::RootObjects returns a fresh vector; a scene that can fill the caller's vector spares
 // the renderer that allocation every frame.
@@ -62,27 +56,6 @@ void CollectRoots(const S& scene, std::vector<GameObject*>& out) {
 Color Lerp(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
             a.a + (b.a - a.a) * t};
-}
-
-// The intact look of a brick with no base colour of its own: a candy gradient down the screen
-// with a slight per-brick variation, so a shape reads as a mosaic rather than a flat stamp.
-Color PaletteAt(float viewportY, float cx, float cz) {
-    static const Color kStops[] = {
-        {0.36f, 0.80f, 1.00f, 1},  // bottom: sky blue
-        {0.52f, 0.62f, 1.00f, 1},  // periwinkle
-        {0.86f, 0.50f, 0.98f, 1},  // orchid
-        {1.00f, 0.47f, 0.66f, 1},  // pink
-        {1.00f, 0.70f, 0.38f, 1},  // top: apricot
-    };
-    constexpr int kLast = static_cast<int>(std::size(kStops)) - 1;
-    float t = std::clamp((viewportY - 0.30f) / 0.65f, 0.f, 1.f) * kLast;
-    int i = std::min(static_cast<int>(t), kLast - 1);
-    Color c = Lerp(kStops[i], kStops[i + 1], t - static_cast<float>(i));
-    unsigned h = static_cast<unsigned>(std::lround(cx * 7.f)) * 73856093u ^
-                 static_cast<unsigned>(std::lround(cz * 7.f)) * 19349663u;
-    float jitter = 0.94f + 0.10f * static_cast<float>(h % 101u) / 100.f;
-    return {std::min(c.r * jitter, 1.f), std::min(c.g * jitter, 1.f), std::min(c.b * jitter, 1.f),
-            1};
 }
 
 GLuint MakeTexture(const AtlasImage& img) {
@@ -115,23 +88,23 @@ void UseAttributes(GLuint count) {
     }
 }
 
-void BindBlockAttributes(const void*, size_t first) {
-    constexpr GLsizei s = sizeof(BlockVertex);
+void BindBoxAttributes(const void*, size_t first) {
+    constexpr GLsizei s = sizeof(BoxVertex);
     const size_t base = first * s;
-    Attribute(0, 3, GL_FLOAT, false, s, base + offsetof(BlockVertex, x));
-    Attribute(1, 2, GL_FLOAT, false, s, base + offsetof(BlockVertex, localX));
-    Attribute(2, 2, GL_FLOAT, false, s, base + offsetof(BlockVertex, halfX));
-    Attribute(3, 4, GL_UNSIGNED_BYTE, true, s, base + offsetof(BlockVertex, color));
-    Attribute(4, 4, GL_UNSIGNED_BYTE, true, s, base + offsetof(BlockVertex, info));
+    Attribute(0, 3, GL_FLOAT, false, s, base + offsetof(BoxVertex, x));
+    Attribute(1, 2, GL_FLOAT, false, s, base + offsetof(BoxVertex, localX));
+    Attribute(2, 2, GL_FLOAT, false, s, base + offsetof(BoxVertex, halfX));
+    Attribute(3, 4, GL_UNSIGNED_BYTE, true, s, base + offsetof(BoxVertex, color));
+    Attribute(4, 4, GL_UNSIGNED_BYTE, true, s, base + offsetof(BoxVertex, info));
 }
 
-void BindBallAttributes(const void*, size_t first) {
-    constexpr GLsizei s = sizeof(BallVertex);
+void BindSphereAttributes(const void*, size_t first) {
+    constexpr GLsizei s = sizeof(SphereVertex);
     const size_t base = first * s;
-    Attribute(0, 3, GL_FLOAT, false, s, base + offsetof(BallVertex, x));
-    Attribute(1, 2, GL_FLOAT, false, s, base + offsetof(BallVertex, u));
-    Attribute(2, 4, GL_UNSIGNED_BYTE, true, s, base + offsetof(BallVertex, color));
-    Attribute(3, 2, GL_FLOAT, false, s, base + offsetof(BallVertex, shadow));
+    Attribute(0, 3, GL_FLOAT, false, s, base + offsetof(SphereVertex, x));
+    Attribute(1, 2, GL_FLOAT, false, s, base + offsetof(SphereVertex, u));
+    Attribute(2, 4, GL_UNSIGNED_BYTE, true, s, base + offsetof(SphereVertex, color));
+    Attribute(3, 2, GL_FLOAT, false, s, base + offsetof(SphereVertex, shadow));
 }
 
 void BindOverlayAttributes(const void*, size_t first) {
@@ -146,7 +119,10 @@ void BindOverlayAttributes(const void*, size_t first) {
 }  // namespace
 
 struct Renderer::Impl {
-    explicit Impl(RendererOptions o) : options(std::move(o)), painter(sprites, font) {}
+    explicit Impl(RendererOptions o) : options(std::move(o)), painter(sprites, font) {
+        for (const SpriteRecipe& recipe : options.art.sprites)
+            sprites.Add(recipe);
+    }
 
     // The camera's view of the field for this frame.
     struct View {
@@ -165,7 +141,7 @@ struct Renderer::Impl {
     };
 
     // What a component means to the renderer. Decided once per component type (by its first
-    // instance) and remembered by type: with thousands of balls, each carrying several
+    // instance) and remembered by type: with thousands of moving objects, each carrying several
     // components, a chain of dynamic casts per component per frame is the walk's main cost.
     enum class Role : uint8_t { Other, Mesh, Burst, Text, Rect, Camera };
     struct RoleSlot {
@@ -177,8 +153,9 @@ struct Renderer::Impl {
     void Collect(Scene& scene);
     void WalkWorld(Transform& t);
     bool SetUpView(Camera& cam, int w, int h);
-    void AddBlock(MeshRenderer& mr);
-    void AddBall(MeshRenderer& mr);
+    void AddBox(MeshRenderer& mr);
+    void AddSphere(MeshRenderer& mr);
+    AtlasImage PaintBoxFaces() const;
     void AddWorldText(const Text& text);
     void AddBurst(const ParticleBurst& burst);
     void DrawPasses(bool world, size_t worldTextQuads);
@@ -187,19 +164,19 @@ struct Renderer::Impl {
     bool ready = false;
     RenderStats stats;
 
-    ShaderProgram blockProgram, ballProgram, overlayProgram;
-    GLint blockViewProj = -1, blockPixel = -1, blockLight = -1, blockCracks = -1;
-    GLint ballViewProj = -1;
+    ShaderProgram boxProgram, sphereProgram, overlayProgram;
+    GLint boxViewProj = -1, boxPixel = -1, boxLight = -1, boxFaces = -1;
+    GLint sphereViewProj = -1;
     GLint overlayScreen = -1, overlayAtlas = -1;
-    GLuint atlasTexture = 0, crackTexture = 0;
-    VertexStream blockStream, ballStream, overlayStream;
+    GLuint atlasTexture = 0, faceTexture = 0;
+    VertexStream boxStream, sphereStream, overlayStream;
     QuadIndices indices;
 
     SpriteAtlas sprites;
     FontAtlas font;
     CanvasPainter painter;
-    BlockBatch blocks;
-    BallBatch balls;
+    BoxBatch boxes;
+    SphereBatch spheres;
     OverlayBatch overlay;
 
     // Per-frame lists, cleared and refilled; pointers live only until the frame is drawn.
@@ -237,20 +214,20 @@ bool Renderer::Init() {
     Impl& r = *impl_;
     if (r.ready) return true;
     using namespace shaders;
-    if (!r.blockProgram.Build("block", kBlockVertex, kBlockFragment,
-                              {"a_pos", "a_local", "a_half", "a_color", "a_info"}) ||
-        !r.ballProgram.Build("ball", kBallVertex, kBallFragment,
-                             {"a_pos", "a_uv", "a_color", "a_misc"}) ||
+    if (!r.boxProgram.Build("box", kBoxVertex, kBoxFragment,
+                            {"a_pos", "a_local", "a_half", "a_color", "a_info"}) ||
+        !r.sphereProgram.Build("sphere", kSphereVertex, kSphereFragment,
+                               {"a_pos", "a_uv", "a_color", "a_misc"}) ||
         !r.overlayProgram.Build("overlay", kOverlayVertex, kOverlayFragment,
                                 {"a_pos", "a_uv", "a_color", "a_params"})) {
         Shutdown();
         return false;
     }
-    r.blockViewProj = r.blockProgram.Uniform("u_viewProj");
-    r.blockPixel = r.blockProgram.Uniform("u_pixel");
-    r.blockLight = r.blockProgram.Uniform("u_light");
-    r.blockCracks = r.blockProgram.Uniform("u_cracks");
-    r.ballViewProj = r.ballProgram.Uniform("u_viewProj");
+    r.boxViewProj = r.boxProgram.Uniform("u_viewProj");
+    r.boxPixel = r.boxProgram.Uniform("u_pixel");
+    r.boxLight = r.boxProgram.Uniform("u_light");
+    r.boxFaces = r.boxProgram.Uniform("u_faces");
+    r.sphereViewProj = r.sphereProgram.Uniform("u_viewProj");
     r.overlayScreen = r.overlayProgram.Uniform("u_screen");
     r.overlayAtlas = r.overlayProgram.Uniform("u_atlas");
 
@@ -262,7 +239,7 @@ bool Renderer::Init() {
     }
     r.font.Load(r.options.fontPath, atlas);
     r.atlasTexture = MakeTexture(atlas);
-    r.crackTexture = MakeTexture(CrackStrip::Paint());
+    r.faceTexture = MakeTexture(r.PaintBoxFaces());
     r.indices.Init(r.options.allow32BitIndices);
     if (GLenum e = glGetError(); e != GL_NO_ERROR) {
         Log::Error("renderer: GL error " + std::to_string(e) + " while setting up");
@@ -276,16 +253,29 @@ bool Renderer::Init() {
 void Renderer::Shutdown() {
     Impl& r = *impl_;
     if (r.atlasTexture) glDeleteTextures(1, &r.atlasTexture);
-    if (r.crackTexture) glDeleteTextures(1, &r.crackTexture);
-    r.atlasTexture = r.crackTexture = 0;
-    r.blockProgram.Release();
-    r.ballProgram.Release();
+    if (r.faceTexture) glDeleteTextures(1, &r.faceTexture);
+    r.atlasTexture = r.faceTexture = 0;
+    r.boxProgram.Release();
+    r.sphereProgram.Release();
     r.overlayProgram.Release();
-    r.blockStream.Release();
-    r.ballStream.Release();
+    r.boxStream.Release();
+    r.sphereStream.Release();
     r.overlayStream.Release();
     r.indices.Release();
     r.ready = false;
+}
+
+AtlasImage Renderer::Impl::PaintBoxFaces() const {
+    constexpr int kWidth = BoxFaceStrip::kCell * BoxFaceStrip::kCells;
+    const BoxFaceStrip& strip = options.art.boxFaces;
+    if (strip.paint) {
+        AtlasImage img = strip.paint();
+        if (img.width() == kWidth && img.height() == BoxFaceStrip::kCell) return img;
+        Log::Error("renderer: the box face strip is " + std::to_string(img.width()) + "x" +
+                   std::to_string(img.height()) + " texels, not " + std::to_string(kWidth) + "x" +
+                   std::to_string(BoxFaceStrip::kCell) + "; boxes are drawn unmarked");
+    }
+    return AtlasImage(kWidth, BoxFaceStrip::kCell);
 }
 
 // --- Scene walk ------------------------------------------------------------------------------
@@ -386,7 +376,7 @@ bool Renderer::Impl::SetUpView(Camera& cam, int w, int h) {
     return view.worldPerPixel > 0;
 }
 
-void Renderer::Impl::AddBlock(MeshRenderer& mr) {
+void Renderer::Impl::AddBox(MeshRenderer& mr) {
     // The box of the unit cube under the object's matrix, as seen along the world's y axis.
     const Mat4& m = mr.transform().localToWorldMatrix();
     const float cx = m.At(0, 3), cy = m.At(1, 3), cz = m.At(2, 3);
@@ -397,30 +387,31 @@ void Renderer::Impl::AddBlock(MeshRenderer& mr) {
     if (ex <= 1e-5f || ez <= 1e-5f) return;
 
     const Material& mat = mr.material();
-    const Color tint = mat.GetColor(kColor, {1, 1, 1, 1});
-    const float damage = std::clamp(mat.GetFloat(kVertexColorAlpha, 0.f), 0.f, 1.f);
+    const Color tint = mat.GetColor(prop::kColor, {1, 1, 1, 1});
+    const float blend = std::clamp(mat.GetFloat(prop::kVertexColorAlpha, 0.f), 0.f, 1.f);
     Color intact;
-    if (mat.HasProperty(kBaseColor)) {
-        intact = mat.GetColor(kBaseColor);
+    if (mat.HasProperty(prop::kBaseColor)) {
+        intact = mat.GetColor(prop::kBaseColor);
     } else {
         float vy = 0.5f;
         float w = 1;
         Vec3 c = view.viewProj.TransformPointW({cx, cy, cz}, w);
         if (std::fabs(w) > 1e-6f) vy = c.y / w * 0.5f + 0.5f;
-        intact = PaletteAt(vy, cx, cz);
+        intact =
+            options.art.boxPalette ? options.art.boxPalette(vy, {cx, cy, cz}) : Color{1, 1, 1, 1};
     }
-    // The intact look is the block's own colour; damage blends over to the plain tint.
-    Color base = Lerp(intact, {1, 1, 1, intact.a}, damage);
+    // The base colour is the box's own; the blend goes over to the plain tint.
+    Color base = Lerp(intact, {1, 1, 1, intact.a}, blend);
     Color face{base.r * tint.r, base.g * tint.g, base.b * tint.b, base.a * tint.a};
-    const int stage = CrackStrip::StageForOffset(mat.GetTextureOffset(kMainTex).x);
-    blocks.Add({cx, cz, cy + ey, cy - ey, ex, ez, face, stage, damage});
+    const int cell = options.art.boxFaces.CellForOffset(mat.GetTextureOffset(prop::kMainTex).x);
+    boxes.Add({cx, cz, cy + ey, cy - ey, ex, ez, face, cell, blend});
 }
 
-void Renderer::Impl::AddBall(MeshRenderer& mr) {
+void Renderer::Impl::AddSphere(MeshRenderer& mr) {
     const Transform& t = mr.transform();
     const float radius = 0.5f * std::fabs(t.lossyScale().x);
     if (radius <= 1e-5f) return;
-    balls.Add({t.position(), radius, mr.material().GetColor(kColor, {1, 1, 1, 1})});
+    spheres.Add({t.position(), radius, mr.material().GetColor(prop::kColor, {1, 1, 1, 1})});
 }
 
 void Renderer::Impl::AddWorldText(const Text& text) {
@@ -452,7 +443,7 @@ void Renderer::Impl::AddBurst(const ParticleBurst& burst) {
     const Sprite& glow = sprites.Find("glow");
     const Sprite& white = sprites.white();
     const Sprite& ring = sprites.Find("ring");
-    const Sprite& coin = sprites.Find("coin");
+    const Sprite& flip = sprites.Find(burst.sprite);
     int index = 0;
     for (const ParticleBurst::Particle& p : burst.particles()) {
         ++index;
@@ -494,12 +485,12 @@ void Renderer::Impl::AddBurst(const ParticleBurst& burst) {
                 hx = hy = size * (0.5f + 2.5f * t);
                 s = &ring;
                 break;
-            case ParticleShape::Coin:
-                // Spinning: the coin's width follows the turn.
+            case ParticleShape::Flip:
+                // Turning about its upright axis: the sprite's width follows the turn.
                 hx = size * 0.5f *
                      std::max(0.15f, std::fabs(std::cos(p.age * 9.f + static_cast<float>(index))));
                 hy = size * 0.5f;
-                s = &coin;
+                s = &flip;
                 break;
         }
         const Vec2 q[4] = {c - ax * hx - ay * hy, c - ax * hx + ay * hy, c + ax * hx + ay * hy,
@@ -519,18 +510,18 @@ void Renderer::Draw(Scene& scene, int w, int h) {
     scene.screen() = {w, h};
     r.Collect(scene);
 
-    r.blocks.Clear();
-    r.balls.Clear();
+    r.boxes.Clear();
+    r.spheres.Clear();
     r.overlay.Clear();
     r.painter.ResetCounters();
     const bool world = r.camera && r.SetUpView(*r.camera, w, h);
     r.clearColor = world ? r.camera->backgroundColor : Color{0.08f, 0.09f, 0.16f, 1};
     if (world) {
         for (MeshRenderer* mr : r.meshes) {
-            if (mr->kind == MeshKind::Block) {
-                r.AddBlock(*mr);
+            if (mr->kind == MeshKind::Box) {
+                r.AddBox(*mr);
             } else {
-                r.AddBall(*mr);
+                r.AddSphere(*mr);
             }
         }
         for (const Text* t : r.worldTexts)
@@ -557,13 +548,13 @@ void Renderer::Draw(Scene& scene, int w, int h) {
 
     r.view.width = w;
     r.view.height = h;
-    r.stats.blocks = static_cast<int>(r.blocks.blockCount());
-    r.stats.balls = static_cast<int>(r.balls.ballCount());
+    r.stats.boxes = static_cast<int>(r.boxes.boxCount());
+    r.stats.spheres = static_cast<int>(r.spheres.sphereCount());
     r.stats.glyphs += r.painter.glyphs();
     r.stats.overlayQuads = static_cast<int>(r.overlay.quadCount());
     if (world) {
-        r.blocks.Build(&r.clearColor);
-        r.balls.Build(r.view.right, r.view.up, r.view.away, r.view.worldPerPixel);
+        r.boxes.Build(&r.clearColor);
+        r.spheres.Build(r.view.right, r.view.up, r.view.away, r.view.worldPerPixel);
     }
     r.stats.prepareMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -584,16 +575,15 @@ void Renderer::Impl::DrawPasses(bool world, size_t worldTextQuads) {
     if (world) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
-        glUseProgram(blockProgram.id());
-        glUniformMatrix4fv(blockViewProj, 1, GL_FALSE, view.viewProj.m);
-        glUniform1f(blockPixel, view.worldPerPixel);
-        glUniform2f(blockLight, -0.6f, 0.8f);
-        glUniform1i(blockCracks, 0);
-        glBindTexture(GL_TEXTURE_2D, crackTexture);
-        blockStream.Upload(blocks.vertices().data(),
-                           blocks.vertices().size() * sizeof(BlockVertex));
+        glUseProgram(boxProgram.id());
+        glUniformMatrix4fv(boxViewProj, 1, GL_FALSE, view.viewProj.m);
+        glUniform1f(boxPixel, view.worldPerPixel);
+        glUniform2f(boxLight, -0.6f, 0.8f);
+        glUniform1i(boxFaces, 0);
+        glBindTexture(GL_TEXTURE_2D, faceTexture);
+        boxStream.Upload(boxes.vertices().data(), boxes.vertices().size() * sizeof(BoxVertex));
         UseAttributes(5);
-        stats.drawCalls += indices.Draw(0, blocks.quadCount(), BindBlockAttributes, nullptr);
+        stats.drawCalls += indices.Draw(0, boxes.quadCount(), BindBoxAttributes, nullptr);
     }
 
     // The overlay program serves twice: labels on the field, then everything on top.
@@ -607,13 +597,14 @@ void Renderer::Impl::DrawPasses(bool world, size_t worldTextQuads) {
     UseAttributes(4);
     stats.drawCalls += indices.Draw(0, worldTextQuads, BindOverlayAttributes, nullptr);
 
-    if (world && balls.ballCount() > 0) {
+    if (world && spheres.sphereCount() > 0) {
         glEnable(GL_DEPTH_TEST);
-        glUseProgram(ballProgram.id());
-        glUniformMatrix4fv(ballViewProj, 1, GL_FALSE, view.viewProj.m);
-        ballStream.Upload(balls.vertices().data(), balls.vertices().size() * sizeof(BallVertex));
+        glUseProgram(sphereProgram.id());
+        glUniformMatrix4fv(sphereViewProj, 1, GL_FALSE, view.viewProj.m);
+        sphereStream.Upload(spheres.vertices().data(),
+                            spheres.vertices().size() * sizeof(SphereVertex));
         UseAttributes(4);
-        stats.drawCalls += indices.Draw(0, balls.quadCount(), BindBallAttributes, nullptr);
+        stats.drawCalls += indices.Draw(0, spheres.quadCount(), BindSphereAttributes, nullptr);
         glDisable(GL_DEPTH_TEST);
     }
 

@@ -1,14 +1,16 @@
 // The GLES2 renderer: a scene's world through its first active camera, then its canvases, in
 // a few batched draw calls. Needs a current GLES2 / WebGL 1 context; the hosts make that.
 //
-// Draw order: floor, block shadows and faces (one call), texts lying on the field (one call),
-// balls with their shadows (one call), particle bursts and every canvas (one call). A canvas is
+// Draw order: floor, box shadows and faces (one call), texts lying on the field (one call),
+// spheres with their shadows (one call), particle bursts and every canvas (one call). A canvas is
 // a root object with a Canvas, drawn depth-first in child order; the camera is the first active
 // one in tree order. Premultiplied alpha throughout.
 #pragma once
 
 #include <memory>
 #include <string>
+
+#include "platform/render/render_art.h"
 
 namespace sl {
 
@@ -20,13 +22,15 @@ struct RendererOptions {
     // Draw any number of quads in one call where OES_element_index_uint exists; off forces
     // the 16-bit path that splits draws at 16384 quads.
     bool allow32BitIndices = true;
+    // The sprites, box faces and box palette to draw with; painted when Init runs.
+    RenderArt art;
 };
 
 // What the last Draw did, for tests and benchmarks.
 struct RenderStats {
     int drawCalls = 0;
-    int blocks = 0;
-    int balls = 0;
+    int boxes = 0;
+    int spheres = 0;
     int glyphs = 0;
     int particles = 0;
     int overlayQuads = 0;

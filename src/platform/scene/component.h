@@ -60,7 +60,7 @@ class Component : public Object {
 
   private:
     // Whether the scene calls the frame and physics steps at all: AddComponent sets them from
-    // whether the component's type declares its own, since with thousands of balls and labels
+    // whether the component's type declares its own, since with thousands of moving objects
     // the empty virtual calls add up.
     bool wantsUpdate_ = true;
     bool wantsFixedUpdate_ = true;

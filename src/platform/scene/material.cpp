@@ -7,54 +7,54 @@ namespace sl {
 
 namespace {
 template <class T>
-T* Find(std::vector<std::pair<std::string, T>>& v, const std::string& name) {
+T* Find(std::vector<std::pair<std::string, T>>& v, MaterialProperty name) {
     for (auto& p : v) {
-        if (p.first == name) return &p.second;
+        if (p.first == name.name()) return &p.second;
     }
     return nullptr;
 }
 template <class T>
-const T* Find(const std::vector<std::pair<std::string, T>>& v, const std::string& name) {
+const T* Find(const std::vector<std::pair<std::string, T>>& v, MaterialProperty name) {
     for (const auto& p : v) {
-        if (p.first == name) return &p.second;
+        if (p.first == name.name()) return &p.second;
     }
     return nullptr;
 }
 template <class T>
-void Set(std::vector<std::pair<std::string, T>>& v, const std::string& name, T value) {
+void Set(std::vector<std::pair<std::string, T>>& v, MaterialProperty name, T value) {
     if (T* p = Find(v, name)) {
         *p = value;
     } else {
-        v.emplace_back(name, value);
+        v.emplace_back(std::string(name.name()), value);
     }
 }
 }  // namespace
 
-void Material::SetFloat(const std::string& name, float value) {
+void Material::SetFloat(MaterialProperty name, float value) {
     Set(floats_, name, value);
     ++version_;
 }
-float Material::GetFloat(const std::string& name, float def) const {
+float Material::GetFloat(MaterialProperty name, float def) const {
     const float* p = Find(floats_, name);
     return p ? *p : def;
 }
-void Material::SetColor(const std::string& name, Color value) {
+void Material::SetColor(MaterialProperty name, Color value) {
     Set(colors_, name, value);
     ++version_;
 }
-Color Material::GetColor(const std::string& name, Color def) const {
+Color Material::GetColor(MaterialProperty name, Color def) const {
     const Color* p = Find(colors_, name);
     return p ? *p : def;
 }
-void Material::SetTextureOffset(const std::string& name, Vec2 offset) {
+void Material::SetTextureOffset(MaterialProperty name, Vec2 offset) {
     Set(offsets_, name, offset);
     ++version_;
 }
-Vec2 Material::GetTextureOffset(const std::string& name) const {
+Vec2 Material::GetTextureOffset(MaterialProperty name) const {
     const Vec2* p = Find(offsets_, name);
     return p ? *p : Vec2{};
 }
-bool Material::HasProperty(const std::string& name) const {
+bool Material::HasProperty(MaterialProperty name) const {
     return Find(floats_, name) || Find(colors_, name) || Find(offsets_, name);
 }
 

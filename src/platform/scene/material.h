@@ -1,4 +1,5 @@
-// A material: named float, colour and texture-offset properties that a renderer reads.
+// A material: named float, colour and texture-offset properties that a renderer reads; the
+// names are the constants of material_properties.h.
 // Each renderer owns its own instance, so objects never share a look by accident.
 #pragma once
 
@@ -6,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/scene/material_properties.h"
 #include "platform/scene/math.h"
 
 namespace sl {
@@ -17,13 +19,13 @@ class Material {
 
     const std::string& shader() const { return shader_; }
 
-    void SetFloat(const std::string& name, float value);
-    float GetFloat(const std::string& name, float def = 0) const;
-    void SetColor(const std::string& name, Color value);
-    Color GetColor(const std::string& name, Color def = {}) const;
-    void SetTextureOffset(const std::string& name, Vec2 offset);
-    Vec2 GetTextureOffset(const std::string& name) const;
-    bool HasProperty(const std::string& name) const;
+    void SetFloat(MaterialProperty name, float value);
+    float GetFloat(MaterialProperty name, float def = 0) const;
+    void SetColor(MaterialProperty name, Color value);
+    Color GetColor(MaterialProperty name, Color def = {}) const;
+    void SetTextureOffset(MaterialProperty name, Vec2 offset);
+    Vec2 GetTextureOffset(MaterialProperty name) const;
+    bool HasProperty(MaterialProperty name) const;
     // Bumped on every write, so a renderer can tell a changed look without comparing values.
     unsigned version() const { return version_; }
 

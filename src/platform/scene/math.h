@@ -1,5 +1,5 @@
 // Small value types shared by every engine service: vectors, colours, a 4x4 matrix.
-// Single precision throughout, as the game's arithmetic is.
+// Single precision throughout, as the arithmetic of the code above it is.
 #pragma once
 
 #include <cmath>

@@ -1,4 +1,4 @@
-// Uniform draws with the end-point rules the game relies on.
+// Uniform draws with fixed end-point rules: which ends a range may return is part of the contract.
 #include "platform/scene/random.h"
 
 #include <cmath>

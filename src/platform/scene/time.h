@@ -37,7 +37,7 @@ class Time {
     void MarkLevelLoaded() { levelLoadTime_ = time_; }
 
   private:
-    // Doubles inside, so hours of play do not drift; callers see the game's floats.
+    // Doubles inside, so hours of play do not drift; callers see single-precision floats.
     double time_ = 0, unscaledTime_ = 0, deltaTime_ = 0, unscaledDeltaTime_ = 0;
     double levelLoadTime_ = 0;
     float timeScale_ = 1;

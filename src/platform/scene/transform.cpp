@@ -63,7 +63,7 @@ void Transform::SetLocalEulerAngles(Vec3 degrees) {
 }
 
 Vec3 Transform::position() const {
-    // Hot path for every moving ball: avoid building this object's own matrix.
+    // Hot path for every moving object: avoid building this object's own matrix.
     return parent_ ? parent_->localToWorldMatrix().TransformPoint(localPosition_) : localPosition_;
 }
 

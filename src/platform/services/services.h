@@ -1,4 +1,4 @@
-// The game's view of outside services: analytics, the social platform and haptics.
+// Outside services as calls a host may route: analytics, the social platform and haptics.
 // Local implementations stand in for vendor SDKs: analytics lines go to a JSON-lines file (or
 // memory), the social platform initialises at once and relays the host's visibility.
 #pragma once

@@ -87,7 +87,7 @@ std::unique_ptr<KeyValueStore> MakeMemoryStore();
 // file that is not a save (not SQLite, no prefs table, a page SQLite finds corrupt) is reported
 // through `onError`, moved aside to "<path>.broken-<YYYYMMDD-HHMMSS>" and replaced by a fresh
 // save. A file that cannot be read or written (a folder at the path, permissions, a read-only
-// folder, another game holding it) is never moved: the store plays on without saving, with the
+// folder, another process holding it) is never moved: the store plays on without saving, with the
 // file's values where they can be read. One row that holds a value we could not have written
 // is left out with a line through `onWarning`. Without the logs lines go to stderr as
 // "error: ..." and "warning: ...".

@@ -130,7 +130,7 @@ namespace {
 enum class ItemStatus { Found = 0, Missing = 1, Refused = 2 };
 
 // Browsers throw from localStorage when storage is off (some private modes, sandboxed frames)
-// or full; every access is guarded so the game carries on with a memory-only save. The
+// or full; every access is guarded so the store carries on with a memory-only save. The
 // JavaScript is kept out of clang-format's hands, which splits operators such as === apart.
 // clang-format off
 EM_JS(char*, ReadStorageItem, (const char* name, int* status), {

@@ -1,5 +1,5 @@
 // TweenSlot: what the runner stores for one tween (target, accessors, clock, options).
-// Private to the tween room; game code reaches tweens only through TweenHandle.
+// Private to the tween room; code above it reaches tweens only through TweenHandle.
 #pragma once
 
 #include <cstdint>

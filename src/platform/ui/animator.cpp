@@ -11,12 +11,12 @@
 namespace sl {
 
 int Animator::TweenId() const {
-    // Ids above the game's own range, one per animator object.
+    // Ids above the range callers pick for their own tweens, one per animator object.
     return 1 << 20 | static_cast<int>(reinterpret_cast<uintptr_t>(this) >> 4 & 0x7ffff);
 }
 
 void Animator::Play(const std::string& state, int layer) {
-    (void)layer;  // one layer is all the game's animations use
+    (void)layer;  // one layer per animator: states are played, never blended
     const AnimationState* s = nullptr;
     for (const auto& st : states) {
         if (st.name == state) s = &st;

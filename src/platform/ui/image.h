@@ -13,12 +13,12 @@ enum class FillMethod { None, Horizontal, Radial360 };
 
 class Image : public Component {
   public:
-    std::string sprite = "rounded";  // a sprite the renderer knows: rounded, circle, coin, ...
+    std::string sprite = "rounded";  // a sprite name in the renderer's art; unknown draws white
     Color color{1, 1, 1, 1};
     FillMethod fillMethod = FillMethod::None;
     float fillAmount = 1;  // 0..1 of the fill
     bool fillClockwise = true;
-    // Hit-tests presses (so a panel can keep them from the game below).
+    // Hit-tests presses (so a panel can keep them from the touch handlers below it).
     bool raycastTarget = false;
     Material& material() { return material_; }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/synth.h"
@@ -31,6 +32,20 @@ float Peak(const std::vector<float>& s) {
     for (float x : s)
         peak = std::max(peak, std::abs(x));
     return peak;
+}
+
+// A test clip built from the synthesis parts: a tone that dies away and fades to rest at its end,
+// as a short sound effect does.
+sl::AudioClipRef Tone(const char* name, float seconds, float hz, float tau) {
+    std::vector<float> s = sl::synth::Silence(seconds);
+    sl::synth::Oscillator osc;
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = osc.Next(hz) * sl::synth::Decay(sl::synth::Time(i), tau);
+    return sl::synth::Finish(name, std::move(s), 0.4f, 0.001f, 0.01f);
+}
+
+sl::AudioClipRef Hit() {
+    return Tone("Hit", 0.12f, 1200.f, 0.022f);
 }
 
 // Seconds from the start to the last sample louder than `threshold`; -1 when none is.
@@ -59,7 +74,7 @@ class OpenAlDeviceTest : public ::testing::Test {
     }
 
     std::unique_ptr<sl::OpenAlDevice> device;
-    sl::AudioClipRef hit = sl::SynthBallBrickHit();
+    sl::AudioClipRef hit = Hit();
 };
 
 class OpenAlPitchTest : public OpenAlDeviceTest, public ::testing::WithParamInterface<float> {};
@@ -124,8 +139,8 @@ TEST(OpenAlVoicePoolTest, FullPoolTakesTheOldestOneShotAndSparesLoops) {
     auto device = sl::OpenAlDevice::OpenLoopback(kRate, 1, /*voices=*/3);
     ASSERT_TRUE(device);
     ASSERT_EQ(device->voiceCount(), 3);
-    auto music = sl::SynthNewBall();
-    auto hit = sl::SynthBallBrickHit();
+    auto music = Tone("Music", 0.25f, 500.f, 0.085f);
+    auto hit = Hit();
 
     sl::VoiceId loop = device->Play(music, 1.f, 1.f, true);
     sl::VoiceId oldest = device->Play(hit, 1.f, 1.f, false);
@@ -163,7 +178,7 @@ TEST(OpenAlLoopbackTest, StereoMixCarriesACentredVoiceOnBothChannels) {
     auto device = sl::OpenAlDevice::OpenLoopback(kRate, 2);
     ASSERT_TRUE(device);
     ASSERT_EQ(device->channels(), 2);
-    auto clip = sl::SynthBallBrickHit();
+    auto clip = Hit();
     device->Play(clip, 1.f, 1.f, false);
     const int frames = Frames(clip->length());
     std::vector<float> out(static_cast<size_t>(frames) * 2);
@@ -188,7 +203,7 @@ TEST(OpenDefaultAudioDeviceTest, GivesAPlayableDeviceAndWarnsOnlyWhenSilent) {
     for (const auto& line : log.lines)
         warnings += line.level == sl::LogLevel::Warning ? 1 : 0;
     EXPECT_EQ(warnings, silent ? 1 : 0);
-    EXPECT_NE(device->Play(sl::SynthClick(), 0.f, 1.f, false), 0u);
+    EXPECT_NE(device->Play(Tone("Click", 0.06f, 1900.f, 0.006f), 0.f, 1.f, false), 0u);
     device->Update();
 }
 

@@ -12,6 +12,7 @@
 
 #include <stb/stb_image.h>
 
+#include "platform/backend/glfw_keys.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/render_gles/gl_window.h"
@@ -39,7 +40,7 @@ TEST(DesktopHostTest, CursorPositionsBecomeFramebufferPixelsFromTheLowerLeft) {
     }
 }
 
-TEST(DesktopHostTest, GamepadStateMapsToTheGamesButtons) {
+TEST(DesktopHostTest, GamepadStateMapsToTheStandardButtons) {
     using B = sl::GamepadButton;
     struct Case {
         const char* name;
@@ -55,6 +56,10 @@ TEST(DesktopHostTest, GamepadStateMapsToTheGamesButtons) {
         {"X is west", 2, -1.f, B::West, true},
         {"Y is north", 3, -1.f, B::North, true},
         {"A is not north", 0, -1.f, B::North, false},
+        {"A is south", 0, -1.f, B::South, true},
+        {"start", 7, -1.f, B::Start, true},
+        {"d-pad left", 14, -1.f, B::DpadLeft, true},
+        {"the right trigger is apart", -1, 0.8f, B::RightTrigger, false},
     };
     for (const Case& c : cases) {
         unsigned char buttons[15] = {};
@@ -63,6 +68,28 @@ TEST(DesktopHostTest, GamepadStateMapsToTheGamesButtons) {
         axes[4] = c.leftTrigger;
         sl::GamepadSnapshot s = sl::MapGamepad(buttons, axes);
         EXPECT_EQ(s.held[static_cast<size_t>(c.expected)], c.held) << c.name;
+    }
+}
+
+TEST(DesktopHostTest, GlfwKeysMapToTheKeysOfTheSameName) {
+    struct Case {
+        int glfw;
+        bool known;
+        sl::Key key;
+    };
+    const Case cases[] = {
+        {GLFW_KEY_A, true, sl::Key::A},           {GLFW_KEY_O, true, sl::Key::O},
+        {GLFW_KEY_Z, true, sl::Key::Z},           {GLFW_KEY_0, true, sl::Key::Digit0},
+        {GLFW_KEY_9, true, sl::Key::Digit9},      {GLFW_KEY_F1, true, sl::Key::F1},
+        {GLFW_KEY_F12, true, sl::Key::F12},       {GLFW_KEY_SPACE, true, sl::Key::Space},
+        {GLFW_KEY_ESCAPE, true, sl::Key::Escape}, {GLFW_KEY_KP_ENTER, true, sl::Key::Enter},
+        {GLFW_KEY_DOWN, true, sl::Key::Down},     {GLFW_KEY_RIGHT_ALT, true, sl::Key::RightAlt},
+        {GLFW_KEY_F13, false, sl::Key::Count},    {GLFW_KEY_UNKNOWN, false, sl::Key::Count},
+    };
+    for (const Case& c : cases) {
+        sl::Key got = sl::Key::Count;
+        EXPECT_EQ(sl::MapGlfwKey(c.glfw, got), c.known) << c.glfw;
+        EXPECT_EQ(got, c.key) << c.glfw;
     }
 }
 

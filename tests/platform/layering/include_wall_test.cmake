@@ -18,7 +18,7 @@ if(NOT rc EQUAL 0)
 endif()
 
 foreach(header core/game_controller.h playfield/brick.h hud/main_canvas.h widgets/progress_bar.h
-    app/level_file.h)
+    app/level_file.h art/sounds.h)
   if(NOT EXISTS "${SRC}/${header}")
     message(FATAL_ERROR "${header} is gone from ${SRC}: name a game header that exists")
   endif()

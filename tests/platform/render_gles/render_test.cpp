@@ -1,4 +1,4 @@
-// The renderer against a real GLES2 context: what lands in the framebuffer for bricks, balls,
+// The renderer against a real GLES2 context: what lands in the framebuffer for boxes, spheres,
 // canvas images and texts, and how few draw calls it takes. Skipped without a display.
 #include "platform/render_gles/renderer.h"
 
@@ -20,6 +20,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_burst.h"
 #include "platform/render_gles/gl_window.h"
+#include "platform/render_gles/render_fixture.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/log.h"
 #include "platform/ui/canvas.h"
@@ -33,181 +34,80 @@ namespace {
 using sl::Color;
 using sl::Vec2;
 using sl::Vec3;
-using Px = std::array<int, 4>;
+using sltest::Luma;
+using sltest::Px;
+using sltest::Saturation;
 
-int Luma(const Px& p) {
-    return (299 * p[0] + 587 * p[1] + 114 * p[2]) / 1000;
-}
-int Saturation(const Px& p) {
-    return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]});
-}
+class RenderTest : public sltest::RenderFixture {};
 
-class RenderTest : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() { window_ = new sltest::GlWindow(180, 320); }
-    static void TearDownTestSuite() {
-        delete window_;
-        window_ = nullptr;
-    }
-
-    void SetUp() override {
-        if (!window_->ok()) GTEST_SKIP() << "no display with OpenGL ES 2.0 through EGL";
-        renderer_ = std::make_unique<sl::Renderer>(options_);
-        ASSERT_TRUE(renderer_->Init());
-        engine.screen() = {window_->width(), window_->height()};
-    }
-    void TearDown() override {
-        engine.Shutdown();
-        renderer_.reset();
-    }
-
-    int W() const { return window_->width(); }
-    int H() const { return window_->height(); }
-    void Draw() { renderer_->Draw(engine.scene(), W(), H()); }
-
-    sl::Camera* MakeCamera() {
-        sl::GameObject* o = scene.CreateObject("Camera");
-        o->transform().SetPosition({0, 20, 0});
-        o->transform().SetLocalEulerAngles({90, 0, 0});
-        auto* cam = o->AddComponent<sl::Camera>();
-        cam->orthographicSize = 5;
-        return cam;
-    }
-    sl::MeshRenderer* MakeMesh(sl::MeshKind kind, Vec3 pos, Vec3 scale) {
-        sl::GameObject* o = scene.CreateObject(kind == sl::MeshKind::Block ? "Brick" : "Ball");
-        o->transform().SetPosition(pos);
-        o->transform().SetLocalScale(scale);
-        return o->AddComponent<sl::MeshRenderer>(kind);
-    }
-    sl::Canvas* MakeCanvas() {
-        sl::GameObject* o = scene.CreateObject("Canvas");
-        return o->AddComponent<sl::Canvas>();
-    }
-    // A widget anchored at the canvas's lower left, `pos` and `size` in canvas units.
-    sl::RectTransform* MakeWidget(sl::Transform* parent, Vec2 pos, Vec2 size) {
-        sl::GameObject* o = scene.CreateObject("Widget", parent);
-        auto* rt = o->AddComponent<sl::RectTransform>();
-        rt->SetAnchor({0, 0});
-        rt->anchoredPosition = pos;
-        rt->sizeDelta = size;
-        return rt;
-    }
-    // Framebuffer pixel of a world point, through the camera.
-    Px PixelAt(const sl::Camera& cam, Vec3 world) const {
-        Vec3 v = cam.WorldToViewportPoint(world);
-        return sltest::GlWindow::Pixel(static_cast<int>(v.x * static_cast<float>(W())),
-                                       static_cast<int>(v.y * static_cast<float>(H())));
-    }
-    // Framebuffer pixel of a canvas point.
-    Px PixelAt(const sl::Canvas& canvas, Vec2 p) const {
-        Vec2 s = canvas.CanvasToScreen(p);
-        return sltest::GlWindow::Pixel(static_cast<int>(s.x), static_cast<int>(s.y));
-    }
-    // Mean luma over a square of `half` pixels around a world point.
-    double MeanLuma(const sl::Camera& cam, Vec3 world, int half) const {
-        Vec3 v = cam.WorldToViewportPoint(world);
-        int cx = static_cast<int>(v.x * static_cast<float>(W())),
-            cy = static_cast<int>(v.y * static_cast<float>(H()));
-        double sum = 0;
-        int n = 0;
-        for (int y = cy - half; y <= cy + half; ++y) {
-            for (int x = cx - half; x <= cx + half; ++x) {
-                sum += Luma(sltest::GlWindow::Pixel(x, y));
-                ++n;
-            }
+// A box's look comes from its material and the art the renderer was given: the palette for a box
+// without a base colour, the face strip's cell by the texture offset, the tint and the blend.
+TEST_F(RenderTest, BoxLookFollowsItsMaterialAndTheArt) {
+    options_.art.boxPalette = [](float, Vec3) { return Color{0.1f, 0.2f, 0.9f, 1}; };
+    options_.art.boxFaces.cells = 2;
+    options_.art.boxFaces.offsetPerCell = 0.5f;
+    options_.art.boxFaces.paint = [] {
+        // Cell 1 is marked dark all over; cell 0 is clear.
+        sl::AtlasImage img(sl::BoxFaceStrip::kCell * sl::BoxFaceStrip::kCells,
+                           sl::BoxFaceStrip::kCell);
+        for (int y = 0; y < sl::BoxFaceStrip::kCell; ++y) {
+            for (int x = sl::BoxFaceStrip::kCell; x < 2 * sl::BoxFaceStrip::kCell; ++x)
+                img.Set(x, y, 0, 0, 0, 1);
         }
-        return sum / n;
-    }
-
-    static sltest::GlWindow* window_;
-    sl::RendererOptions options_;
-    std::unique_ptr<sl::Renderer> renderer_;
-    sl::Engine engine;
-    sl::Scene& scene = engine.scene();
-};
-
-sltest::GlWindow* RenderTest::window_ = nullptr;
-
-TEST_F(RenderTest, BrickLookFollowsItsMaterial) {
+        return img;
+    };
+    renderer_ = std::make_unique<sl::Renderer>(options_);
+    ASSERT_TRUE(renderer_->Init());
     sl::Camera* cam = MakeCamera();
     const Vec3 at{1.2f, 0, 1.5f};
-    sl::MeshRenderer* brick = MakeMesh(sl::MeshKind::Block, at, {2.4f, 0.5f, 2.4f});
-    sl::Material& m = brick->material();
-    auto reset = [&] {
-        m.SetColor("_Color", {1, 1, 1, 1});
-        m.SetFloat("_VertexColorAlpha", 0);
-        m.SetTextureOffset("_MainTex", {0, 0});
-    };
-    reset();
-    Draw();
-    const Px intact = PixelAt(*cam, at);
-    const double intactLuma = MeanLuma(*cam, at, 12);
-    // The brick is drawn where the camera projects it, and not far from it.
-    EXPECT_GT(std::abs(Luma(intact) - Luma(PixelAt(*cam, {-3, 0, -6}))), 60);
-
+    sl::Material& m = MakeMesh(sl::MeshKind::Box, at, {2.4f, 0.5f, 2.4f})->material();
     struct Case {
         const char* name;
         std::function<void()> change;
-        std::function<void(const Px&, double meanLuma)> check;
+        std::function<void(const Px&)> check;
     };
     const Case cases[] = {
-        {"tint",
+        {"palette", [] {}, [](const Px& p) { EXPECT_GT(p[2], p[0] + 100); }},
+        {"base colour",
          [&] {
-             m.SetColor("_Color", {1, 0.15f, 0.15f, 1});
+             m.SetColor(sl::prop::kBaseColor, {0.9f, 0.8f, 0.1f, 1});
          },
-         [&](const Px& p, double) {
-             EXPECT_GT(p[0], p[1] + 60);
-             EXPECT_GT(p[0], p[2] + 60);
-         }},
-        {"damaged",
+         [](const Px& p) { EXPECT_GT(p[0], p[2] + 100); }},
+        {"blended to the tint",
          [&] {
-             m.SetColor("_Color", {0.2f, 0.9f, 0.3f, 1});
-             m.SetFloat("_VertexColorAlpha", 1);
+             m.SetColor(sl::prop::kColor, {0.2f, 0.9f, 0.3f, 1});
+             m.SetFloat(sl::prop::kVertexColorAlpha, 1);
          },
-         [&](const Px& p, double) {
-             // Fully damaged, the face is the tint itself.
+         [](const Px& p) {
              EXPECT_GT(p[1], p[0] + 60);
              EXPECT_GT(p[1], p[2] + 40);
          }},
-        {"cracked",
+        {"marked cell",
          [&] {
-             m.SetTextureOffset("_MainTex", {4 * 0.166f, 0});
+             m.SetTextureOffset(sl::prop::kMainTex, {0.5f, 0});
          },
-         [&](const Px&, double mean) { EXPECT_LT(mean, intactLuma - 3); }},
+         [](const Px& p) { EXPECT_LT(Luma(p), 40); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        reset();
+        m = sl::Material();
         c.change();
         Draw();
-        c.check(PixelAt(*cam, at), MeanLuma(*cam, at, 12));
+        c.check(PixelAt(*cam, at));
     }
-
-    // Damage changes the look even when the tint stays the same.
-    reset();
-    m.SetColor("_Color", {0.2f, 0.9f, 0.3f, 1});
-    Draw();
-    const Px tintedIntact = PixelAt(*cam, at);
-    m.SetFloat("_VertexColorAlpha", 1);
-    Draw();
-    const Px tintedDamaged = PixelAt(*cam, at);
-    int diff = 0;
-    for (size_t k = 0; k < 3; ++k)
-        diff = std::max(diff, std::abs(tintedIntact[k] - tintedDamaged[k]));
-    EXPECT_GT(diff, 20);
 }
 
-TEST_F(RenderTest, BallIsDrawnInItsColourWhereTheCameraSeesIt) {
+TEST_F(RenderTest, SphereIsDrawnInItsColourWhereTheCameraSeesIt) {
     sl::Camera* cam = MakeCamera();
     const Vec3 at{-1.5f, 0, -2};
-    MakeMesh(sl::MeshKind::Ball, at, {1.2f, 1.2f, 1.2f})
+    MakeMesh(sl::MeshKind::Sphere, at, {1.2f, 1.2f, 1.2f})
         ->material()
-        .SetColor("_Color", {0.2f, 0.4f, 1, 1});
+        .SetColor(sl::prop::kColor, {0.2f, 0.4f, 1, 1});
     Draw();
     const Px p = PixelAt(*cam, at);
     EXPECT_GT(p[2], p[0] + 60);
     EXPECT_GT(p[2], p[1] + 30);
-    EXPECT_EQ(renderer_->stats().balls, 1);
+    EXPECT_EQ(renderer_->stats().spheres, 1);
 }
 
 TEST_F(RenderTest, GreyedOutButtonImageIsDarkerAndLessSaturated) {
@@ -216,10 +116,10 @@ TEST_F(RenderTest, GreyedOutButtonImageIsDarkerAndLessSaturated) {
     auto* img = rt->gameObject().AddComponent<sl::Image>();
     img->sprite = "rounded";
     img->color = {0.2f, 0.8f, 0.3f, 1};
-    img->material().SetFloat("_Factor", 0);
+    img->material().SetFloat(sl::prop::kFactor, 0);
     Draw();
     const Px usable = PixelAt(*canvas, {540, 960});
-    img->material().SetFloat("_Factor", 1);
+    img->material().SetFloat(sl::prop::kFactor, 1);
     Draw();
     const Px greyed = PixelAt(*canvas, {540, 960});
     EXPECT_LT(Luma(greyed), Luma(usable) - 20);
@@ -366,22 +266,21 @@ TEST_F(RenderTest, DrawCallsDoNotGrowWithTheScene) {
             ->gameObject()
             .AddComponent<sl::Image>();
     };
-    MakeMesh(sl::MeshKind::Block, {0, 0, 0}, {0.5f, 0.5f, 0.5f});
-    MakeMesh(sl::MeshKind::Ball, {0, 0, -3}, {0.3f, 0.3f, 0.3f});
+    MakeMesh(sl::MeshKind::Box, {0, 0, 0}, {0.5f, 0.5f, 0.5f});
+    MakeMesh(sl::MeshKind::Sphere, {0, 0, -3}, {0.3f, 0.3f, 0.3f});
     image(100);
     Draw();
     const int small = renderer_->stats().drawCalls;
     for (int i = 0; i < 200; ++i)
-        MakeMesh(sl::MeshKind::Block, {-4 + 0.04f * static_cast<float>(i), 0, 2},
-                 {0.3f, 0.5f, 0.3f});
+        MakeMesh(sl::MeshKind::Box, {-4 + 0.04f * static_cast<float>(i), 0, 2}, {0.3f, 0.5f, 0.3f});
     for (int i = 0; i < 300; ++i)
-        MakeMesh(sl::MeshKind::Ball, {-4 + 0.03f * static_cast<float>(i), 0, -2},
+        MakeMesh(sl::MeshKind::Sphere, {-4 + 0.03f * static_cast<float>(i), 0, -2},
                  {0.2f, 0.2f, 0.2f});
     for (int i = 0; i < 20; ++i)
         image(100 + 40.f * static_cast<float>(i));
     Draw();
-    EXPECT_EQ(renderer_->stats().blocks, 201);
-    EXPECT_EQ(renderer_->stats().balls, 301);
+    EXPECT_EQ(renderer_->stats().boxes, 201);
+    EXPECT_EQ(renderer_->stats().spheres, 301);
     EXPECT_EQ(renderer_->stats().drawCalls, small);
     EXPECT_LE(small, 4);
 }
@@ -389,14 +288,14 @@ TEST_F(RenderTest, DrawCallsDoNotGrowWithTheScene) {
 // Inactive objects and switched-off components stay off the screen.
 TEST_F(RenderTest, InactiveObjectsAreNotDrawn) {
     MakeCamera();
-    sl::MeshRenderer* on = MakeMesh(sl::MeshKind::Block, {0, 0, 0}, {1, 1, 1});
-    sl::MeshRenderer* off = MakeMesh(sl::MeshKind::Block, {2, 0, 0}, {1, 1, 1});
-    sl::MeshRenderer* disabled = MakeMesh(sl::MeshKind::Ball, {-2, 0, 0}, {1, 1, 1});
+    sl::MeshRenderer* on = MakeMesh(sl::MeshKind::Box, {0, 0, 0}, {1, 1, 1});
+    sl::MeshRenderer* off = MakeMesh(sl::MeshKind::Box, {2, 0, 0}, {1, 1, 1});
+    sl::MeshRenderer* disabled = MakeMesh(sl::MeshKind::Sphere, {-2, 0, 0}, {1, 1, 1});
     off->gameObject().SetActive(false);
     disabled->SetEnabled(false);
     Draw();
-    EXPECT_EQ(renderer_->stats().blocks, 1);
-    EXPECT_EQ(renderer_->stats().balls, 0);
+    EXPECT_EQ(renderer_->stats().boxes, 1);
+    EXPECT_EQ(renderer_->stats().spheres, 0);
     (void)on;
 }
 
@@ -462,17 +361,19 @@ class IndexWidthTest : public RenderTest, public ::testing::WithParamInterface<b
     }
 };
 
-TEST_P(IndexWidthTest, EveryBallOfAHugeBatchIsDrawn) {
+TEST_P(IndexWidthTest, EverySphereOfAHugeBatchIsDrawn) {
     sl::Camera* cam = MakeCamera();
     // 9000 balls are 18000 quads with their shadows; only the last one is on screen.
     for (int i = 0; i < 8999; ++i)
-        MakeMesh(sl::MeshKind::Ball, {100, 0, 100}, {0.2f, 0.2f, 0.2f});
+        MakeMesh(sl::MeshKind::Sphere, {100, 0, 100}, {0.2f, 0.2f, 0.2f});
     const Vec3 at{1, 0, 1};
-    MakeMesh(sl::MeshKind::Ball, at, {1, 1, 1})->material().SetColor("_Color", {1, 0.1f, 0.1f, 1});
+    MakeMesh(sl::MeshKind::Sphere, at, {1, 1, 1})
+        ->material()
+        .SetColor(sl::prop::kColor, {1, 0.1f, 0.1f, 1});
     Draw();
     const Px p = PixelAt(*cam, at);
     EXPECT_GT(p[0], p[1] + 60);
-    EXPECT_EQ(renderer_->stats().balls, 9000);
+    EXPECT_EQ(renderer_->stats().spheres, 9000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Indices, IndexWidthTest, ::testing::Values(true, false),

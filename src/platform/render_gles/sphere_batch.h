@@ -1,4 +1,4 @@
-// The vertex batch of every ball in a frame: all soft shadows first, then all balls, as
+// The vertex batch of every sphere mesh in a frame: all soft shadows first, then all spheres, as
 // camera-facing quads that the fragment shader turns into lit spheres. One draw call.
 #pragma once
 
@@ -9,7 +9,7 @@
 
 namespace sl {
 
-struct BallVertex {
+struct SphereVertex {
     float x, y, z;
     float u, v;  // -1..1 across the quad
     uint8_t color[4];
@@ -17,27 +17,27 @@ struct BallVertex {
     float pixel;   // one screen pixel in units of the radius, for the anti-aliased edge
 };
 
-struct BallDraw {
+struct SphereDraw {
     Vec3 center;
     float radius;
     Color color;
 };
 
-class BallBatch {
+class SphereBatch {
   public:
-    void Clear() { balls_.clear(); }
-    void Add(const BallDraw& b) { balls_.push_back(b); }
-    size_t ballCount() const { return balls_.size(); }
+    void Clear() { spheres_.clear(); }
+    void Add(const SphereDraw& b) { spheres_.push_back(b); }
+    size_t sphereCount() const { return spheres_.size(); }
 
     // `right` and `up` are the camera's axes in the world, `away` its viewing direction;
     // `worldPerPixel` the size of a screen pixel in world units.
     void Build(Vec3 right, Vec3 up, Vec3 away, float worldPerPixel);
-    const std::vector<BallVertex>& vertices() const { return vertices_; }
+    const std::vector<SphereVertex>& vertices() const { return vertices_; }
     size_t quadCount() const { return vertices_.size() / 4; }
 
   private:
-    std::vector<BallDraw> balls_;
-    std::vector<BallVertex> vertices_;
+    std::vector<SphereDraw> spheres_;
+    std::vector<SphereVertex> vertices_;
 };
 
 }  // namespace sl

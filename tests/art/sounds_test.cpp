@@ -1,5 +1,6 @@
-// The synthesized clips: named, soft, at rest at both ends, the expected length, reproducible.
-#include "platform/audio/synth.h"
+// The game's synthesized clips: named, soft, at rest at both ends, the expected length,
+// reproducible.
+#include "art/sounds.h"
 
 #include <gtest/gtest.h>
 
@@ -53,13 +54,12 @@ TEST_P(SynthClipTest, IsTheSameEveryTimeItIsBuilt) {
     EXPECT_EQ(GetParam().make()->samples, GetParam().make()->samples);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Clips, SynthClipTest,
-    ::testing::Values(ClipCase{"BallBrickHit", sl::SynthBallBrickHit, 0.1f, 0.14f},
-                      ClipCase{"BrickBreak", sl::SynthBrickBreak, 0.25f, 0.35f},
-                      ClipCase{"NewBall", sl::SynthNewBall, 0.2f, 0.3f},
-                      ClipCase{"Click", sl::SynthClick, 0.04f, 0.08f},
-                      ClipCase{"Coin", sl::SynthCoin, 0.25f, 0.4f}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Clips, SynthClipTest,
+                         ::testing::Values(ClipCase{"BallBrickHit", SynthBallBrickHit, 0.1f, 0.14f},
+                                           ClipCase{"BrickBreak", SynthBrickBreak, 0.25f, 0.35f},
+                                           ClipCase{"NewBall", SynthNewBall, 0.2f, 0.3f},
+                                           ClipCase{"Click", SynthClick, 0.04f, 0.08f},
+                                           ClipCase{"Coin", SynthCoin, 0.25f, 0.4f}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

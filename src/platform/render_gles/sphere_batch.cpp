@@ -1,6 +1,6 @@
-// Ball geometry. The vector is sized once and written by index, shadows in the first half and
-// balls in the second, so the hot loop makes one pass without reallocation checks.
-#include "platform/render_gles/ball_batch.h"
+// Sphere geometry. The vector is sized once and written by index, shadows in the first half and
+// spheres in the second, so the hot loop makes one pass without reallocation checks.
+#include "platform/render_gles/sphere_batch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,22 +13,22 @@ uint8_t Byte(float v) {
 }
 }  // namespace
 
-void BallBatch::Build(Vec3 right, Vec3 up, Vec3 away, float worldPerPixel) {
-    const size_t n = balls_.size();
+void SphereBatch::Build(Vec3 right, Vec3 up, Vec3 away, float worldPerPixel) {
+    const size_t n = spheres_.size();
     vertices_.resize(n * 8);
     const float su[4] = {-1, -1, 1, 1}, sv[4] = {-1, 1, 1, -1};
-    BallVertex* shadows = vertices_.data();
-    BallVertex* bodies = vertices_.data() + n * 4;
+    SphereVertex* shadows = vertices_.data();
+    SphereVertex* bodies = vertices_.data() + n * 4;
     for (size_t i = 0; i < n; ++i) {
-        const BallDraw& b = balls_[i];
+        const SphereDraw& b = spheres_[i];
         const float r = b.radius;
         const uint8_t c[4] = {Byte(b.color.r), Byte(b.color.g), Byte(b.color.b), Byte(b.color.a)};
         const float pixel = r > 0 ? worldPerPixel / r : 1.f;
-        // The shadow falls down-right on the field, just below the ball.
+        // The shadow falls down-right on the field, just below the sphere.
         const float sr = r * 1.3f;
         const Vec3 sc = b.center + right * (0.28f * r) - up * (0.38f * r) + away * r;
         for (size_t k = 0; k < 4; ++k) {
-            BallVertex& s = shadows[i * 4 + k];
+            SphereVertex& s = shadows[i * 4 + k];
             Vec3 p = sc + right * (su[k] * sr) + up * (sv[k] * sr);
             s.x = p.x;
             s.y = p.y;
@@ -39,7 +39,7 @@ void BallBatch::Build(Vec3 right, Vec3 up, Vec3 away, float worldPerPixel) {
             s.color[3] = c[3];
             s.shadow = 1;
             s.pixel = pixel;
-            BallVertex& o = bodies[i * 4 + k];
+            SphereVertex& o = bodies[i * 4 + k];
             Vec3 q = b.center + right * (su[k] * r) + up * (sv[k] * r);
             o.x = q.x;
             o.y = q.y;

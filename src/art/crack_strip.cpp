@@ -1,13 +1,11 @@
 // Cracks as jittered polylines out of an impact point; each stage keeps the cracks of the one
 // before and adds or lengthens some, so damage reads as growing.
-#include "platform/render/crack_strip.h"
+#include "art/crack_strip.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
-
-namespace sl {
 
 namespace {
 
@@ -55,13 +53,16 @@ void Grow(std::vector<Seg>& out, Lcg& rng, float x, float y, float angle, int st
 
 }  // namespace
 
-int CrackStrip::StageForOffset(float offsetX) {
-    int stage = static_cast<int>(std::lround(offsetX / kOffsetPerStage));
-    return std::clamp(stage, 0, kStages - 1);
+sl::BoxFaceStrip CrackStrip::FaceStrip() {
+    sl::BoxFaceStrip strip;
+    strip.paint = &CrackStrip::Paint;
+    strip.cells = kStages;
+    strip.offsetPerCell = kOffsetPerStage;
+    return strip;
 }
 
-AtlasImage CrackStrip::Paint() {
-    AtlasImage img(kCell * kCells, kCell);
+sl::AtlasImage CrackStrip::Paint() {
+    sl::AtlasImage img(kCell * sl::BoxFaceStrip::kCells, kCell);
     Lcg rng;
     const float c = static_cast<float>(kCell);
     std::vector<Seg> segs;
@@ -93,5 +94,3 @@ AtlasImage CrackStrip::Paint() {
     }
     return img;
 }
-
-}  // namespace sl
