@@ -4,13 +4,11 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <new>
 #include <random>
 #include <string>
 #include <utility>
@@ -18,23 +16,8 @@
 
 #include <unistd.h>
 
+#include "alloc_counter.h"
 #include "platform/physics/physics_world.h"
-
-// Counts operator new so the report can show whether a steady-state step allocates. Box2D
-// allocates through malloc, which this does not see.
-static std::atomic<uint64_t> gAllocations{0};
-
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -341,10 +324,10 @@ void BM_Step(benchmark::State& state, Scene scene) {
         detector.Step(FrameOf(step));
 
     size_t began = 0;
-    const uint64_t allocationsBefore = gAllocations.load();
+    const long long allocationsBefore = AllocationCount();
     for (auto _ : state)
         began += detector.Step(FrameOf(step++));
-    const uint64_t allocations = gAllocations.load() - allocationsBefore;
+    const long long allocations = AllocationCount() - allocationsBefore;
 
     const double steps = double(state.iterations());
     state.counters["began/step"] = double(began) / steps;
@@ -361,14 +344,14 @@ void BM_GridRebuild(benchmark::State& state) {
     world.DetectContacts();
     const BoxShape moved = MakeBoxes()[4];
     float shift = 0.0f;
-    const uint64_t allocationsBefore = gAllocations.load();
+    const long long allocationsBefore = AllocationCount();
     for (auto _ : state) {
         shift = shift == 0.0f ? 0.01f : 0.0f;
         world.MoveBox(ids[4], {moved.cx + shift, 0.5f, moved.cz}, {moved.hx, 0.5f, moved.hz});
         benchmark::DoNotOptimize(world.DetectContacts().data());
     }
     state.counters["new/step"] =
-        double(gAllocations.load() - allocationsBefore) / double(state.iterations());
+        double(AllocationCount() - allocationsBefore) / double(state.iterations());
 }
 
 // Keeps per-benchmark CPU time so main can print the ratios after the normal table.

@@ -8,15 +8,13 @@
 
 #include <GLES2/gl2.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "../tests/platform/render_gles/gl_window.h"
+#include "alloc_counter.h"
 #include "art/game_art.h"
 #include "platform/engine/engine.h"
 #include "platform/render/camera.h"
@@ -27,26 +25,6 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-
-// Counting replacements of the global allocation functions; GCC cannot see that they pair up.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -190,7 +168,7 @@ void RunFrames(benchmark::State& state, bool finish) {
         for (int i = 0; i < 3; ++i)
             renderer.Draw(engine.scene(), window.width(), window.height());
         glFinish();
-        const long long before = gAllocations.load();
+        const long long before = AllocationCount();
         long long frames = 0;
         double prepareMs = 0;
         for (auto _ : state) {
@@ -203,7 +181,7 @@ void RunFrames(benchmark::State& state, bool finish) {
         const RenderStats& st = renderer.stats();
         state.counters["draw_calls"] = st.drawCalls;
         state.counters["allocs_per_frame"] =
-            static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
+            static_cast<double>(AllocationCount() - before) / static_cast<double>(frames);
         state.counters["prepare_ms"] = prepareMs / static_cast<double>(frames);
         state.counters["bricks+walls"] = st.boxes;
         state.counters["glyphs"] = st.glyphs;

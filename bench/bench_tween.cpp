@@ -2,37 +2,11 @@
 // count of heap allocations per frame (expected 0 once the crowd is set up).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "platform/tween/tween_runner.h"
-
-namespace {
-
-// Replacing the global allocator is only sound because every benchmark file is its own
-// executable.
-std::atomic<long long> gAllocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-// GCC cannot see that these deletes pair with the malloc-backed new above.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -79,13 +53,13 @@ void BM_AdvanceFloatAndVec3(benchmark::State& state) {
     Populate(runner, crowd, static_cast<size_t>(state.range(0)));
     runner.Advance(1.0f / 60.0f);  // every tween reads its start value
 
-    const long long before = gAllocations.load();
+    const long long before = AllocationCount();
     for (auto _ : state) {
         runner.Advance(1.0f / 60.0f);
         benchmark::DoNotOptimize(crowd.floats.data());
         benchmark::DoNotOptimize(crowd.vectors.data());
     }
-    const long long allocations = gAllocations.load() - before;
+    const long long allocations = AllocationCount() - before;
     state.counters["allocs_per_advance"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
     state.counters["tweens"] = static_cast<double>(runner.Count());

@@ -12,12 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
-#include "app/game_app.h"
-#include "app/level_file.h"
-#include "app/level_scene.h"
+#include "app/boot.h"
 #include "core/game_controller.h"
 #include "platform/scene/game_object.h"
 #include "playfield/ball.h"
@@ -49,21 +49,21 @@ int main(int argc, char** argv) {
         }
     }
     sl::LogCapture quiet;  // hand-overs and lookups write lines that would drown the figures
+    BootOptions boot;
+    boot.seed = 2024;
     std::string error;
-    auto levels = LoadLevelList(SHATTERLOOP_ASSET_DIR "/levels", error);
-    if (!levels) {
+    std::unique_ptr<sl::Engine> started = BootGame(std::move(boot), error);
+    if (!started) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    sl::Engine engine;
-    engine.random().Seed(2024);
-    engine.SetSceneList(MakeSceneList(*levels, MakeGameClips(), {}));
+    sl::Engine& engine = *started;  // with the first level loaded
 
     long long ballSteps = 0, pastFace = 0, away = 0, broken = 0;
     float deepest = 0;
     int played = 0;
     while (ballSteps < target) {
-        engine.LoadScene(played % engine.sceneCount());
+        if (played > 0) engine.LoadScene(played % engine.sceneCount());
         ++played;
         engine.RunFrame(0.02);
         GameController* gc = GameController::Instance();
@@ -78,9 +78,7 @@ int main(int argc, char** argv) {
             gc->TapGameSpeed = gc->BaseTapGameSpeed * gc->TapGameSpeedMultiplier;
             gc->TapSpeedTimeCounter = 0;
             // A fresh shape whenever a quarter is gone keeps bricks next to the walls.
-            BricksShape* shape = BricksController::Instance()->GetCurrentBrickShape();
-            if (shape && shape->GetBricksDestroyedCount() * 4 >= shape->BricksCount)
-                shape->RebuildBricks();
+            RenewWornShape();
             if (!guard) {
                 // Bounds beyond anything a ball can reach: the guard never acts.
                 for (const auto& b : fleet->Balls()) {

@@ -5,67 +5,20 @@
 //                    [seconds between lines = 10000]
 // A load every 5 s lets the first minute visit each of the twelve shipped levels once, so the
 // tables a level sizes on its first visit are full before the measure starts.
-#include <malloc.h>
-
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
+#include <memory>
 #include <string>
+#include <utility>
 
-// Bytes the program holds through new and delete, counted at the allocator's door: unlike
-// malloc's own figures it leaves out the freed blocks malloc keeps cached for reuse, which
-// drift with the order of frees rather than with what play holds.
-namespace {
-std::atomic<long long> g_heldBytes{0};
-
-void* Take(std::size_t n) {
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    g_heldBytes += static_cast<long long>(malloc_usable_size(p));
-    return p;
-}
-void Give(void* p) noexcept {
-    if (!p) return;
-    g_heldBytes -= static_cast<long long>(malloc_usable_size(p));
-    std::free(p);
-}
-}  // namespace
-
-void* operator new(std::size_t n) {
-    return Take(n);
-}
-void* operator new[](std::size_t n) {
-    return Take(n);
-}
-void operator delete(void* p) noexcept {
-    Give(p);
-}
-void operator delete[](void* p) noexcept {
-    Give(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    Give(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    Give(p);
-}
-
-#include "app/game_app.h"
-#include "app/level_file.h"
-#include "app/level_scene.h"
+#include "alloc_counter.h"
+#include "app/boot.h"
 #include "platform/engine/engine.h"
 #include "platform/scene/log.h"
 #include "platform/store/key_value_store.h"
 #include "playfield/balls_controller.h"
 
 namespace {
-
-// Bytes held through new and delete; C code below (none runs headless with the memory
-// store) would not be counted.
-long long LiveHeapBytes() {
-    return g_heldBytes.load();
-}
 
 double Arg(int argc, char** argv, int i, double fallback) {
     return argc > i ? std::strtod(argv[i], nullptr) : fallback;
@@ -80,19 +33,22 @@ int main(int argc, char** argv) {
     const double printEvery = Arg(argc, argv, 4, 10000);
 
     sl::LogCapture quiet;  // every hand-over writes a line; a soak would fill memory with them
+    BootOptions boot;
+    boot.seed = 1;
+    // The fleet's size comes from the save, and nothing is bought: it stays this size.
+    boot.openSave = [balls] {
+        auto save = std::make_unique<sl::KeyValueStore>();
+        save->SetInt("Level_Add", balls);
+        save->SetInt("IsTutorialFinished", 1);
+        return save;
+    };
     std::string error;
-    auto levels = LoadLevelList(SHATTERLOOP_ASSET_DIR "/levels", error);
-    if (!levels) {
+    std::unique_ptr<sl::Engine> started = BootGame(std::move(boot), error);
+    if (!started) {
         std::fprintf(stderr, "soak_memory: %s\n", error.c_str());
         return 1;
     }
-    sl::Engine engine;
-    engine.random().Seed(1);
-    // The fleet's size comes from the save, and nothing is bought: it stays this size.
-    engine.store().SetInt("Level_Add", balls);
-    engine.store().SetInt("IsTutorialFinished", 1);
-    engine.SetSceneList(MakeSceneList(*levels, MakeGameClips(), {}));
-    engine.LoadScene(0);
+    sl::Engine& engine = *started;
 
     constexpr double kFrame = 1.0 / 60;
     const long long frames = static_cast<long long>(seconds * 60);
@@ -108,7 +64,7 @@ int main(int argc, char** argv) {
         engine.RunFrame(kFrame);
         quiet.lines.clear();
         if (loadFrames <= 0 || (f % loadFrames == 1 && engine.activeSceneIndex() == 0)) {
-            long long live = LiveHeapBytes();
+            long long live = HeldBytes();  // no C code runs headless with the memory store
             if (floor < 0 || live < floor) floor = live;
         }
         if (f == lineEnd || f == frames) {

@@ -19,7 +19,8 @@ mkdir -p "$out"
 
 flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
        -Isrc -Ifuzz -Wall -Wextra -Wshadow -Wconversion -Wsign-conversion)
-store=(src/platform/store/key_value_store.cpp src/platform/scene/log.cpp src/core/stored_keys.cpp)
+store=(src/platform/store/key_value_store.cpp src/platform/store/broken_copy.cpp
+       src/platform/scene/log.cpp src/core/stored_keys.cpp)
 
 build() {
   local name=$1; shift
@@ -31,7 +32,7 @@ build() {
 build fuzz_level_file fuzz/fuzz_level_file.cpp src/app/level_file.cpp
 build fuzz_save_text fuzz/fuzz_save_text.cpp src/platform/store/local_storage_backend.cpp "${store[@]}"
 build fuzz_save_file fuzz/fuzz_save_file.cpp src/platform/store/sqlite_store_backend.cpp \
-  "${store[@]}" -lsqlite3
+  src/platform/store/sqlite_save_check.cpp "${store[@]}" -lsqlite3
 
 # Seeds: the shipped levels, and a save as real play leaves it in both of its forms.
 mkdir -p "$out/corpus-level" "$out/corpus-text" "$out/corpus-file"

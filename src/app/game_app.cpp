@@ -1,16 +1,14 @@
-// Wires the engine to its services and host, and reports a headless run.
+// The command line's game: its save, analytics and level folder, then the window or a headless run
+// and its summary line.
 #include "app/game_app.h"
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
-#include "app/level_file.h"
-#include "app/level_scene.h"
+#include "app/boot.h"
 #include "app/run_summary.h"
 #include "art/game_art.h"
 #include "core/singleton.h"
-#include "core/stored_keys.h"
 #include "platform/audio_openal/openal_device.h"
 #include "platform/backend/desktop_host.h"
 #include "platform/backend/headless_host.h"
@@ -40,35 +38,28 @@ std::string DefaultLevelsDir() {
 int RunGame(const CommandLine& options) {
     sl::Log::SetVerbose(options.verbose);
     Helpers::ViewSkeleton::Enabled = options.debugDraw;
-    std::string levelsDir = options.levels ? *options.levels : DefaultLevelsDir();
+    BootOptions boot;
+    boot.levelsDir = options.levels ? *options.levels : DefaultLevelsDir();
+    boot.seed = options.seed;
+    const std::string savePath = options.save ? *options.save : sl::DefaultSavePath();
+    boot.openSave = [&savePath] {
+        return sl::OpenSqliteStore(
+            savePath, [](const std::string& line) { sl::Log::Error(line); },
+            [](const std::string& line) { sl::Log::Warning(line); });
+    };
+    // Analytics events go, one JSON line each, beside the save.
+    const std::string dir = std::filesystem::path(savePath).parent_path().string();
+    boot.services.analytics = std::make_unique<sl::AnalyticsSdk>(
+        (std::filesystem::path(dir.empty() ? "." : dir) / "analytics.jsonl").string());
+    boot.scene.autoplay = options.autoplay;
+    boot.scene.openSettings = options.openSettings;
     std::string error;
-    auto levels = LoadLevelList(levelsDir, error);
-    if (!levels) {
+    std::unique_ptr<sl::Engine> started = BootGame(std::move(boot), error);
+    if (!started) {
         std::fprintf(stderr, "shatterloop: %s\n", error.c_str());
         return 1;
     }
-
-    sl::Engine engine;
-    uint64_t seed =
-        options.seed
-            ? *options.seed
-            : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    engine.random().Seed(seed);
-    std::string savePath = options.save ? *options.save : sl::DefaultSavePath();
-    engine.SetStore(sl::OpenSqliteStore(
-        savePath, [](const std::string& line) { sl::Log::Error(line); },
-        [](const std::string& line) { sl::Log::Warning(line); }));
-    CheckStoredValues(engine.store());
-    // Analytics events go, one JSON line each, beside the save.
-    std::string dir = std::filesystem::path(savePath).parent_path().string();
-    engine.services().analytics = std::make_unique<sl::AnalyticsSdk>(
-        (std::filesystem::path(dir.empty() ? "." : dir) / "analytics.jsonl").string());
-
-    SceneOptions sceneOptions;
-    sceneOptions.autoplay = options.autoplay;
-    sceneOptions.openSettings = options.openSettings;
-    engine.SetSceneList(MakeSceneList(*levels, MakeGameClips(), sceneOptions));
-    engine.LoadScene(0);
+    sl::Engine& engine = *started;
 
     if (!options.headless) {
         engine.SetAudioDevice(sl::OpenDefaultAudioDevice());

@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +19,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string_view>
+
+#include "platform/store/quoted_text.h"
 
 namespace {
 
@@ -40,18 +41,7 @@ struct LevelFault {
 // Error lines end up in a log and on a terminal, so nothing from the file may break the line or
 // steer the terminal, and a file full of long keys cannot make the line long.
 std::string OneLine(const std::string& text) {
-    std::string out;
-    for (char raw : text) {
-        const auto c = static_cast<unsigned char>(raw);  // the byte's value, for the tests below
-        char piece[8] = {raw, '\0'};
-        if (c < 0x20 || c == 0x7f) std::snprintf(piece, sizeof piece, "\\x%02x", c);
-        if (out.size() + std::strlen(piece) > kMaxErrorLine) {
-            out += "...";
-            break;
-        }
-        out += piece;
-    }
-    return out;
+    return sl::OneLineText(text, kMaxErrorLine);
 }
 
 std::string Quote(const std::string& text) {

@@ -1,17 +1,13 @@
-// Reads the scene's controllers for the end-of-run summary.
+// Reads the scene's controllers for the end-of-run summary and the web page's state.
 #include "app/run_summary.h"
-
-#include <nlohmann/json.hpp>
 
 #include "core/game_controller.h"
 #include "core/level_manager.h"
 #include "playfield/balls_controller.h"
 #include "playfield/bricks_controller.h"
 
-std::string RunSummaryJson(sl::Engine& engine, double gameSeconds, long long frames) {
-    nlohmann::ordered_json j;
-    j["seconds"] = gameSeconds;
-    j["frames"] = frames;
+nlohmann::ordered_json GameStateJson(sl::Engine& engine) {
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
     sl::Scene& scene = engine.scene();
     auto* gc = scene.FindObjectOfType<GameController>();
     auto* balls = scene.FindObjectOfType<BallsController>();
@@ -36,5 +32,13 @@ std::string RunSummaryJson(sl::Engine& engine, double gameSeconds, long long fra
     j["scene"] = engine.activeSceneIndex();
     // The level's own name tells which copy of the level files was played.
     if (engine.activeSceneIndex() >= 0) j["sceneName"] = engine.activeSceneName();
+    return j;
+}
+
+std::string RunSummaryJson(sl::Engine& engine, double gameSeconds, long long frames) {
+    nlohmann::ordered_json j;
+    j["seconds"] = gameSeconds;
+    j["frames"] = frames;
+    j.update(GameStateJson(engine));
     return j.dump();
 }

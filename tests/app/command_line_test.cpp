@@ -1,5 +1,6 @@
 // The command line: good options, and one clear line with exit code 2 for bad ones.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -130,7 +131,8 @@ TEST(CommandLineTest, TheGameDoesNotStartOnABrokenLevel) {
 // On a machine with no sound card the game says so in its one line; the sound and drawing
 // libraries' own complaints stay out of the player's terminal.
 TEST(CommandLineTest, AStartPrintsOnlyTheGamesOwnLines) {
-    std::string dir = ::testing::TempDir();
+    // The process id keeps two test runs on one machine off each other's save.
+    std::string dir = ::testing::TempDir() + std::to_string(getpid()) + "_";
     for (const std::string& mode :
          std::vector<std::string>{"--headless", "--screenshot " + dir + "quiet_start.png"}) {
         SCOPED_TRACE(mode);

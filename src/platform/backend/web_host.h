@@ -7,10 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/backend/web_coordinates.h"
 #include "platform/render/render_art.h"
-#include "platform/scene/math.h"
 #include "platform/services/services.h"
-#include "platform/ui/rect_transform.h"
 
 namespace sl {
 
@@ -36,25 +35,6 @@ bool RunWeb(std::unique_ptr<Engine> engine, WebOptions options);
 // The value of `name` in the page address's query ("?balls=1000"), or empty.
 std::string PageQueryParameter(const std::string& name);
 #endif
-
-// A point in CSS pixels from the canvas's top left, on a canvas shown `cssWidth` x `cssHeight`
-// with a drawing buffer of `pixelWidth` x `pixelHeight`, as buffer pixels from the lower left,
-// which is what the engine's input takes.
-Vec2 CssToCanvasPixels(double x, double y, double cssWidth, double cssHeight, int pixelWidth,
-                       int pixelHeight);
-
-struct PixelSize {
-    int width = 0, height = 0;
-    bool operator==(const PixelSize&) const = default;
-};
-// The drawing buffer that shows a `cssWidth` x `cssHeight` canvas sharply at the device's pixel
-// ratio; never below one pixel, as WebGL refuses an empty buffer.
-PixelSize CanvasPixelSize(double cssWidth, double cssHeight, double devicePixelRatio);
-
-// A rectangle in canvas pixels from the lower left (a widget's bounds on screen) in CSS pixels
-// from the canvas's top left, as the page's scripts and tests count.
-Rect CanvasPixelsToCssRect(const Rect& pixels, double cssWidth, double cssHeight, int pixelWidth,
-                           int pixelHeight);
 
 // A phone's actuator through the Vibration API, where the browser has one; counted either way.
 class WebHaptics : public Haptics {

@@ -5,10 +5,10 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "platform/store/broken_copy.h"
 #include "platform/store/quoted_text.h"
 
 #ifdef __EMSCRIPTEN__
@@ -161,13 +161,6 @@ EM_JS(int, WriteStorageItem, (const char* name, const char* text), {
 });
 // clang-format on
 
-std::string BrokenSuffix() {
-    std::time_t now = std::time(nullptr);
-    char buf[32];
-    std::strftime(buf, sizeof buf, ".broken-%Y%m%d-%H%M%S", std::localtime(&now));
-    return buf;
-}
-
 class LocalStorageBackend : public StoreBackend {
   public:
     LocalStorageBackend(std::string item, StoreErrorLog onError, StoreErrorLog onWarning)
@@ -192,7 +185,7 @@ class LocalStorageBackend : public StoreBackend {
         std::free(raw);
         std::optional<StoreValues> values = DecodeStoreValues(text, onWarning_);
         if (!values) {
-            std::string aside = item_ + BrokenSuffix();
+            std::string aside = BrokenCopyName(item_);
             bool kept = WriteStorageItem(aside.c_str(), text.c_str()) != 0;
             Report("save: localStorage item \"" + item_ + "\" is not a save; " +
                    (kept ? "kept as \"" + aside + "\"" : "could not keep a copy") +

@@ -131,6 +131,23 @@ TEST_F(SqliteStoreTest, CommittedValuesSurviveReopenInTheFileFormat) {
     EXPECT_EQ(raw.Rows("PRAGMA journal_mode"), std::vector<std::string>{"wal"});
 }
 
+// `--save save.db` names a file in the working folder: a path with no folder part at all.
+TEST_F(SqliteStoreTest, ABareFileNameIsASaveInTheWorkingFolder) {
+    struct WorkingFolder {
+        fs::path before = fs::current_path();
+        explicit WorkingFolder(const fs::path& to) { fs::current_path(to); }
+        ~WorkingFolder() { fs::current_path(before); }
+    } in(dir.Path());
+    {
+        auto store = Open("save.db");
+        store->SetInt("Level_Add", 3);
+        ASSERT_TRUE(store->Commit());
+    }
+    EXPECT_EQ(Open("save.db")->GetInt("Level_Add"), 3);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(fs::is_regular_file(dir / "save.db"));
+}
+
 TEST_F(SqliteStoreTest, NothingReachesTheFileBeforeCommit) {
     const std::string path = dir / "save.db";
     auto store = Open(path);
