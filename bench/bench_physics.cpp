@@ -41,7 +41,8 @@ std::vector<BoxShape> MakeBoxes() {
     const float pitchX = 2 * kHalfWidth / 40, pitchZ = 0.15f;
     for (int i = 0; i < kBrickCount; ++i) {
         const int col = i % 40, row = i / 40;
-        boxes.push_back({-kHalfWidth + pitchX * (col + 0.5f), 0.3f + pitchZ * row, 0.1f, 0.06f});
+        boxes.push_back({-kHalfWidth + pitchX * (static_cast<float>(col) + 0.5f),
+                         0.3f + pitchZ * static_cast<float>(row), 0.1f, 0.06f});
     }
     return boxes;
 }
@@ -55,11 +56,11 @@ enum class Scene { kBounce, kPassThrough };
 struct Paths {
     std::vector<float> radius;
     std::vector<float> x, z;  // [frame * count + sphere]
-    int count = 0;
+    size_t count = 0;
 };
 
-const Paths& PathsFor(Scene scene, int count) {
-    static std::map<std::pair<Scene, int>, std::unique_ptr<Paths>> cache;
+const Paths& PathsFor(Scene scene, size_t count) {
+    static std::map<std::pair<Scene, size_t>, std::unique_ptr<Paths>> cache;
     auto& slot = cache[{scene, count}];
     if (slot) return *slot;
     slot = std::make_unique<Paths>();
@@ -69,7 +70,7 @@ const Paths& PathsFor(Scene scene, int count) {
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     std::vector<float> px(count), pz(count), vx(count), vz(count);
     p.radius.resize(count);
-    for (int i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count; ++i) {
         const float r = 0.15f + 0.15f * unit(rng);
         p.radius[i] = r;
         px[i] = (2 * unit(rng) - 1) * (kHalfWidth - r);
@@ -89,15 +90,15 @@ const Paths& PathsFor(Scene scene, int count) {
         for (size_t b = 4; b < boxes.size(); ++b) {
             bricks.AddBox({boxes[b].cx, 0, boxes[b].cz}, {boxes[b].hx, 0.5f, boxes[b].hz}, 0);
         }
-        for (int i = 0; i < count; ++i)
+        for (size_t i = 0; i < count; ++i)
             ids.push_back(bricks.AddSphere({px[i], 0, pz[i]}, p.radius[i], i));
         bricks.DetectContacts();
     }
 
     p.x.resize(size_t(kFrames) * count);
     p.z.resize(size_t(kFrames) * count);
-    for (int f = 0; f < kFrames; ++f) {
-        for (int i = 0; i < count; ++i) {
+    for (size_t f = 0; f < size_t(kFrames); ++f) {
+        for (size_t i = 0; i < count; ++i) {
             const float r = p.radius[i];
             px[i] += vx[i];
             pz[i] += vz[i];
@@ -121,8 +122,8 @@ const Paths& PathsFor(Scene scene, int count) {
                 }
             }
         }
-        std::copy(px.begin(), px.end(), p.x.begin() + ptrdiff_t(f) * count);
-        std::copy(pz.begin(), pz.end(), p.z.begin() + ptrdiff_t(f) * count);
+        std::copy(px.begin(), px.end(), p.x.begin() + ptrdiff_t(f * count));
+        std::copy(pz.begin(), pz.end(), p.z.begin() + ptrdiff_t(f * count));
     }
     return p;
 }
@@ -142,14 +143,14 @@ class OursDetector {
         for (const BoxShape& b : MakeBoxes()) {
             world_.AddBox({b.cx, 0.5f, b.cz}, {b.hx, 0.5f, b.hz}, 0);
         }
-        for (int i = 0; i < paths.count; ++i) {
+        for (size_t i = 0; i < paths.count; ++i) {
             ids_.push_back(world_.AddSphere({paths.x[i], 0.5f, paths.z[i]}, paths.radius[i], i));
         }
     }
     size_t Step(int frame) {
         const float* x = paths_.x.data() + size_t(frame) * paths_.count;
         const float* z = paths_.z.data() + size_t(frame) * paths_.count;
-        for (int i = 0; i < paths_.count; ++i)
+        for (size_t i = 0; i < paths_.count; ++i)
             world_.SetSpherePosition(ids_[i], {x[i], 0.5f, z[i]});
         const auto& began = world_.DetectContacts();
         benchmark::DoNotOptimize(began.data());
@@ -185,7 +186,7 @@ class Box2DTreeDetector {
             tree_.CreateProxy(aabb, reinterpret_cast<void*>(uintptr_t(polys_.size() - 1)));
         }
         circles_.resize(paths.count);
-        for (int i = 0; i < paths.count; ++i)
+        for (size_t i = 0; i < paths.count; ++i)
             circles_[i].m_radius = paths.radius[i];
     }
 
@@ -203,7 +204,7 @@ class Box2DTreeDetector {
         current_.clear();
         began_.clear();
         size_t old = 0;
-        for (int i = 0; i < paths_.count; ++i) {
+        for (size_t i = 0; i < paths_.count; ++i) {
             sphere_ = uint32_t(i);
             sphereXf_.Set(b2Vec2(x[i], z[i]), 0.0f);
             const float r = circles_[i].m_radius;
@@ -275,7 +276,7 @@ class Box2DWorldDetector : public b2ContactListener {
             body->CreateFixture(&fd);
         }
         // Box2D only pairs fixtures when one body is dynamic; sensors keep the solver out.
-        for (int i = 0; i < paths.count; ++i) {
+        for (size_t i = 0; i < paths.count; ++i) {
             b2BodyDef def;
             def.type = b2_dynamicBody;
             def.allowSleep = false;
@@ -300,7 +301,7 @@ class Box2DWorldDetector : public b2ContactListener {
     size_t Step(int frame) {
         const float* x = paths_.x.data() + size_t(frame) * paths_.count;
         const float* z = paths_.z.data() + size_t(frame) * paths_.count;
-        for (int i = 0; i < paths_.count; ++i)
+        for (size_t i = 0; i < paths_.count; ++i)
             bodies_[i]->SetTransform(b2Vec2(x[i], z[i]), 0.0f);
         began_ = 0;
         world_.Step(1.0f / 60.0f, 1, 1);
@@ -316,7 +317,7 @@ class Box2DWorldDetector : public b2ContactListener {
 
 template <class Detector>
 void BM_Step(benchmark::State& state, Scene scene) {
-    const Paths& paths = PathsFor(scene, int(state.range(0)));
+    const Paths& paths = PathsFor(scene, size_t(state.range(0)));
     Detector detector(paths);
     uint64_t step = 0;
     for (; step < Detector::kWarmupSteps; ++step)

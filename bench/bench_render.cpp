@@ -88,12 +88,14 @@ void BuildScene(Scene& s, int balls) {
     for (int row = 0; row < 10; ++row) {
         for (int col = 0; col < 10; ++col) {
             GameObject* b = s.CreateObject("Brick");
-            b->transform().SetPosition({(col - 4.5f) * 0.8f, 0, 5 - row * 0.8f});
+            b->transform().SetPosition(
+                {(static_cast<float>(col) - 4.5f) * 0.8f, 0, 5 - static_cast<float>(row) * 0.8f});
             b->transform().SetLocalScale({0.74f, 0.5f, 0.74f});
             Material& m = b->AddComponent<MeshRenderer>(MeshKind::Box)->material();
             m.SetColor(sl::prop::kColor, {1, 0.6f, 0.3f, 1});
-            m.SetFloat(sl::prop::kVertexColorAlpha, (row + col) % 2);
-            m.SetTextureOffset(sl::prop::kMainTex, {0.166f * ((row * col) % 6), 0});
+            m.SetFloat(sl::prop::kVertexColorAlpha, static_cast<float>((row + col) % 2));
+            m.SetTextureOffset(sl::prop::kMainTex,
+                               {0.166f * static_cast<float>((row * col) % 6), 0});
             GameObject* label = s.CreateObject("Label", &b->transform());
             label->transform().SetLocalScale({0.01f, 0.01f, 0.01f});
             auto* t = label->AddComponent<Text>();
@@ -104,7 +106,8 @@ void BuildScene(Scene& s, int balls) {
     GameObject* root = s.CreateObject("Balls");
     for (int i = 0; i < balls; ++i) {
         GameObject* b = s.CreateObject("Ball", &root->transform());
-        float a = static_cast<float>(i) * 2.39996f, r = std::sqrt(static_cast<float>(i) / balls);
+        float a = static_cast<float>(i) * 2.39996f,
+              r = std::sqrt(static_cast<float>(i) / static_cast<float>(balls));
         b->transform().SetPosition({std::cos(a) * r * 4.2f, 0.2f, -2.f + std::sin(a) * r * 3.5f});
         b->transform().SetLocalScale({0.3f, 0.3f, 0.3f});
         b->AddComponent<BallBehaviour>();
@@ -131,7 +134,8 @@ void BuildScene(Scene& s, int balls) {
     bar->fillAmount = 0.4f;
     const char* titles[] = {"ADD", "POWER", "INCOME"};
     for (int i = 0; i < 3; ++i) {
-        RectTransform* b = Widget(s, c, {0.5f, 0}, {-345.f + 345.f * i, 150}, {320, 190});
+        RectTransform* b =
+            Widget(s, c, {0.5f, 0}, {-345.f + 345.f * static_cast<float>(i), 150}, {320, 190});
         b->gameObject().AddComponent<Image>()->material().SetFloat(sl::prop::kFactor, i == 2);
         AddText(Widget(s, &b->transform(), {0.5f, 0.5f}, {0, 42}, {300, 60}), titles[i], 50);
         AddText(Widget(s, &b->transform(), {0.5f, 0.5f}, {30, -30}, {140, 60}), "1.2K", 46);
@@ -141,7 +145,11 @@ void BuildScene(Scene& s, int balls) {
             ->sprite = "coin";
     }
     for (int i = 0; i < 8; ++i) {
-        AddText(Widget(s, c, {0, 0}, {200.f + 80.f * i, 1000.f + 30.f * i}, {200, 80}), "+1.2", 56);
+        AddText(
+            Widget(s, c, {0, 0},
+                   {200.f + 80.f * static_cast<float>(i), 1000.f + 30.f * static_cast<float>(i)},
+                   {200, 80}),
+            "+1.2", 56);
     }
 }
 

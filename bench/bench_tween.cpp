@@ -18,13 +18,13 @@ struct Crowd {
 
 // Endless ping-pong keeps every tween alive however long the benchmark runs; spread
 // durations and curves so the frames do not all take the same branch.
-void Populate(sl::TweenRunner& runner, Crowd& crowd, int count) {
+void Populate(sl::TweenRunner& runner, Crowd& crowd, size_t count) {
     constexpr sl::Ease kCurves[] = {sl::Ease::Linear, sl::Ease::OutCubic, sl::Ease::OutBack,
                                     sl::Ease::OutBounce, sl::Ease::InOutQuart};
-    const int half = count / 2;
+    const size_t half = count / 2;
     crowd.floats.assign(half, 0.0f);
     crowd.vectors.assign(count - half, sl::Vec3{1.0f, 1.0f, 1.0f});
-    for (int i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count; ++i) {
         const float duration = 0.1f + 0.01f * static_cast<float>(i % 50);
         const sl::Ease ease = kCurves[i % 5];
         if (i < half) {
@@ -50,7 +50,7 @@ void Populate(sl::TweenRunner& runner, Crowd& crowd, int count) {
 void BM_AdvanceFloatAndVec3(benchmark::State& state) {
     sl::TweenRunner runner;
     Crowd crowd;
-    Populate(runner, crowd, static_cast<int>(state.range(0)));
+    Populate(runner, crowd, static_cast<size_t>(state.range(0)));
     runner.Advance(1.0f / 60.0f);  // every tween reads its start value
 
     const long long before = AllocationCount();

@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!level) {
         FUZZ_REQUIRE(error.rfind(path + ": ", 0) == 0);
         FUZZ_REQUIRE(error.size() <= kMaxErrorLine + 3);
-        for (unsigned char c : error)
-            FUZZ_REQUIRE(c >= 0x20 && c != 0x7f);
+        for (char c : error)
+            FUZZ_REQUIRE(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f);
         return 0;
     }
     FUZZ_REQUIRE(!level->name.empty());

@@ -18,13 +18,13 @@ out=build/fuzz
 mkdir -p "$out"
 
 flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-       -Isrc -Ifuzz -Wall -Wextra)
+       -Isrc -Ifuzz -Wall -Wextra -Wshadow -Wconversion -Wsign-conversion)
 store=(src/platform/store/key_value_store.cpp src/platform/store/broken_copy.cpp
        src/platform/scene/log.cpp src/core/stored_keys.cpp)
 
 build() {
   local name=$1; shift
-  if [ ! -x "$out/$name" ] || [ -n "$(find fuzz src -newer "$out/$name" -name '*.[ch]*' | head -1)" ]; then
+  if [ ! -x "$out/$name" ] || [ -n "$(find fuzz src scripts/fuzz.sh -newer "$out/$name" \( -name '*.[ch]*' -o -name fuzz.sh \) | head -1)" ]; then
     echo "== fuzz: build $name"
     "$CXX" "${flags[@]}" "$@" -o "$out/$name"
   fi

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test twice: in the release build and in the sanitizer build
-# (AddressSanitizer + UndefinedBehaviorSanitizer), runs the fuzz targets of the file readers for
-# a fixed number of inputs, then builds the web bundle and plays it in headless Chromium. Fails
-# on any failure or sanitizer report.
+# (AddressSanitizer + UndefinedBehaviorSanitizer), both with warnings as errors, runs the fuzz
+# targets of the file readers for a fixed number of inputs, then builds the web bundle and plays it
+# in headless Chromium. Fails on any failure, compiler warning or sanitizer report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -11,7 +11,9 @@ bash scripts/deps.sh
 jobs=${SHATTERLOOP_JOBS:-$(nproc)}
 for preset in release debug-asan; do
   echo "== $preset: configure and build"
-  cmake --preset "$preset" >/dev/null
+  # Here every warning fails the build; a plain `cmake --preset` leaves them warnings. The build
+  # folder keeps the setting until it is configured with -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF.
+  cmake --preset "$preset" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   echo "== $preset: test"
   # The window, drawing and input tests need a display: a virtual one, as on any CI machine.

@@ -45,7 +45,7 @@ bool Filled(int row, int col) {
     return kHeart[row][col] == '#';
 }
 const Rgba& BrickColor(int row) {
-    return kBrickColors[std::min(2, row / 2)];
+    return kBrickColors[static_cast<size_t>(std::min(2, row / 2))];
 }
 
 bool InsideTile(float x, float y) {
@@ -60,7 +60,8 @@ Rgba Paint(float x, float y, bool tile) {
     int col = static_cast<int>(std::floor((x - kLeft) / kCell));
     int row = static_cast<int>(std::floor((y - kTop) / kCell));
     if (row >= 0 && row < kRows && col >= 0 && col < kCols && Filled(row, col)) {
-        float fx = x - kLeft - col * kCell, fy = y - kTop - row * kCell;
+        float fx = x - kLeft - static_cast<float>(col) * kCell,
+              fy = y - kTop - static_cast<float>(row) * kCell;
         if (fx > kGap && fx < kCell - kGap && fy > kGap && fy < kCell - kGap)
             return BrickColor(row);
     }
@@ -72,21 +73,25 @@ Rgba Paint(float x, float y, bool tile) {
 // Edges are smoothed by averaging 4 x 4 samples a pixel, colour weighted by coverage.
 bool WritePng(const std::string& path, int size, bool tile) {
     constexpr int kSamples = 4;
-    std::vector<unsigned char> pixels(static_cast<size_t>(size) * size * 4);
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
+    const size_t side = static_cast<size_t>(size);
+    const float scale = static_cast<float>(size);
+    std::vector<unsigned char> pixels(side * side * 4);
+    for (size_t y = 0; y < side; ++y) {
+        for (size_t x = 0; x < side; ++x) {
             Rgba sum{};
             for (int sy = 0; sy < kSamples; ++sy) {
                 for (int sx = 0; sx < kSamples; ++sx) {
-                    Rgba c = Paint((x + (sx + 0.5f) / kSamples) / size,
-                                   (y + (sy + 0.5f) / kSamples) / size, tile);
-                    for (int i = 0; i < 3; ++i)
+                    const float ox = (static_cast<float>(sx) + 0.5f) / kSamples;
+                    const float oy = (static_cast<float>(sy) + 0.5f) / kSamples;
+                    Rgba c = Paint((static_cast<float>(x) + ox) / scale,
+                                   (static_cast<float>(y) + oy) / scale, tile);
+                    for (size_t i = 0; i < 3; ++i)
                         sum[i] += c[i] * c[3] / 255;
                     sum[3] += c[3];
                 }
             }
-            unsigned char* out = &pixels[(static_cast<size_t>(y) * size + x) * 4];
-            for (int i = 0; i < 3; ++i)
+            unsigned char* out = &pixels[(y * side + x) * 4];
+            for (size_t i = 0; i < 3; ++i)
                 out[i] =
                     sum[3] > 0 ? static_cast<unsigned char>(std::lround(sum[i] * 255 / sum[3])) : 0;
             out[3] = static_cast<unsigned char>(std::lround(sum[3] / (kSamples * kSamples)));
@@ -121,7 +126,8 @@ bool WriteSvg(const std::string& path) {
             std::snprintf(buf, sizeof buf,
                           "  <rect x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\" "
                           "fill=\"%s\"/>\n",
-                          (kLeft + col * kCell + kGap) * u, (kTop + row * kCell + kGap) * u,
+                          (kLeft + static_cast<float>(col) * kCell + kGap) * u,
+                          (kTop + static_cast<float>(row) * kCell + kGap) * u,
                           (kCell - 2 * kGap) * u, (kCell - 2 * kGap) * u,
                           Hex(BrickColor(row)).c_str());
             f << buf;

@@ -223,7 +223,7 @@ void ReadHexColor(const json& value, const std::string& place, float out[4]) {
                      [](unsigned char c) { return std::isxdigit(c) != 0; })) {
         Fail(place, rule + Found(value));
     }
-    for (int i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < 3; ++i) {
         out[i] = static_cast<float>(std::stoi(text.substr(1 + 2 * i, 2), nullptr, 16)) / 255.f;
     }
     out[3] = 1;

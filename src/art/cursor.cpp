@@ -19,7 +19,7 @@ std::shared_ptr<const CursorTexture> MakeCursorTexture() {
     };
     for (int y = 0; y < n; ++y) {
         for (int x = 0; x < n; ++x) {
-            unsigned char* p = &tex->rgba[(y * n + x) * 4];
+            unsigned char* p = &tex->rgba[static_cast<size_t>(y * n + x) * 4];
             float fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;
             if (inside(fx - 1, fy - 1)) {
                 p[0] = p[1] = p[2] = 255;

@@ -63,7 +63,7 @@ std::vector<sl::SpriteRecipe> GameSprites() {
         c = Over(c, {0.84f, 0.55f, 0.08f, 1}, Coverage(ring));
         std::vector<Vec2> star;
         for (int k = 0; k < 10; ++k) {
-            float a = 3.14159265f / 2 + k * 3.14159265f / 5;
+            float a = 3.14159265f / 2 + static_cast<float>(k) * 3.14159265f / 5;
             float rr = k % 2 == 0 ? 27.f : 11.5f;
             star.push_back({64 + std::cos(a) * rr, 64 + std::sin(a) * rr});
         }

@@ -19,7 +19,6 @@ void UpgradeButton::SetIncrementSystem(IncrementSystem* Value) {
         old->OnChangedCallback.RemoveListener(callbackId_);
     }
     IncrementSystemRef = Value;
-    shownLevel_ = -1;  // a new track: write its texts whatever they held
     if (Value) {
         sl::Ref<UpgradeButton> self(this);
         callbackId_ = Value->OnChangedCallback.AddListener([self] {

@@ -31,10 +31,6 @@ class UpgradeButton : public sl::Component {
   private:
     sl::Ref<IncrementSystem> IncrementSystemRef;
     int callbackId_ = 0;
-    // The level and price as last written: every money change refreshes the button, and the
-    // texts need writing only when these change.
-    int shownLevel_ = -1;
-    float shownPrice_ = -1;
 };
 
 // A button that bounces when pressed and can be switched usable or dimmed by its caller.

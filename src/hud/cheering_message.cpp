@@ -34,7 +34,7 @@ void CheeringMessage::ShowMessageText() {
     gameObject().transform().SetLocalScale({0, 0, 0});
     if (MessageTextComp && !MessagesList.empty()) {
         int i = engine().random().Range(0, static_cast<int>(MessagesList.size()));
-        std::string msg = MessagesList[i];
+        std::string msg = MessagesList[static_cast<size_t>(i)];
         std::transform(msg.begin(), msg.end(), msg.begin(),
                        [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
         MessageTextComp->text = msg;

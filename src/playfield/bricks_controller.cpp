@@ -49,9 +49,11 @@ void BricksController::Start() {
                          " shapes; starting at shape 0");
         BricksShapeIndex = 0;
     }
-    CurrentBrickShape = count > 0 ? BricksShapeList[BricksShapeIndex] : sl::Ref<BricksShape>();
-    for (int i = 0; i < count; ++i) {
-        if (BricksShapeList[i]) BricksShapeList[i]->gameObject().SetActive(i == BricksShapeIndex);
+    CurrentBrickShape =
+        count > 0 ? BricksShapeList[static_cast<size_t>(BricksShapeIndex)] : sl::Ref<BricksShape>();
+    for (size_t i = 0; i < BricksShapeList.size(); ++i) {
+        if (BricksShapeList[i])
+            BricksShapeList[i]->gameObject().SetActive(static_cast<int>(i) == BricksShapeIndex);
     }
     if (EnableNumbers && CurrentBrickShape) CurrentBrickShape->CreateBricksHitNumerText();
 }
@@ -75,7 +77,7 @@ void BricksController::OnBrickDestroyed() {
         return;
     }
     engine().store().SetInt(kShapeKey, BricksShapeIndex);
-    CurrentBrickShape = BricksShapeList[BricksShapeIndex];
+    CurrentBrickShape = BricksShapeList[static_cast<size_t>(BricksShapeIndex)];
     // A shape that comes round again, or a partly played one, is whole again when shown.
     BricksShape* next = CurrentBrickShape.Get();
     if (next &&

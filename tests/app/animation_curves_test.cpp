@@ -63,7 +63,7 @@ enum class Begins {
 
 struct Stage {
     const char* what;
-    int reader;  // which of the row's readers shows this stage's value
+    size_t reader;  // which of the row's readers shows this stage's value
     sl::Vec3 from, to;
     double duration;
     Curve curve;
@@ -123,10 +123,11 @@ Timeline Plan(const std::vector<Stage>& stages) {
                 t0 += s.delay;
                 break;
             case Begins::NextFrame:
-                t0 = tl.end[s.after] * kDt + s.delay;
+                t0 = tl.end[static_cast<size_t>(s.after)] * kDt + s.delay;
                 break;
             case Begins::LoopContinue:
-                t0 = tl.t0[s.after] + stages[s.after].duration;
+                t0 = tl.t0[static_cast<size_t>(s.after)] +
+                     stages[static_cast<size_t>(s.after)].duration;
                 break;
         }
         tl.t0.push_back(t0);

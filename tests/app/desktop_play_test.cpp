@@ -45,7 +45,7 @@ TEST_F(DesktopPlayTest, PressingAddInTheWindowBuysABall) {
     EXPECT_EQ(pressFrame, 5);
     GameController* gc = GameController::Instance();
     EXPECT_EQ(gc->AddIncrementSystem->GetLevel(), 1);
-    EXPECT_FLOAT_EQ(gc->MoneyTotalIncome, 34 - 25 + gc->CollectedMoney);
+    EXPECT_DOUBLE_EQ(gc->MoneyTotalIncome, 34 - 25 + gc->CollectedMoney);
     EXPECT_EQ(BallsController::Instance()->BallsInPlay(), 1);
     EXPECT_EQ(engine.input().buttonClicks(), 1);
 }

@@ -85,12 +85,12 @@ TEST_F(LevelSceneTest, OneBrickContactRunsFromThePhysicsStepToTheMoneyReadout) {
             EXPECT_FLOAT_EQ(look.r, 1) << row;
             EXPECT_EQ(canvas().PercentageCountText->text, "0.0 %") << row;
         }
-        EXPECT_FLOAT_EQ(gc().MoneyTotalIncome, 99.5f) << row;
+        EXPECT_DOUBLE_EQ(gc().MoneyTotalIncome, 99.5f) << row;
 
         // 0.41 s later the credit lands: money, save, readout and every button.
         RunSeconds(0.45);
-        EXPECT_FLOAT_EQ(gc().MoneyTotalIncome, 100.5f) << row;
-        EXPECT_FLOAT_EQ(gc().CollectedMoney, 1) << row;
+        EXPECT_DOUBLE_EQ(gc().MoneyTotalIncome, 100.5f) << row;
+        EXPECT_DOUBLE_EQ(gc().CollectedMoney, 1) << row;
         EXPECT_FLOAT_EQ(engine.store().GetFloat("MoneyTotalIncome"), 100.5f) << row;
         EXPECT_EQ(canvas().MoneyText->text, "100") << row;
         for (UpgradeButton* b :
@@ -115,7 +115,7 @@ TEST_F(LevelSceneTest, TheFirstBallIsBoughtOnTheScreenAndPaysItsWayToTheNext) {
     EXPECT_EQ(SoundsStarted(), sounds + 1);
     EXPECT_EQ(Sounds().back()->clip, clips.newBall);
     EXPECT_EQ(HapticPulses(), pulses + 1);
-    EXPECT_FLOAT_EQ(gc().MoneyTotalIncome, 34 - price);
+    EXPECT_DOUBLE_EQ(gc().MoneyTotalIncome, 34 - price);
     EXPECT_EQ(canvas().MoneyText->text, FormatMoney(34 - price));
     EXPECT_EQ(add.LevelText->text, "LVL 1");
     EXPECT_EQ(add.PriceText->text, FormatPrice(price * addTrack().Multiplier));
@@ -144,7 +144,7 @@ TEST_F(LevelSceneTest, ARestartOnTheSameSaveFileResumesWhereThePlayerLeft) {
     Press(*canvas().PowerButton);
     BreakCurrentShape();
     RunSeconds(5);
-    const float money = gc().MoneyTotalIncome;
+    const double money = gc().MoneyTotalIncome;
     const float addPrice = addTrack().GetPrice(), powerPrice = powerTrack().GetPrice();
     engine.Shutdown();
 
@@ -154,7 +154,7 @@ TEST_F(LevelSceneTest, ARestartOnTheSameSaveFileResumesWhereThePlayerLeft) {
     next.LoadScene(0);
     next.RunFrame(kFrame);
     GameController* g = GameController::Instance();
-    EXPECT_FLOAT_EQ(g->MoneyTotalIncome, money);
+    EXPECT_DOUBLE_EQ(g->MoneyTotalIncome, money);
     EXPECT_EQ(g->AddIncrementSystem->GetLevel(), 1);
     EXPECT_FLOAT_EQ(g->AddIncrementSystem->GetPrice(), addPrice);
     EXPECT_EQ(g->PowerIncrementSystem->GetLevel(), 1);

@@ -26,8 +26,8 @@ TEST(CrackStripTest, CracksGrowFromAnIntactFirstStage) {
         long sum = 0;
         for (int y = 0; y < CrackStrip::kCell; ++y) {
             for (int x = 0; x < CrackStrip::kCell; ++x) {
-                size_t i =
-                    (static_cast<size_t>(y) * strip.width() + stage * CrackStrip::kCell + x) * 4;
+                const auto i =
+                    static_cast<size_t>((y * strip.width() + stage * CrackStrip::kCell + x) * 4);
                 sum += strip.pixels()[i + 3];
             }
         }

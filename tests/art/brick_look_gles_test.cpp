@@ -86,7 +86,7 @@ TEST_F(BrickLookTest, BrickLookFollowsItsMaterial) {
     Draw();
     const Px tintedDamaged = PixelAt(*cam, at);
     int diff = 0;
-    for (int k = 0; k < 3; ++k)
+    for (size_t k = 0; k < 3; ++k)
         diff = std::max(diff, std::abs(tintedIntact[k] - tintedDamaged[k]));
     EXPECT_GT(diff, 20);
 }

@@ -60,6 +60,6 @@ INSTANTIATE_TEST_SUITE_P(Clips, SynthClipTest,
                                            ClipCase{"NewBall", SynthNewBall, 0.2f, 0.3f},
                                            ClipCase{"Click", SynthClick, 0.04f, 0.08f},
                                            ClipCase{"Coin", SynthCoin, 0.25f, 0.4f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

@@ -36,8 +36,8 @@ TEST_F(GameControllerTest, MoneyComesFromTheSaveOr34OnAFirstRun) {
             if (c.stored) save.SetFloat("MoneyTotalIncome", *c.stored);
         });
         Frames(1);
-        EXPECT_FLOAT_EQ(gc().MoneyTotalIncome, c.money);
-        EXPECT_FLOAT_EQ(gc().CollectedMoney, 0);
+        EXPECT_DOUBLE_EQ(gc().MoneyTotalIncome, c.money);
+        EXPECT_DOUBLE_EQ(gc().CollectedMoney, 0);
         EXPECT_EQ(canvas().MoneyText->text, c.shown);
     }
 }
@@ -46,13 +46,13 @@ TEST_F(GameControllerTest, AddMoneyCountsAsCollectedAndSubMoneyDoesNot) {
     LoadDefault();
     Frames(1);
     gc().AddMoney(5);
-    EXPECT_FLOAT_EQ(gc().MoneyTotalIncome, 39);
-    EXPECT_FLOAT_EQ(gc().CollectedMoney, 5);
+    EXPECT_DOUBLE_EQ(gc().MoneyTotalIncome, 39);
+    EXPECT_DOUBLE_EQ(gc().CollectedMoney, 5);
     EXPECT_FLOAT_EQ(engine.store().GetFloat("MoneyTotalIncome"), 39);
     EXPECT_EQ(canvas().MoneyText->text, "39");
     gc().SubMoney(5);
-    EXPECT_FLOAT_EQ(gc().MoneyTotalIncome, 34);
-    EXPECT_FLOAT_EQ(gc().CollectedMoney, 5);
+    EXPECT_DOUBLE_EQ(gc().MoneyTotalIncome, 34);
+    EXPECT_DOUBLE_EQ(gc().CollectedMoney, 5);
     EXPECT_FLOAT_EQ(engine.store().GetFloat("MoneyTotalIncome"), 34);
     EXPECT_EQ(canvas().MoneyText->text, "34");
 }
@@ -62,7 +62,7 @@ TEST_F(GameControllerTest, SpendingMoreThanHeldLeavesZeroAndSwitchesEveryButtonO
     Frames(1);
     ASSERT_EQ(UsableButtons(canvas()), 3);
     gc().SubMoney(50);
-    EXPECT_FLOAT_EQ(gc().MoneyTotalIncome, 0);
+    EXPECT_DOUBLE_EQ(gc().MoneyTotalIncome, 0);
     EXPECT_FLOAT_EQ(engine.store().GetFloat("MoneyTotalIncome", -1), 0);
     EXPECT_EQ(canvas().MoneyText->text, "0");
     EXPECT_EQ(UsableButtons(canvas()), 0);
@@ -239,10 +239,10 @@ TEST_F(GameControllerTest, GamepadShortcutsResetMoneyAndStepTheMainSpeed) {
     ASSERT_TRUE(canvas().AddButton->GetButtonComp()->enabled());
     engine.input().QueueGamepadButton(sl::GamepadButton::LeftTrigger, true);
     Frames(1);
-    EXPECT_FLOAT_EQ(gc().MoneyTotalIncome, 34);
+    EXPECT_DOUBLE_EQ(gc().MoneyTotalIncome, 34);
     EXPECT_FLOAT_EQ(engine.store().GetFloat("MoneyTotalIncome"), 34);
     EXPECT_EQ(canvas().MoneyText->text, "34");
-    EXPECT_FLOAT_EQ(gc().CollectedMoney, 500);
+    EXPECT_DOUBLE_EQ(gc().CollectedMoney, 500);
     // And the buttons judge their prices (100) against it again.
     EXPECT_FALSE(canvas().AddButton->GetButtonComp()->enabled());
 }
@@ -254,8 +254,8 @@ TEST_F(GameControllerTest, KeyOAddsAThousandCollectedMoney) {
     Frames(1);
     engine.input().QueueKey(sl::Key::O, false);
     Frames(1);
-    EXPECT_FLOAT_EQ(gc().MoneyTotalIncome, 1034);
-    EXPECT_FLOAT_EQ(gc().CollectedMoney, 1000);
+    EXPECT_DOUBLE_EQ(gc().MoneyTotalIncome, 1034);
+    EXPECT_DOUBLE_EQ(gc().CollectedMoney, 1000);
     EXPECT_EQ(canvas().MoneyText->text, "1.03K");
 }
 

@@ -58,9 +58,9 @@ TEST_F(LevelEndTest, TheLastShapeEndsTheLevelAndMoneyStandsStillUnderTheWinScree
     EXPECT_EQ(engine.store().GetInt("CurrentLevelIndex", -1), 1);
     EXPECT_EQ(LevelManager::Instance->CurrentLevelIndex(), 1);
     // The credits in flight at the last brick have landed; nothing earns any more.
-    const float money = gc().MoneyTotalIncome;
+    const double money = gc().MoneyTotalIncome;
     RunSeconds(20);
-    EXPECT_FLOAT_EQ(gc().MoneyTotalIncome, money);
+    EXPECT_DOUBLE_EQ(gc().MoneyTotalIncome, money);
     EXPECT_EQ(BallsInPlay().size(), 0u) << "no release follows";
     EXPECT_EQ(Shown(), std::vector<bool>(levels[0].shapes.size(), false)) << "no next shape";
     EXPECT_EQ(engine.store().GetInt("BricksShapeIndex", -1), 0);
@@ -110,13 +110,13 @@ TEST_F(LevelEndTest, PastTheLastSceneTheNumberCountsOnAndHitPointsKeepGrowing) {
     EXPECT_GE(engine.activeSceneIndex(), 1);
     EXPECT_EQ(LevelManager::Instance->CurrentLevelIndex(), count);
     EXPECT_EQ(Canvas()->m_LevelText->text, "LEVEL " + std::to_string(count + 1));
-    const int scene = engine.activeSceneIndex();
-    const int fileHits = levels[static_cast<size_t>(scene)].shapes[0].maxHits;
+    const int sceneIndex = engine.activeSceneIndex();
+    const int fileHits = levels[static_cast<size_t>(sceneIndex)].shapes[0].maxHits;
     // The shipped files' curve: hit points with the square of the level number.
     const int expected =
-        static_cast<int>(std::lround(fileHits * std::pow((count + 1.0) / (scene + 1.0), 2.0)));
+        static_cast<int>(std::lround(fileHits * std::pow((count + 1.0) / (sceneIndex + 1.0), 2.0)));
     ASSERT_FALSE(CurrentBricks().empty());
-    SCOPED_TRACE("scene " + std::to_string(scene) + ", file hits " + std::to_string(fileHits));
+    SCOPED_TRACE("scene " + std::to_string(sceneIndex) + ", file hits " + std::to_string(fileHits));
     for (Brick* brick : CurrentBricks()) {
         EXPECT_EQ(brick->MaxHits, expected);
         EXPECT_EQ(brick->HitCount, expected);

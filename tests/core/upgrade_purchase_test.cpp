@@ -62,7 +62,7 @@ TEST_F(UpgradePurchaseTest, EachPurchaseChargesTheShownPriceAndRaisesItsTrack) {
         ASSERT_EQ(b.PriceText->text, "100.0");
         Press(b);
 
-        EXPECT_FLOAT_EQ(gc().MoneyTotalIncome, c.moneyAfter) << name << " from " << c.moneyBefore;
+        EXPECT_DOUBLE_EQ(gc().MoneyTotalIncome, c.moneyAfter) << name << " from " << c.moneyBefore;
         EXPECT_EQ(b.GetIncrementSystem()->GetLevel(), 1) << name;
         EXPECT_FLOAT_EQ(b.GetIncrementSystem()->GetPrice(), 112) << name;
         EXPECT_EQ(b.LevelText->text, "LVL 1") << name;
@@ -84,7 +84,7 @@ TEST_F(UpgradePurchaseTest, AButtonSwitchedOffIgnoresPresses) {
     LoadWithMoney(99.99f);
     ASSERT_FALSE(Usable(ButtonOf("Add")));
     Press(ButtonOf("Add"));
-    EXPECT_FLOAT_EQ(gc().MoneyTotalIncome, 99.99f);
+    EXPECT_DOUBLE_EQ(gc().MoneyTotalIncome, 99.99f);
     EXPECT_EQ(addTrack().GetLevel(), 0);
     EXPECT_EQ(fleet().BallsInPlay(), 0);
 }

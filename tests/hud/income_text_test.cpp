@@ -71,11 +71,11 @@ TEST_F(IncomeTextTest, EachLabelCreditsItsIncomeInTheFirstFrameAfter041Seconds) 
               canvas().m_GamePlayUI->transform().childCount() - 1);
 
     Frames(24);  // 0.40 s
-    EXPECT_FLOAT_EQ(gc().MoneyTotalIncome, 34);
+    EXPECT_DOUBLE_EQ(gc().MoneyTotalIncome, 34);
     EXPECT_EQ(canvas().MoneyText->text, "34");
     Frames(1);  // 0.4167 s
-    EXPECT_FLOAT_EQ(gc().MoneyTotalIncome, 38);
-    EXPECT_FLOAT_EQ(gc().CollectedMoney, 4);
+    EXPECT_DOUBLE_EQ(gc().MoneyTotalIncome, 38);
+    EXPECT_DOUBLE_EQ(gc().CollectedMoney, 4);
     EXPECT_FLOAT_EQ(engine.store().GetFloat("MoneyTotalIncome"), 38);
     EXPECT_EQ(canvas().MoneyText->text, "38");
 }
@@ -88,7 +88,7 @@ TEST_F(IncomeTextTest, ALabelOffScreenStillRunsItsCourse) {
     EXPECT_TRUE(p.x > size.x || p.y > size.y);
     RunSeconds(0.7);
     EXPECT_FALSE(label);
-    EXPECT_FLOAT_EQ(gc().MoneyTotalIncome, 35);
+    EXPECT_DOUBLE_EQ(gc().MoneyTotalIncome, 35);
 }
 
 TEST_F(IncomeTextTest, TheWholeNumberFormRisesFromAFixedPlaceInTwoSteps) {
@@ -103,7 +103,7 @@ TEST_F(IncomeTextTest, TheWholeNumberFormRisesFromAFixedPlaceInTwoSteps) {
     EXPECT_TRUE(NearVec2(Rect(label.Get()).anchoredPosition, {0, 30}, 0.5f));
     EXPECT_TRUE(NearVec(label->transform().localScale(), {1, 1, 1}, 0.01f));
     RunUntil(t0 + 0.42, dt);
-    EXPECT_FLOAT_EQ(gc().MoneyTotalIncome, 41);
+    EXPECT_DOUBLE_EQ(gc().MoneyTotalIncome, 41);
     RunUntil(t0 + 0.66, dt);
     EXPECT_TRUE(NearVec2(Rect(label.Get()).anchoredPosition, {0, 130}, 0.5f));
     RunUntil(t0 + 0.82, dt);

@@ -28,7 +28,7 @@ TEST_F(MoneyFeedbackTest, OverlappingCreditsBothArriveAndThePanelSettlesAtScaleO
         Frames(1);
         peak = std::max(peak, Panel().localScale().x);
     }
-    EXPECT_FLOAT_EQ(gc().MoneyTotalIncome, 37);
+    EXPECT_DOUBLE_EQ(gc().MoneyTotalIncome, 37);
     EXPECT_GT(peak, 1.2f);
     EXPECT_LE(peak, 1.3f + 1e-4f);
     EXPECT_TRUE(NearVec(Panel().localScale(), {1, 1, 1}));
@@ -61,7 +61,8 @@ TEST_F(MoneyFeedbackTest, ACoinBurstSpreadsUpToTenCoinsEvenlyAndChangesNoMoney) 
             EXPECT_GE(r, 10 - 1e-3f) << c.income << ", coin " << k;
             EXPECT_LE(r, 60 + 1e-3f) << c.income << ", coin " << k;
             float angle = std::atan2(d.y, d.x) * 180 / 3.14159265f;
-            const float want = std::fmod(360.f / coins.size() * k, 360.f);
+            const float want =
+                std::fmod(360.f / static_cast<float>(coins.size()) * static_cast<float>(k), 360.f);
             float diff = std::fmod(angle - want + 720.f, 360.f);
             EXPECT_LT(std::min(diff, 360 - diff), 0.05f) << c.income << ", coin " << k;
         }
@@ -69,6 +70,6 @@ TEST_F(MoneyFeedbackTest, ACoinBurstSpreadsUpToTenCoinsEvenlyAndChangesNoMoney) 
         Frames(6, 0.125);
         for (auto& coin : coins)
             EXPECT_FALSE(coin) << c.income;
-        EXPECT_FLOAT_EQ(gc().MoneyTotalIncome, 34);
+        EXPECT_DOUBLE_EQ(gc().MoneyTotalIncome, 34);
     }
 }

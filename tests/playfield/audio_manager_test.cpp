@@ -16,7 +16,7 @@ namespace {
 sl::AudioClipRef Clip(const char* name, float seconds) {
     auto clip = std::make_shared<sl::AudioClip>();
     clip->name = name;
-    clip->samples.assign(static_cast<size_t>(seconds * clip->sampleRate), 0.f);
+    clip->samples.assign(static_cast<size_t>(seconds * static_cast<float>(clip->sampleRate)), 0.f);
     return clip;
 }
 

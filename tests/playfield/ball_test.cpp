@@ -234,8 +234,8 @@ TEST_F(BallTest, AFastBallStillTouchesTheBrickInItsPath) {
             Frames(1, 0.02);
             Brick& target = *CurrentBricks().at(6);
             const sl::Vec3 at = target.transform().position();
-            ball.transform().SetPosition(
-                {at.x, ball.transform().position().y, at.z - 1.5f - phase * step / 10});
+            ball.transform().SetPosition({at.x, ball.transform().position().y,
+                                          at.z - 1.5f - static_cast<float>(phase) * step / 10});
             ball.MoveDir = {0, 0, 1};
             FingerDown();
             Frames(1, 0.02);

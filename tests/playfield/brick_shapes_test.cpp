@@ -40,7 +40,8 @@ TEST_F(BrickShapesTest, ShapesCycleInOrderAndTheStoreKeepsTheNextIndex) {
         FinishShape();
         EXPECT_EQ(engine.store().GetInt("BricksShapeIndex", -1), s.stored);
         EXPECT_EQ(bricks().BricksShapeIndex, s.stored);
-        EXPECT_EQ(bricks().GetCurrentBrickShape(), bricks().BricksShapeList[s.stored].Get());
+        EXPECT_EQ(bricks().GetCurrentBrickShape(),
+                  bricks().BricksShapeList[static_cast<size_t>(s.stored)].Get());
         EXPECT_EQ(Shown(), s.shown) << "after the hand-over to " << s.stored;
         // Every shape shown is whole: all bricks at full hit points, none counted, each
         // labelled with the contacts it needs.
@@ -104,9 +105,11 @@ TEST_F(BrickShapesTest, TheStartShapeComesFromTheSceneOrTheSave) {
         Frames(1);
         const std::string row = std::to_string(c.stored) + "/" + std::to_string(c.sceneIndex);
         EXPECT_EQ(bricks().BricksShapeIndex, c.shown) << row;
-        EXPECT_EQ(bricks().GetCurrentBrickShape(), bricks().BricksShapeList[c.shown].Get()) << row;
+        EXPECT_EQ(bricks().GetCurrentBrickShape(),
+                  bricks().BricksShapeList[static_cast<size_t>(c.shown)].Get())
+            << row;
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(Shown()[i], i == c.shown) << row << ", shape " << i;
+            EXPECT_EQ(Shown()[static_cast<size_t>(i)], i == c.shown) << row << ", shape " << i;
         EXPECT_EQ(log.Count("starting at shape 0"), c.warned ? 1 : 0) << row;
     }
 }
@@ -117,7 +120,7 @@ TEST_F(BrickShapesTest, ThePercentageCountsEachBrokenBrickAndResetsWhenTheShapeI
     EXPECT_EQ(canvas().PercentageCountText->text, "0.0 %");
     const char* expected[] = {"12.5 %", "25.0 %", "37.5 %", "50.0 %", "62.5 %", "75.0 %", "87.5 %"};
     std::vector<Brick*> row = CurrentBricks();
-    for (int i = 0; i < 7; ++i) {
+    for (size_t i = 0; i < 7; ++i) {
         row[i]->ApplyDamageHit(1, {row[i]->transform().position(), {0, 0, -1}});
         EXPECT_EQ(canvas().PercentageCountText->text, expected[i]);
         EXPECT_TRUE(bricks().BricksShapeList[0]->gameObject().activeSelf());

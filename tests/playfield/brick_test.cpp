@@ -10,7 +10,7 @@ class BrickTest : public GameSceneTest {
   protected:
     // A brick of the current shape, brought to `hitCount` of `maxHits` by one hit.
     Brick& BrickAt(int index, int maxHits, int hitCount) {
-        Brick& b = *CurrentBricks().at(index);
+        Brick& b = *CurrentBricks().at(static_cast<size_t>(index));
         b.MaxHits = maxHits;
         b.HitCount = hitCount + 1;
         b.ApplyDamageHit(1, Contact(b));
@@ -53,7 +53,9 @@ TEST_F(BrickTest, TheLookRunsFromWhiteThroughYellowToRedWithCrackStages) {
         EXPECT_NEAR(got.b, c.colour.b, 1e-5f) << row;
         EXPECT_FLOAT_EQ(got.a, 1) << row;
         EXPECT_FLOAT_EQ(Look(b).GetFloat(sl::prop::kVertexColorAlpha, -1), c.damaged) << row;
-        EXPECT_FLOAT_EQ(Look(b).GetTextureOffset(sl::prop::kMainTex).x, c.stage * 0.166f) << row;
+        EXPECT_FLOAT_EQ(Look(b).GetTextureOffset(sl::prop::kMainTex).x,
+                        static_cast<float>(c.stage) * 0.166f)
+            << row;
         EXPECT_FLOAT_EQ(Look(b).GetTextureOffset(sl::prop::kMainTex).y, 0) << row;
     }
 }

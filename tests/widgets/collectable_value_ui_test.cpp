@@ -89,8 +89,8 @@ TEST_P(CameraChoiceTest, PrefersTheMainCameraAndElseTakesTheFirstOneFound) {
     ExpectOver({1, 1, 10}, withMain ? sl::Vec3{} : other);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CameraChoiceTest, ::testing::Bool(), [](const auto& info) {
-    return std::string(info.param ? "WithMainCamera" : "WithoutMainCamera");
+INSTANTIATE_TEST_SUITE_P(Cases, CameraChoiceTest, ::testing::Bool(), [](const auto& testInfo) {
+    return std::string(testInfo.param ? "WithMainCamera" : "WithoutMainCamera");
 });
 
 TEST_F(CollectableValueUITest, LivesHalfASecondOfGameTimeAndKeepsItsPlaceWhenItsBoneGoes) {

@@ -30,10 +30,10 @@ TEST_F(EndScreensTest, ContinueAdvancesTheLevelAndNeverWrapsToTheFirstScene) {
         Frames(1);
         const std::string line =
             "Scene to load index = " + std::to_string(engine.activeSceneIndex());
-        bool logged = false;
+        bool infoLogged = false;
         for (const sl::LogLine& l : log.lines)
-            if (l.text == line) logged = l.level == sl::LogLevel::Info;
-        EXPECT_TRUE(logged) << line << ", as an ordinary information line";
+            if (l.text == line) infoLogged = l.level == sl::LogLevel::Info;
+        EXPECT_TRUE(infoLogged) << line << ", as an ordinary information line";
         EXPECT_EQ(LevelManager::Instance->CurrentLevelIndex(), level + 1);
         EXPECT_EQ(engine.store().GetInt("CurrentLevelIndex", -1), level + 1);
         if (before + 1 < count) {
@@ -191,8 +191,8 @@ TEST_F(EndScreensTest, LevelLabelIsTheIndexPlusOneAtEveryIndex) {
         run.SetSceneList(MakeSceneList(levels, clips, {}));
         run.LoadScene(0);
         run.RunFrame(kFrame);
-        const int scene = index < count ? index : 1 + (index - count) % (count - 1);
-        EXPECT_EQ(run.activeSceneIndex(), scene) << index;
+        const int expectedScene = index < count ? index : 1 + (index - count) % (count - 1);
+        EXPECT_EQ(run.activeSceneIndex(), expectedScene) << index;
         EXPECT_EQ(MainCanvas::Instance()->m_LevelText->text, "LEVEL " + std::to_string(index + 1))
             << index;
         EXPECT_EQ(run.services().analytics->events().back().progression,

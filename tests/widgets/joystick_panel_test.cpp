@@ -77,9 +77,9 @@ TEST_P(JoystickPlacementTest, PlacedWhereTheFingerWentDownInCanvasUnits) {
 INSTANTIATE_TEST_SUITE_P(Screens, JoystickPlacementTest,
                          ::testing::Values(ScreenCase{1080, 1920, {300, 500}},
                                            ScreenCase{2160, 3840, {150, 250}}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height);
+                         [](const auto& testInfo) {
+                             return std::to_string(testInfo.param.width) + "x" +
+                                    std::to_string(testInfo.param.height);
                          });
 
 TEST_F(JoystickPanelTest, StartsInvisibleButSwitchedOn) {

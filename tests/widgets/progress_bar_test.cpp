@@ -83,7 +83,7 @@ TEST_P(BarEaseTest, ProgressGhostBarMainBar) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BarEaseTest, ::testing::ValuesIn(kEaseCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& testInfo) { return testInfo.param.name; });
 
 TEST_F(BarTest, BarWhoseAnchorsSpanPartOfTheContainerStillGetsItsFraction) {
     ProgressBar* widget = NewBar<ProgressBar>(0.5f);
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
         GhostCase{"LowerAfterHigherAtOnceIsDropped", {{0.8f, 0}, {0.3f, 0}}, 0.8f, 0.8f},
         GhostCase{"ZeroDelayRequestRaisesTheGhost", {{0.6f, 0}}, 0.6f, 0.6f},
         GhostCase{"NegativeValueNeverLowersTheGhost", {{-0.5f, 0}}, 0, 0}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testInfo) { return testInfo.param.name; });
 
 TEST_F(BarTest, GhostHoldsItsHighMarkWhenTheMainBarFalls) {
     ProgressGhostBar* widget = NewBar<ProgressGhostBar>();

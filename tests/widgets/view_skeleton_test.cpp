@@ -66,7 +66,7 @@ TEST_F(ViewSkeletonTest, AnEmptyListIsFilledOnceWithTheWholeActiveHierarchy) {
     EXPECT_EQ(joints[0].position, sl::Vec3(0, 0, 0));
     EXPECT_EQ(joints[0].color, (sl::Color{0, 1, 0, 1}));
     EXPECT_FLOAT_EQ(joints[0].size, 0.1f);
-    for (int i : {1, 2}) {
+    for (size_t i = 1; i < 3; ++i) {
         EXPECT_EQ(joints[i].color, (sl::Color{0, 0, 1, 1}));
         EXPECT_FLOAT_EQ(joints[i].size, 0.01f);
     }

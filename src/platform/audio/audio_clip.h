@@ -13,7 +13,8 @@ struct AudioClip {
     std::vector<float> samples;  // mono, -1..1
 
     float length() const {
-        return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0.f;
+        return sampleRate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(sampleRate)
+                              : 0.f;
     }
 };
 

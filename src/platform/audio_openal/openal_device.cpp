@@ -294,7 +294,7 @@ void OpenAlDevice::RenderSamples(float* out, int frames) {
         return;
     }
     auto& mix = impl_->shortMix;
-    mix.resize(static_cast<size_t>(frames) * impl_->channels);
+    mix.resize(static_cast<size_t>(frames) * static_cast<size_t>(impl_->channels));
     impl_->render(impl_->device, mix.data(), frames);
     for (size_t i = 0; i < mix.size(); ++i)
         out[i] = static_cast<float>(mix[i]) / 32768.f;

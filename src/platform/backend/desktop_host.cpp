@@ -111,7 +111,8 @@ void ApplyCursor(HostState& s) {
     s.cursorVersion = c.version;
     GLFWcursor* next = nullptr;
     const bool valid =
-        c.width > 0 && c.height > 0 && c.rgba.size() == static_cast<size_t>(c.width) * c.height * 4;
+        c.width > 0 && c.height > 0 &&
+        c.rgba.size() == static_cast<size_t>(c.width) * static_cast<size_t>(c.height) * 4;
     if (valid) {
         // GLFW copies the pixels at once and never writes them.
         GLFWimage img{c.width, c.height, const_cast<unsigned char*>(c.rgba.data())};
@@ -223,7 +224,7 @@ GamepadSnapshot MapGamepad(const unsigned char buttons[15], const float axes[6])
                   GLFW_GAMEPAD_BUTTON_DPAD_UP == static_cast<int>(GamepadButton::DpadUp) &&
                   GLFW_GAMEPAD_BUTTON_DPAD_LEFT == static_cast<int>(GamepadButton::DpadLeft) &&
                   GLFW_GAMEPAD_BUTTON_LAST + 1 == static_cast<int>(GamepadButton::LeftTrigger));
-    for (int i = 0; i <= GLFW_GAMEPAD_BUTTON_LAST; ++i)
+    for (size_t i = 0; i <= GLFW_GAMEPAD_BUTTON_LAST; ++i)
         s.held[i] = buttons[i] == GLFW_PRESS;
     // Triggers rest at -1 and read +1 fully pulled.
     s.held[static_cast<int>(GamepadButton::LeftTrigger)] =
@@ -234,7 +235,7 @@ GamepadSnapshot MapGamepad(const unsigned char buttons[15], const float axes[6])
 }
 
 void QueueGamepadChanges(Input& input, const GamepadSnapshot& before, const GamepadSnapshot& now) {
-    for (int i = 0; i < static_cast<int>(GamepadButton::Count); ++i) {
+    for (size_t i = 0; i < static_cast<size_t>(GamepadButton::Count); ++i) {
         if (before.held[i] != now.held[i]) {
             input.QueueGamepadButton(static_cast<GamepadButton>(i), now.held[i]);
         }

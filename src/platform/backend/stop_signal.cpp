@@ -20,7 +20,7 @@ void Install(int signal, struct sigaction& previous) {
     action.sa_handler = OnStop;
     sigemptyset(&action.sa_mask);
     // After the first, the default action: a second Ctrl-C ends a loop that hangs.
-    action.sa_flags = SA_RESETHAND;
+    action.sa_flags = static_cast<int>(SA_RESETHAND);  // a bit flag, the top bit of the int
     sigaction(signal, &action, &previous);
 }
 

@@ -87,7 +87,7 @@ void WebHost::Frame() {
     engine->RunFrame(dt);
     if (options.afterFrame) options.afterFrame();
     const double took = emscripten_get_now() - now;
-    frameMs[frames % kTimedFrames] = took;
+    frameMs[static_cast<size_t>(frames % kTimedFrames)] = took;
     ++frames;
     if (firstFrameAtMs < 0 && renderer) firstFrameAtMs = emscripten_get_now();
 }

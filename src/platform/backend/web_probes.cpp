@@ -19,15 +19,15 @@ namespace sl {
 using json = nlohmann::json;
 
 std::string WebHost::StatsJson() {
-    const int n = static_cast<int>(std::min<long long>(frames, kTimedFrames));
+    const auto n = static_cast<size_t>(std::min<long long>(frames, kTimedFrames));
     double sum = 0, worst = 0;
-    for (int i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n; ++i) {
         sum += frameMs[i];
         worst = std::max(worst, frameMs[i]);
     }
     json j;
     j["frames"] = frames;
-    j["frameMs"] = n ? sum / n : 0;
+    j["frameMs"] = n ? sum / static_cast<double>(n) : 0;
     j["frameMsMax"] = worst;
     j["firstFrameAtMs"] = firstFrameAtMs;
     j["canvas"] = {{"width", size.width}, {"height", size.height}};
@@ -79,7 +79,8 @@ std::string WebHost::ObjectPointJson(const std::string& name) {
     auto* camera = scene.FindObjectOfType<Camera>();
     if (!o || !camera) return "";
     Vec3 v = camera->WorldToViewportPoint(o->transform().position());
-    Rect css = ToCss({v.x * size.width, v.y * size.height, 0, 0});
+    Rect css =
+        ToCss({v.x * static_cast<float>(size.width), v.y * static_cast<float>(size.height), 0, 0});
     return json{{"x", css.x}, {"y", css.y}}.dump();
 }
 

@@ -68,7 +68,9 @@ void Engine::SetStore(std::unique_ptr<KeyValueStore> store) {
 
 const std::string& Engine::activeSceneName() const {
     static const std::string kNone;
-    return activeScene_ >= 0 && activeScene_ < sceneCount() ? scenes_[activeScene_].name : kNone;
+    return activeScene_ >= 0 && activeScene_ < sceneCount()
+               ? scenes_[static_cast<size_t>(activeScene_)].name
+               : kNone;
 }
 
 void Engine::LoadScene(int index) {
@@ -90,7 +92,7 @@ void Engine::DoLoadScene(int index) {
     activeScene_ = index;
     time_.MarkLevelLoaded();
     scene_->BeginBuild();
-    scenes_[index].build(*scene_);
+    scenes_[static_cast<size_t>(index)].build(*scene_);
     scene_->EndBuild();
     loading_ = false;
 }

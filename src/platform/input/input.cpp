@@ -26,10 +26,10 @@ void Input::QueuePointerMove(Vec2 p) {
     queue_.push_back({Kind::PointerMove, p, 0, false});
 }
 void Input::QueueKey(Key key, bool down) {
-    queue_.push_back({Kind::Key, {}, static_cast<int>(key), down});
+    queue_.push_back({Kind::Key, {}, static_cast<size_t>(key), down});
 }
 void Input::QueueGamepadButton(GamepadButton b, bool down) {
-    queue_.push_back({Kind::Pad, {}, static_cast<int>(b), down});
+    queue_.push_back({Kind::Pad, {}, static_cast<size_t>(b), down});
 }
 
 void Input::BeginFrame(Scene& scene, float unscaledDt) {

@@ -66,10 +66,10 @@ class Input {
     void SetGamepadConnected(bool connected) { gamepadConnected_ = connected; }
 
     // Reader side, during a frame.
-    bool GetKeyDown(Key key) const { return keyDown_[static_cast<int>(key)]; }
-    bool GetKey(Key key) const { return keyHeld_[static_cast<int>(key)]; }
+    bool GetKeyDown(Key key) const { return keyDown_[static_cast<size_t>(key)]; }
+    bool GetKey(Key key) const { return keyHeld_[static_cast<size_t>(key)]; }
     bool gamepadConnected() const { return gamepadConnected_; }
-    bool GetGamepadButtonDown(GamepadButton b) const { return padDown_[static_cast<int>(b)]; }
+    bool GetGamepadButtonDown(GamepadButton b) const { return padDown_[static_cast<size_t>(b)]; }
     bool pointerHeld() const { return pointerHeld_; }
     Vec2 pointerPosition() const { return finger_.screenPosition; }
     // Clicks delivered to buttons so far (for tests and the autoplayer).
@@ -83,7 +83,7 @@ class Input {
     struct Raw {
         Kind kind;
         Vec2 position;
-        int code;
+        size_t code;
         bool down;
     };
 

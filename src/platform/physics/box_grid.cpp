@@ -54,7 +54,7 @@ void BoxGrid::Build(std::span<const Item> items, float cellSize) {
         const int z0 = CellOf(f.minZ, minZ_, nz_), z1 = CellOf(f.maxZ, minZ_, nz_);
         for (int z = z0; z <= z1; ++z) {
             for (int x = x0; x <= x1; ++x)
-                ++cellStart_[size_t(z) * nx_ + x + 1];
+                ++cellStart_[size_t(z) * size_t(nx_) + size_t(x) + 1];
         }
     }
     for (size_t c = 0; c < cellCount; ++c)
@@ -69,7 +69,8 @@ void BoxGrid::Build(std::span<const Item> items, float cellSize) {
         for (int z = z0; z <= z1; ++z) {
             for (int x = x0; x <= x1; ++x) {
                 const uint32_t flags = (x == x0 ? kFirstColumn : 0) | (z == z0 ? kFirstRow : 0);
-                entries_[cursor_[size_t(z) * nx_ + x]++] = {f, (item.slot & kSlotMask) | flags};
+                entries_[cursor_[size_t(z) * size_t(nx_) + size_t(x)]++] = {
+                    f, (item.slot & kSlotMask) | flags};
             }
         }
     }

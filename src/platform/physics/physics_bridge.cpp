@@ -75,7 +75,7 @@ void PhysicsBridge::RemoveSphere(SphereBody& body) {
     world_.RemoveSphere(body.id_);
     body.id_ = kInvalidBodyId;
     SphereBody* last = spheres_.back();
-    spheres_[body.index_] = last;
+    spheres_[static_cast<size_t>(body.index_)] = last;
     last->index_ = body.index_;
     spheres_.pop_back();
     body.index_ = -1;

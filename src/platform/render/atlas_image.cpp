@@ -7,7 +7,9 @@
 namespace sl {
 
 AtlasImage::AtlasImage(int width, int height)
-    : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height * 4, 0) {}
+    : width_(width),
+      height_(height),
+      pixels_(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0) {}
 
 bool AtlasImage::Pack(int width, int height, int padding, AtlasRegion& out) {
     const int w = width + 2 * padding, h = height + 2 * padding;
@@ -25,6 +27,10 @@ bool AtlasImage::Pack(int width, int height, int padding, AtlasRegion& out) {
 }
 
 namespace {
+// The first byte of texel (x, y), which the caller has checked lies inside the image.
+size_t TexelOffset(int x, int y, int width) {
+    return (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+}
 uint8_t ToByte(float v) {
     return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
 }
@@ -36,7 +42,7 @@ void AtlasImage::Set(int x, int y, float r, float g, float b, float a) {
 
 void AtlasImage::SetByte(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+    uint8_t* p = &pixels_[TexelOffset(x, y, width_)];
     p[0] = r;
     p[1] = g;
     p[2] = b;
@@ -47,7 +53,7 @@ void AtlasImage::ExtendEdges(const AtlasRegion& r, int texels) {
     auto texel = [this](int x, int y) {
         x = std::clamp(x, 0, width_ - 1);
         y = std::clamp(y, 0, height_ - 1);
-        return &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+        return &pixels_[TexelOffset(x, y, width_)];
     };
     for (int y = r.y - texels; y < r.y + r.height + texels; ++y) {
         for (int x = r.x - texels; x < r.x + r.width + texels; ++x) {

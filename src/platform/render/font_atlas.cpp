@@ -69,9 +69,9 @@ bool FontAtlas::Load(const std::string& path, AtlasImage& atlas) {
     const float unit = stbtt_ScaleForMappingEmToPixels(&font, 1.f);  // font units -> em
     int asc, desc, gap;
     stbtt_GetFontVMetrics(&font, &asc, &desc, &gap);
-    ascent_ = asc * unit;
-    descent_ = desc * unit;
-    lineGap_ = gap * unit;
+    ascent_ = static_cast<float>(asc) * unit;
+    descent_ = static_cast<float>(desc) * unit;
+    lineGap_ = static_cast<float>(gap) * unit;
     const float bake = unit * kBakeEm;
 
     auto bakeOne = [&](unsigned cp, Glyph& g) -> bool {
@@ -79,7 +79,7 @@ bool FontAtlas::Load(const std::string& path, AtlasImage& atlas) {
         if (index == 0 && cp != 0xFFFD) return false;
         int adv, lsb;
         stbtt_GetGlyphHMetrics(&font, index, &adv, &lsb);
-        g.advance = adv * unit;
+        g.advance = static_cast<float>(adv) * unit;
         g.present = true;
         int w = 0, h = 0, xoff = 0, yoff = 0;
         unsigned char* sdf = stbtt_GetGlyphSDF(&font, bake, index, kPadding, 128,
@@ -101,15 +101,15 @@ bool FontAtlas::Load(const std::string& path, AtlasImage& atlas) {
         stbtt_FreeSDF(sdf, nullptr);
         atlas.ExtendEdges(r, 1);
         const float inv = 1.f / kBakeEm;
-        g.x0 = xoff * inv;
-        g.x1 = (xoff + w) * inv;
-        g.y1 = -yoff * inv;
-        g.y0 = (-yoff - h) * inv;
+        g.x0 = static_cast<float>(xoff) * inv;
+        g.x1 = static_cast<float>(xoff + w) * inv;
+        g.y1 = static_cast<float>(-yoff) * inv;
+        g.y0 = static_cast<float>(-yoff - h) * inv;
         const float aw = static_cast<float>(atlas.width()), ah = static_cast<float>(atlas.height());
-        g.u0 = r.x / aw;
-        g.u1 = (r.x + w) / aw;
-        g.v0 = r.y / ah;
-        g.v1 = (r.y + h) / ah;
+        g.u0 = static_cast<float>(r.x) / aw;
+        g.u1 = static_cast<float>(r.x + w) / aw;
+        g.v0 = static_cast<float>(r.y) / ah;
+        g.v1 = static_cast<float>(r.y + h) / ah;
         g.visible = true;
         return true;
     };
@@ -126,7 +126,7 @@ bool FontAtlas::Load(const std::string& path, AtlasImage& atlas) {
     for (unsigned a = kKernFirst; a <= kKernLast; ++a) {
         for (unsigned b = kKernFirst; b <= kKernLast; ++b) {
             int k = stbtt_GetCodepointKernAdvance(&font, static_cast<int>(a), static_cast<int>(b));
-            kern_[(a - kKernFirst) * kKernSpan + (b - kKernFirst)] = k * unit;
+            kern_[(a - kKernFirst) * kKernSpan + (b - kKernFirst)] = static_cast<float>(k) * unit;
         }
     }
     loaded_ = true;

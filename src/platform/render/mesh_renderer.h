@@ -13,8 +13,8 @@ enum class MeshKind { Box, Sphere };
 
 class MeshRenderer : public Component {
   public:
-    explicit MeshRenderer(MeshKind kind = MeshKind::Box, Material material = Material())
-        : kind(kind), material_(std::move(material)) {}
+    explicit MeshRenderer(MeshKind meshKind = MeshKind::Box, Material material = Material())
+        : kind(meshKind), material_(std::move(material)) {}
     MeshKind kind;
     // The object's own instance: writing it never changes another object's look.
     Material& material() { return material_; }

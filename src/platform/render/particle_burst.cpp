@@ -13,11 +13,13 @@ void ParticleBurst::Start() {
     Vec3 fwd = transform().forward();
     float baseAngle = std::atan2(fwd.x, fwd.z);
     particles_.clear();
-    particles_.reserve(count);
+    particles_.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         float spread = spreadDegrees * kDegToRad;
-        float a = baseAngle + (spreadDegrees >= 360 ? (6.2831853f * i / count)
-                                                    : rnd.Range(-spread / 2, spread / 2));
+        float a =
+            baseAngle + (spreadDegrees >= 360
+                             ? (6.2831853f * static_cast<float>(i) / static_cast<float>(count))
+                             : rnd.Range(-spread / 2, spread / 2));
         float speed = rnd.Range(speedMin, speedMax);
         particles_.push_back(
             {{}, {std::sin(a) * speed, 0, std::cos(a) * speed}, rnd.Range(sizeMin, sizeMax), 0});

@@ -31,10 +31,10 @@ bool SpriteAtlas::Paint(AtlasImage& atlas) {
         const float aw = static_cast<float>(atlas.width()), ah = static_cast<float>(atlas.height());
         // Half a texel inwards, so the outermost row is sampled at its centre.
         Sprite s{recipe.name,
-                 (r.x + 0.5f) / aw,
-                 (r.y + 0.5f) / ah,
-                 (r.x + size - 0.5f) / aw,
-                 (r.y + size - 0.5f) / ah,
+                 (static_cast<float>(r.x) + 0.5f) / aw,
+                 (static_cast<float>(r.y) + 0.5f) / ah,
+                 (static_cast<float>(r.x + size) - 0.5f) / aw,
+                 (static_cast<float>(r.y + size) - 0.5f) / ah,
                  recipe.borderTexels / static_cast<float>(size),
                  recipe.borderUnits};
         sprites_.push_back(s);

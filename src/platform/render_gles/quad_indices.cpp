@@ -41,7 +41,7 @@ void QuadIndices::Reserve(size_t quads) {
     for (size_t q = 0; q < n; ++q) {
         const uint32_t b = static_cast<uint32_t>(q * 4);
         const uint32_t idx[6] = {b, b + 1, b + 2, b + 2, b + 3, b};
-        for (int k = 0; k < 6; ++k) {
+        for (size_t k = 0; k < 6; ++k) {
             if (wide_) {
                 std::memcpy(&bytes[(q * 6 + k) * 4], &idx[k], 4);
             } else {

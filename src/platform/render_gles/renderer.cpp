@@ -487,7 +487,8 @@ void Renderer::Impl::AddBurst(const ParticleBurst& burst) {
                 break;
             case ParticleShape::Flip:
                 // Turning about its upright axis: the sprite's width follows the turn.
-                hx = size * 0.5f * std::max(0.15f, std::fabs(std::cos(p.age * 9.f + index)));
+                hx = size * 0.5f *
+                     std::max(0.15f, std::fabs(std::cos(p.age * 9.f + static_cast<float>(index))));
                 hy = size * 0.5f;
                 s = &flip;
                 break;
@@ -617,7 +618,8 @@ void Renderer::Impl::DrawPasses(bool world, size_t worldTextQuads) {
 bool Renderer::SaveScreenshot(const std::string& path, int width, int height) const {
     if (width <= 0 || height <= 0) return false;
     const size_t row = static_cast<size_t>(width) * 4;
-    std::vector<unsigned char> pixels(row * height), flipped(row * height);
+    const size_t rows = static_cast<size_t>(height);
+    std::vector<unsigned char> pixels(row * rows), flipped(row * rows);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     // GL's first row is the bottom one; image files start at the top. The window's alpha is

@@ -27,7 +27,7 @@ void SphereBatch::Build(Vec3 right, Vec3 up, Vec3 away, float worldPerPixel) {
         // The shadow falls down-right on the field, just below the sphere.
         const float sr = r * 1.3f;
         const Vec3 sc = b.center + right * (0.28f * r) - up * (0.38f * r) + away * r;
-        for (int k = 0; k < 4; ++k) {
+        for (size_t k = 0; k < 4; ++k) {
             SphereVertex& s = shadows[i * 4 + k];
             Vec3 p = sc + right * (su[k] * sr) + up * (sv[k] * sr);
             s.x = p.x;

@@ -24,7 +24,7 @@ class Transform {
     // Re-parents; with `worldPositionStays` the world position is kept, else the local one.
     void SetParent(Transform* parent, bool worldPositionStays = true);
     int childCount() const { return static_cast<int>(children_.size()); }
-    Transform* GetChild(int index) const { return children_[index]; }
+    Transform* GetChild(int index) const { return children_[static_cast<size_t>(index)]; }
     const std::vector<Transform*>& children() const { return children_; }
     int GetSiblingIndex() const;
     void SetAsLastSibling();

@@ -24,7 +24,7 @@ float Rms(const std::vector<float>& s) {
     double sum = 0;
     for (float x : s)
         sum += static_cast<double>(x) * x;
-    return s.empty() ? 0.f : static_cast<float>(std::sqrt(sum / s.size()));
+    return s.empty() ? 0.f : static_cast<float>(std::sqrt(sum / static_cast<double>(s.size())));
 }
 
 float Peak(const std::vector<float>& s) {
@@ -51,7 +51,8 @@ sl::AudioClipRef Hit() {
 // Seconds from the start to the last sample louder than `threshold`; -1 when none is.
 double AudibleEnd(const std::vector<float>& s, float threshold, int channels = 1) {
     for (size_t i = s.size(); i-- > 0;) {
-        if (std::abs(s[i]) > threshold) return static_cast<double>(i / channels) / kRate;
+        if (std::abs(s[i]) > threshold)
+            return static_cast<double>(i / static_cast<size_t>(channels)) / kRate;
     }
     return -1;
 }
@@ -67,7 +68,7 @@ class OpenAlDeviceTest : public ::testing::Test {
     }
 
     std::vector<float> Render(double seconds) {
-        std::vector<float> out(Frames(seconds) * device->channels());
+        std::vector<float> out(static_cast<size_t>(Frames(seconds) * device->channels()));
         device->RenderSamples(out.data(), Frames(seconds));
         return out;
     }
@@ -180,10 +181,10 @@ TEST(OpenAlLoopbackTest, StereoMixCarriesACentredVoiceOnBothChannels) {
     auto clip = Hit();
     device->Play(clip, 1.f, 1.f, false);
     const int frames = Frames(clip->length());
-    std::vector<float> out(frames * 2);
+    std::vector<float> out(static_cast<size_t>(frames) * 2);
     device->RenderSamples(out.data(), frames);
     std::vector<float> left, right;
-    for (int i = 0; i < frames; ++i) {
+    for (size_t i = 0; i < out.size() / 2; ++i) {
         left.push_back(out[2 * i]);
         right.push_back(out[2 * i + 1]);
     }

@@ -67,7 +67,7 @@ TEST(DesktopHostTest, GamepadStateMapsToTheStandardButtons) {
         if (c.pressedButton >= 0) buttons[c.pressedButton] = 1;
         axes[4] = c.leftTrigger;
         sl::GamepadSnapshot s = sl::MapGamepad(buttons, axes);
-        EXPECT_EQ(s.held[static_cast<int>(c.expected)], c.held) << c.name;
+        EXPECT_EQ(s.held[static_cast<size_t>(c.expected)], c.held) << c.name;
     }
 }
 
@@ -170,7 +170,9 @@ TEST(DesktopHostTest, FixedRunPlaysExactFramesAndSavesTheLastOne) {
     ASSERT_NE(png, nullptr);
     EXPECT_EQ(w, engine.screen().width);
     EXPECT_EQ(h, engine.screen().height);
-    const unsigned char* mid = png + (static_cast<size_t>(h / 2) * w + w / 2) * 4;
+    const unsigned char* mid =
+        png +
+        (static_cast<size_t>(h / 2) * static_cast<size_t>(w) + static_cast<size_t>(w / 2)) * 4;
     EXPECT_GT(mid[0], 200);
     EXPECT_LT(mid[1], 50);
     stbi_image_free(png);

@@ -19,7 +19,7 @@ TEST(SpriteAtlasTest, AddedSpritesArePaintedWhereTheirRegionSays) {
     EXPECT_FLOAT_EQ(red.borderUnits, 30);
     const int x = static_cast<int>((red.u0 + red.u1) / 2 * 256);
     const int y = static_cast<int>((red.v0 + red.v1) / 2 * 256);
-    const uint8_t* texel = &atlas.pixels()[(static_cast<size_t>(y) * 256 + x) * 4];
+    const uint8_t* texel = &atlas.pixels()[static_cast<size_t>((y * 256 + x) * 4)];
     EXPECT_EQ(texel[0], 255);
     EXPECT_EQ(texel[1], 0);
     EXPECT_EQ(texel[3], 255);

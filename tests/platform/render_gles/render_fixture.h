@@ -86,7 +86,8 @@ class RenderFixture : public ::testing::Test {
     // Framebuffer pixel of a world point, through the camera.
     Px PixelAt(const sl::Camera& cam, Vec3 world) const {
         Vec3 v = cam.WorldToViewportPoint(world);
-        return GlWindow::Pixel(static_cast<int>(v.x * W()), static_cast<int>(v.y * H()));
+        return GlWindow::Pixel(static_cast<int>(v.x * static_cast<float>(W())),
+                               static_cast<int>(v.y * static_cast<float>(H())));
     }
     // Framebuffer pixel of a canvas point.
     Px PixelAt(const sl::Canvas& canvas, Vec2 p) const {
@@ -96,7 +97,8 @@ class RenderFixture : public ::testing::Test {
     // Mean luma over a square of `half` pixels around a world point.
     double MeanLuma(const sl::Camera& cam, Vec3 world, int half) const {
         Vec3 v = cam.WorldToViewportPoint(world);
-        int cx = static_cast<int>(v.x * W()), cy = static_cast<int>(v.y * H());
+        int cx = static_cast<int>(v.x * static_cast<float>(W())),
+            cy = static_cast<int>(v.y * static_cast<float>(H()));
         double sum = 0;
         int n = 0;
         for (int y = cy - half; y <= cy + half; ++y) {

@@ -232,7 +232,8 @@ TEST_F(RenderTest, TextsDrawGlyphsOnCanvasAndField) {
     const int bx = static_cast<int>(b.x), by = static_cast<int>(b.y);
     EXPECT_GT(count(ax, ay, bx, by, yellow), 100);
     Vec3 v = cam->WorldToViewportPoint({0, 1, -2});
-    const int cx = static_cast<int>(v.x * W()), cy = static_cast<int>(v.y * H());
+    const int cx = static_cast<int>(v.x * static_cast<float>(W())),
+              cy = static_cast<int>(v.y * static_cast<float>(H()));
     EXPECT_GT(count(cx - 30, cy - 30, cx + 30, cy + 30, cyan), 50);
 
     text->text.clear();
@@ -271,11 +272,12 @@ TEST_F(RenderTest, DrawCallsDoNotGrowWithTheScene) {
     Draw();
     const int small = renderer_->stats().drawCalls;
     for (int i = 0; i < 200; ++i)
-        MakeMesh(sl::MeshKind::Box, {-4 + 0.04f * i, 0, 2}, {0.3f, 0.5f, 0.3f});
+        MakeMesh(sl::MeshKind::Box, {-4 + 0.04f * static_cast<float>(i), 0, 2}, {0.3f, 0.5f, 0.3f});
     for (int i = 0; i < 300; ++i)
-        MakeMesh(sl::MeshKind::Sphere, {-4 + 0.03f * i, 0, -2}, {0.2f, 0.2f, 0.2f});
+        MakeMesh(sl::MeshKind::Sphere, {-4 + 0.03f * static_cast<float>(i), 0, -2},
+                 {0.2f, 0.2f, 0.2f});
     for (int i = 0; i < 20; ++i)
-        image(100 + 40.f * i);
+        image(100 + 40.f * static_cast<float>(i));
     Draw();
     EXPECT_EQ(renderer_->stats().boxes, 201);
     EXPECT_EQ(renderer_->stats().spheres, 301);
@@ -338,8 +340,9 @@ TEST_F(RenderTest, ScreenshotIsWrittenTopRowFirst) {
     ASSERT_NE(png, nullptr);
     EXPECT_EQ(w, W());
     EXPECT_EQ(h, H());
-    const unsigned char* top = png + (static_cast<size_t>(2) * w + w / 2) * 4;
-    const unsigned char* bottom = png + (static_cast<size_t>(h - 3) * w + w / 2) * 4;
+    const auto width = static_cast<size_t>(w), mid = width / 2;
+    const unsigned char* top = png + (2 * width + mid) * 4;
+    const unsigned char* bottom = png + (static_cast<size_t>(h - 3) * width + mid) * 4;
     EXPECT_GT(top[0], 200);
     EXPECT_LT(top[2], 50);
     EXPECT_GT(bottom[2], 200);
@@ -374,6 +377,6 @@ TEST_P(IndexWidthTest, EverySphereOfAHugeBatchIsDrawn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Indices, IndexWidthTest, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Wide" : "Short"; });
+                         [](const auto& testInfo) { return testInfo.param ? "Wide" : "Short"; });
 
 }  // namespace

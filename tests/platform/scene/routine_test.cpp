@@ -92,7 +92,7 @@ TEST_F(RoutineTest, EndsWhenItsObjectIsSwitchedOffOrRemoved) {
 
 TEST_F(RoutineTest, ManySideBySideAndStoppable) {
     for (int i = 0; i < 100; ++i)
-        seq->StartCoroutine(seq->Waits({0.05f * (i % 5 + 1)}));
+        seq->StartCoroutine(seq->Waits({0.05f * static_cast<float>(i % 5 + 1)}));
     sl::RoutineId last = seq->StartCoroutine(seq->Waits({0.01f}));
     seq->StopCoroutine(last);
     RunSeconds(0.3);

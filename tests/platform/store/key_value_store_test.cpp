@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(KeyValueStore, TypedReadTest,
                                          StoredCase{"Int", StoreValue{3}},
                                          StoredCase{"Float", StoreValue{3.25}},
                                          StoredCase{"String", StoreValue{std::string("3")}}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& testInfo) { return testInfo.param.name; });
 
 TEST(KeyValueStore, SettingAnotherTypeReplacesTheKey) {
     auto store = MakeMemoryStore();

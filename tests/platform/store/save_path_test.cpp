@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PathCase{"XdgEmpty", "", "/home/player/.local/share/shatterloop/save.db"},
                     PathCase{"XdgRelative", "data",
                              "/home/player/.local/share/shatterloop/save.db"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testInfo) { return testInfo.param.name; });
 
 }  // namespace
 }  // namespace sl

@@ -353,7 +353,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "has columns (\"key\", \"type\", \"value\", \"note\")"},
         BrokenCase{"KeyNotPrimary", "CREATE TABLE prefs(key TEXT, type TEXT NOT NULL, value);", "",
                    "not the primary key"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testInfo) { return testInfo.param.name; });
 
 TEST_F(SqliteStoreTest, BrokenSaveTakesItsJournalAlong) {
     const std::string path = dir / "save.db";
@@ -445,7 +445,7 @@ INSTANTIATE_TEST_SUITE_P(
     SqliteStore, UnwritableSaveTest,
     testing::Values(UnwritableCase{"ParentIsAFile", "blocker", nullptr, "blocker/save.db"},
                     UnwritableCase{"ReadOnlyDirectory", nullptr, "locked", "locked/save.db"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testInfo) { return testInfo.param.name; });
 
 TEST_F(SqliteStoreTest, BrokenSaveThatCannotBeMovedIsLeftAlone) {
     const fs::path locked = dir.Path() / "locked";

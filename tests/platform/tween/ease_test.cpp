@@ -45,7 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CurvePoint{"InOutQuartHalf", Ease::InOutQuart, 0.5f, 0.5f},
                       CurvePoint{"InOutQuartQuarter", Ease::InOutQuart, 0.25f, 0.03125f},
                       CurvePoint{"InOutQuartThreeQuarters", Ease::InOutQuart, 0.75f, 0.96875f}),
-    [](const ::testing::TestParamInfo<CurvePoint>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<CurvePoint>& testInfo) {
+        return std::string(testInfo.param.name);
+    });
 
 // A tween's first and last frames land on these values, so they must be exact, and a clock
 // that runs past either end must not extrapolate the curve.
@@ -63,7 +65,7 @@ TEST(EaseTest, EndsAreExactAndOutsideIsClamped) {
 TEST(EaseTest, OutBackOvershootsByAboutTenPercent) {
     float peak = 0.0f;
     for (int i = 0; i <= 1000; ++i)
-        peak = std::max(peak, Evaluate(Ease::OutBack, i / 1000.0f));
+        peak = std::max(peak, Evaluate(Ease::OutBack, static_cast<float>(i) / 1000.0f));
     EXPECT_NEAR(peak, 1.1f, 1e-3f);
 }
 

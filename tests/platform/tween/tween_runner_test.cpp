@@ -22,10 +22,10 @@ struct Box {
 class TweenRunnerTest : public ::testing::Test {
   protected:
     // Counts setter calls outside the box so a test can look after the box is gone.
-    TweenHandle ValueTo(const std::shared_ptr<Box>& box, float to, float duration) {
-        Box* raw = box.get();
+    TweenHandle ValueTo(const std::shared_ptr<Box>& target, float to, float duration) {
+        Box* raw = target.get();
         return runner.To(
-            box, [raw] { return raw->value; },
+            target, [raw] { return raw->value; },
             [this, raw](float v) {
                 raw->value = v;
                 ++writes;
@@ -115,7 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
         LoopCase{"FinalRunEndsEvenWhenStepOvershoots", 2, LoopType::Restart, 0.0f, 5.0f, 1, 10.0f,
                  true},
         LoopCase{"ZeroLoopsIsOneRun", 0, LoopType::Restart, 0.0f, 0.25f, 4, 10.0f, true}),
-    [](const ::testing::TestParamInfo<LoopCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<LoopCase>& testInfo) {
+        return std::string(testInfo.param.name);
+    });
 
 TEST_F(TweenRunnerTest, CancelByIdStopsWhereItIsWithoutCompleting) {
     auto other = std::make_shared<Box>();
@@ -319,7 +321,7 @@ TEST_F(TweenRunnerTest, TweensMadeDuringAdvanceStartOnTheNextOne) {
         [&, raw](float v) {
             if (!spawnedYet) {
                 spawnedYet = true;
-                for (int i = 0; i < 100; ++i) {
+                for (size_t i = 0; i < 100; ++i) {
                     spawned.push_back(std::make_shared<Box>());
                     runner.To(
                         spawned.back(), [] { return 0.0f; },
