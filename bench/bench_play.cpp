@@ -3,9 +3,10 @@
 //
 // Each case boots the game with seed 1, stocks the stand, lets the fleet spread for one game
 // second, then measures the CPU time of the next game seconds: 10 at 1,000 balls, 4 at 10,000,
-// 2 at 100,000 (about two minutes for the whole run today). Frames are 1/60 s, so a game second
-// is 50 physics steps. Both feedback settings run the same contacts: the count and a digest of
-// every brick's damage and every ball's position are compared, and a mismatch fails the run.
+// 2 at 100,000. Today the 100,000-ball case with feedback takes the most by far, over ten minutes
+// of CPU. Frames are 1/60 s, so a game second is 50 physics steps. Both feedback settings run the
+// same contacts: the count and a digest of every brick's damage and every ball's position are
+// compared, and a mismatch fails the run.
 //
 // Output, one line per case and setting:
 //   play balls=N feedback=on  ms_per_game_s=… ns_per_ball_step=… us_per_contact=… contacts_per_s=…
