@@ -16,8 +16,9 @@
 // feedback=on line has it. peak_mb is the peak resident set (getrusage ru_maxrss) of the child
 // process that ran that one case and setting, start-up included.
 //
-//   bench_play              all three ball counts
-//   bench_play --balls N    one ball count, both settings
+//   bench_play                      all three ball counts
+//   bench_play --balls N            one ball count, both settings
+//   bench_play --feedback on|off    one setting only: no us_per_contact and no comparison
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -240,10 +241,26 @@ bool RunBalls(int balls) {
     return true;
 }
 
+// One setting alone, for a quick look at one side.
+bool RunOneSetting(int balls, bool feedback) {
+    const CaseResult r = RunCaseInChild(balls, feedback);
+    if (!r.ok) {
+        std::fprintf(stderr, "bench_play: %d balls: %s\n", balls, r.error);
+        return false;
+    }
+    std::printf(
+        "# balls=%d measured %.0f game s (%lld physics steps) after %.0f s settling; "
+        "contacts=%lld; one setting only\n",
+        r.balls, r.gameSeconds, r.physicsSteps, kSettleSeconds, r.contacts);
+    PrintLine(r, feedback, nullptr);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<int> counts = {1000, 10000, 100000};
+    int only = -1;  // -1: both settings; else 0 (off) or 1 (on)
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--balls" && i + 1 < argc) {
@@ -254,13 +271,20 @@ int main(int argc, char** argv) {
                 return 2;
             }
             counts = {static_cast<int>(n)};
+        } else if (arg == "--feedback" && i + 1 < argc) {
+            const std::string v = argv[++i];
+            if (v != "on" && v != "off") {
+                std::fprintf(stderr, "bench_play: --feedback takes on or off\n");
+                return 2;
+            }
+            only = v == "on" ? 1 : 0;
         } else {
-            std::fprintf(stderr, "usage: bench_play [--balls N]\n");
+            std::fprintf(stderr, "usage: bench_play [--balls N] [--feedback on|off]\n");
             return 2;
         }
     }
     bool ok = true;
     for (int balls : counts)
-        ok = RunBalls(balls) && ok;
+        ok = (only < 0 ? RunBalls(balls) : RunOneSetting(balls, only == 1)) && ok;
     return ok ? 0 : 1;
 }
