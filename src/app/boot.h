@@ -17,6 +17,7 @@
 // The level files of the source tree natively, of the bundle on the web.
 inline constexpr const char* kBundledLevelsDir = SHATTERLOOP_ASSET_DIR "/levels";
 
+// What a start-up may choose: the level folder, the seed, how the save opens, the services.
 struct BootOptions {
     std::string levelsDir = kBundledLevelsDir;
     std::optional<uint64_t> seed;  // none: from the clock

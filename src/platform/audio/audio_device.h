@@ -11,6 +11,7 @@ namespace sl {
 
 using VoiceId = uint32_t;
 
+// What plays sound: audio sources start, adjust and stop their voices through it.
 class AudioDevice {
   public:
     virtual ~AudioDevice() = default;

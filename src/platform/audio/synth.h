@@ -44,6 +44,7 @@ class Oscillator {
     float phase_;
 };
 
+// A one-pole low-pass with its corner at `hz`: takes the hiss off noise.
 class OnePoleLowPass {
   public:
     explicit OnePoleLowPass(float hz);
@@ -54,6 +55,7 @@ class OnePoleLowPass {
     float z_ = 0;
 };
 
+// The matching high-pass: what the low-pass at the same corner takes away.
 class OnePoleHighPass {
   public:
     explicit OnePoleHighPass(float hz) : low_(hz) {}

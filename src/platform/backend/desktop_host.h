@@ -14,6 +14,7 @@ namespace sl {
 
 class Engine;
 
+// How the window runs: its size, a fixed-length run with a screenshot, its text and art.
 struct DesktopOptions {
     int width = 540, height = 960;  // window size in screen coordinates, portrait
     // With `seconds`: exactly round(seconds * 60) frames of 1/60 s, as fast as possible, then

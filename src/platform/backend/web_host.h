@@ -15,6 +15,7 @@ namespace sl {
 
 class Engine;
 
+// How the page runs the engine: its canvas, font and art, and the state it hands the page.
 struct WebOptions {
     std::string canvasSelector = "#canvas";
     std::string fontPath;  // empty for the renderer's default

@@ -50,6 +50,7 @@ enum class GamepadButton {
     // clang-format on
 };
 
+// The pointers, keys and pads of this frame, as events and as state that can be asked.
 class Input {
   public:
     // Touch library events. Handlers are removed by the id that adding them returned.
@@ -80,6 +81,7 @@ class Input {
 
   private:
     enum class Kind { PointerDown, PointerUp, PointerMove, Key, Pad };
+    // One event from the host, queued until the next frame applies it.
     struct Raw {
         Kind kind;
         Vec2 position;

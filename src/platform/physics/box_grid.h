@@ -10,8 +10,10 @@
 
 namespace sl {
 
+// The grid over the boxes' footprints; Rebuild replaces them all, CollectTouching reads.
 class BoxGrid {
   public:
+    // A box as the caller hands it in: its footprint and the caller's slot.
     struct Item {
         BoxFootprint footprint;
         uint32_t slot;  // caller's handle (below 2^30), handed back by CollectTouching
@@ -51,6 +53,7 @@ class BoxGrid {
     static constexpr uint32_t kFirstColumn = 1u << 30;
     static constexpr uint32_t kFirstRow = 1u << 31;
     static constexpr uint32_t kSlotMask = kFirstColumn - 1;
+    // A box in one cell, with flags for the first column and row it covers.
     struct Entry {
         BoxFootprint footprint;
         uint32_t slotAndFlags;

@@ -46,6 +46,7 @@ class SphereBody : public Component {
     int index_ = -1;  // place in the bridge's list of spheres
 };
 
+// Feeds the colliders' positions to the world each physics step and hands its contacts on.
 class PhysicsBridge {
   public:
     explicit PhysicsBridge(PhysicsWorld& world) : world_(world) {}

@@ -11,6 +11,7 @@
 
 namespace sl {
 
+// Tuning of the broad phase.
 struct PhysicsWorldSettings {
     // Broad-phase cell edge in world units; about one or two boxes keeps candidate lists short.
     float cellSize = 0.5f;
@@ -22,6 +23,7 @@ struct PhysicsWorldSettings {
 // at once (Add returns kInvalidBodyId beyond that). Not thread-safe: one thread drives a world.
 class PhysicsWorld {
   public:
+    // A sphere that began to touch a box in the last DetectContacts, with both user values.
     struct ContactBegin {
         BodyId sphere;
         BodyId box;
@@ -71,6 +73,7 @@ class PhysicsWorld {
     static constexpr uint32_t kSphereBit = 1u << 31;
     static constexpr uint32_t kNoSlot = ~0u;
 
+    // A moving sphere's slot.
     struct Sphere {
         Vec3 center;
         float radius;
@@ -80,6 +83,7 @@ class PhysicsWorld {
         bool enabled;
         bool forget;  // switched off since the last DetectContacts: its old pairs do not count
     };
+    // A static box's slot.
     struct Box {
         BoxFootprint footprint;
         uint64_t user;

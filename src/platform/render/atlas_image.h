@@ -12,6 +12,7 @@ struct AtlasRegion {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
+// An RGBA image that regions are packed into before it is uploaded as one texture.
 class AtlasImage {
   public:
     AtlasImage(int width, int height);

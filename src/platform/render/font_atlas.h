@@ -21,10 +21,12 @@ struct GlyphQuad {
     float u0, v0, u1, v1;
 };
 
+// The size of a laid-out text in the caller's units.
 struct TextExtent {
     float width = 0, height = 0;
 };
 
+// One TrueType font as signed-distance glyphs in one atlas, and text laid out in them.
 class FontAtlas {
   public:
     // Glyph em size in texels and the distance field's reach; the shader needs both to turn a
@@ -58,6 +60,7 @@ class FontAtlas {
     }
 
   private:
+    // One glyph as stored: its quad in em units and its place in the atlas.
     struct Glyph {
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // quad in em units, from the pen on the baseline
         float u0 = 0, v0 = 0, u1 = 0, v1 = 0;

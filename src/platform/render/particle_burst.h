@@ -13,8 +13,10 @@ namespace sl {
 // grows. Flip: `sprite`, turning about its upright axis.
 enum class ParticleShape { Spark, Square, Ring, Flip };
 
+// A burst of particles from its object, moved and faded here and drawn by the renderer.
 class ParticleBurst : public Component {
   public:
+    // One live particle.
     struct Particle {
         Vec3 position;  // relative to the object
         Vec3 velocity;

@@ -48,6 +48,7 @@ struct BoxFaceStrip {
 // the bottom, 1 at the top) and its centre in the world.
 using BoxPalette = std::function<Color(float viewportY, Vec3 center)>;
 
+// What the renderer draws with that is not its own: sprite recipes, box faces, box palette.
 struct RenderArt {
     // Painted in this order, after the renderer's own plain "white" and before the particles'
     // "glow" and "ring".

@@ -12,6 +12,7 @@
 
 namespace sl {
 
+// One sprite's place in the atlas and its nine-slice border.
 struct Sprite {
     std::string name;
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
@@ -21,6 +22,7 @@ struct Sprite {
     float borderUnits = 0;
 };
 
+// The sprites painted into one atlas image, found by name.
 class SpriteAtlas {
   public:
     // Adds a sprite to paint: after the plain "white", in the order added, before the

@@ -9,6 +9,7 @@
 
 namespace sl {
 
+// One vertex of a box's face, shadow or floor quad, as the box shader reads it.
 struct BoxVertex {
     float x, y, z;
     float localX, localZ;  // on the face, world units from its centre
@@ -27,6 +28,7 @@ struct BoxDraw {
     float blend;   // the material's blend from base colour to tint, 0..1
 };
 
+// Turns box draws into quads of vertices, ready for one upload.
 class BoxBatch {
   public:
     void Clear() { boxes_.clear(); }

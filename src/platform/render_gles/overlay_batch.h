@@ -9,6 +9,7 @@
 
 namespace sl {
 
+// One vertex of a canvas quad, sprite or glyph, as the overlay shader reads it.
 struct OverlayVertex {
     float x, y;
     float u, v;
@@ -24,6 +25,7 @@ struct OverlayStyle {
     float outline = 0;   // text: outline edge, 0 for none
 };
 
+// The canvases' sprites and glyphs as quads, in drawing order.
 class OverlayBatch {
   public:
     void Clear() { vertices_.clear(); }

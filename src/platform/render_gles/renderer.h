@@ -16,6 +16,7 @@ namespace sl {
 
 class Scene;
 
+// What the renderer is set up with.
 struct RendererOptions {
     // The TrueType font for all text; empty for the default (see DefaultFontPath).
     std::string fontPath;
@@ -38,6 +39,7 @@ struct RenderStats {
     double prepareMs = 0;
 };
 
+// Draws a scene's meshes through its camera, then its canvases, with GLES2.
 class Renderer {
   public:
     explicit Renderer(RendererOptions options = {});

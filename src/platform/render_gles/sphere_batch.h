@@ -9,6 +9,7 @@
 
 namespace sl {
 
+// One vertex of a sphere's quad or of its shadow, as the sphere shader reads it.
 struct SphereVertex {
     float x, y, z;
     float u, v;  // -1..1 across the quad
@@ -17,12 +18,14 @@ struct SphereVertex {
     float pixel;   // one screen pixel in units of the radius, for the anti-aliased edge
 };
 
+// One sphere as seen: its centre, radius and colour.
 struct SphereDraw {
     Vec3 center;
     float radius;
     Color color;
 };
 
+// Turns sphere draws into quads, each after its shadow.
 class SphereBatch {
   public:
     void Clear() { spheres_.clear(); }

@@ -14,6 +14,7 @@ class Time;
 // A timed sequence: the coroutine a component starts, owned by the scheduler once started.
 class Routine {
   public:
+    // The coroutine's side of a sequence: when it asked to be resumed.
     struct promise_type {
         // When to resume: scaled game time, or a frame number; the scheduler reads them.
         double resumeAtTime = 0;

@@ -126,6 +126,7 @@ class Scene {
     void SetService(const void* key, void* service);
     void* FindService(const void* key) const;
 
+    // An object to remove once scaled time reaches `at`.
     struct PendingDestroy {
         Ref<GameObject> object;
         double at;

@@ -12,8 +12,10 @@ namespace sl {
 
 enum class ProgressionStatus { Start = 1, Complete = 2, Fail = 3 };
 
+// Progression events, one JSON line each in a file, or in memory only.
 class AnalyticsSdk {
   public:
+    // One event as it was sent.
     struct EventRecord {
         double time;
         ProgressionStatus status;
@@ -36,6 +38,7 @@ class AnalyticsSdk {
     std::vector<EventRecord> events_;
 };
 
+// The social platform: its start-up, app activations and visibility reports.
 class SocialSdk {
   public:
     bool initialized() const { return initialized_; }
@@ -57,6 +60,7 @@ class SocialSdk {
     std::function<void(bool)> onVisibility_;
 };
 
+// A short vibration; this base only counts them, hosts with an actuator override it.
 class Haptics {
   public:
     virtual ~Haptics() = default;
@@ -68,6 +72,7 @@ class Haptics {
     int mediumImpacts_ = 0;
 };
 
+// The three services, each of which a host may replace with its own.
 struct Services {
     std::unique_ptr<AnalyticsSdk> analytics = std::make_unique<AnalyticsSdk>();
     std::unique_ptr<SocialSdk> social = std::make_unique<SocialSdk>();

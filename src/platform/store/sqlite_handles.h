@@ -11,11 +11,13 @@
 
 namespace sl::sqlite_save {
 
+// Closes a database handle with its owner.
 struct DbCloser {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 };
 using Db = std::unique_ptr<sqlite3, DbCloser>;
 
+// Finalizes a prepared statement with its owner.
 struct StmtFinalizer {
     void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
 };

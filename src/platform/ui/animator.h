@@ -10,6 +10,7 @@
 
 namespace sl {
 
+// One property animated within a state: from where (if set), to where, when and how.
 struct AnimationTrack {
     enum class Property { LocalScale, AnchoredPosition, Alpha };
     Property property = Property::LocalScale;
@@ -21,11 +22,13 @@ struct AnimationTrack {
     Ease ease = Ease::OutCubic;
 };
 
+// A named set of tracks that start together.
 struct AnimationState {
     std::string name;
     std::vector<AnimationTrack> tracks;
 };
 
+// Plays named states of tracks on its object's rectangle, scale and opacity.
 class Animator : public Component {
   public:
     std::vector<AnimationState> states;

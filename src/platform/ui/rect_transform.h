@@ -9,6 +9,7 @@ namespace sl {
 
 class Canvas;
 
+// A rectangle on the canvas.
 struct Rect {
     float x = 0, y = 0, width = 0, height = 0;  // lower-left corner and size
     bool Contains(Vec2 p) const {
@@ -26,6 +27,7 @@ struct Affine2 {
     }
 };
 
+// A widget's rectangle within its parent's: anchors, pivot, position and size.
 class RectTransform : public Component {
   public:
     Vec2 anchorMin{0.5f, 0.5f};
