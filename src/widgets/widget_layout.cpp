@@ -13,23 +13,11 @@ void SetWidthWithCurrentAnchors(sl::RectTransform& rect, float width) {
     rect.sizeDelta.x = width - span;
 }
 
-namespace {
-// The first active object under `node`, itself included, that carries `tag`; a switched-off
-// object hides its whole subtree, as in the engine's own searches.
-sl::GameObject* FindActiveWithTag(sl::GameObject& node, const char* tag) {
-    if (!node.activeInHierarchy()) return nullptr;
-    if (node.CompareTag(tag)) return &node;
-    for (sl::Transform* child : node.transform().children())
-        if (sl::GameObject* found = FindActiveWithTag(child->gameObject(), tag)) return found;
-    return nullptr;
-}
-}  // namespace
-
 sl::Camera* FindMainCamera(const sl::Scene& scene) {
-    for (sl::GameObject* root : scene.RootObjects())
-        if (sl::GameObject* main = FindActiveWithTag(*root, kMainCameraTag))
-            return main->GetComponent<sl::Camera>();
-    return nullptr;
+    // A walk over the components in creation order: the level makes its camera among the first,
+    // so the search ends early however many labels and balls the scene holds by then.
+    return scene.FindObjectOfType<sl::Camera>(
+        [](const sl::Camera& camera) { return camera.gameObject().CompareTag(kMainCameraTag); });
 }
 
 sl::Camera* FindAnyCamera(const sl::Scene& scene) {

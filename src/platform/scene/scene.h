@@ -82,6 +82,15 @@ class Scene {
         }
         return nullptr;
     }
+    // The first active component of type T, in creation order, for which `keep` holds.
+    template <class T, class Keep>
+    T* FindObjectOfType(Keep keep) const {
+        for (Component* c : components_) {
+            if (c->destroyed_ || !c->owner_->activeInHierarchy()) continue;
+            if (auto* t = dynamic_cast<T*>(c); t && keep(*t)) return t;
+        }
+        return nullptr;
+    }
     template <class T>
     int CountObjectsOfType() const {
         int n = 0;
