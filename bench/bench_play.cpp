@@ -3,8 +3,8 @@
 //
 // Each case boots the game with seed 1, stocks the stand, lets the fleet spread for one game
 // second, then measures the CPU time of the next game seconds: 10 at 1,000 balls, 4 at 10,000,
-// 2 at 100,000. Today the 100,000-ball case with feedback takes the most by far, over ten minutes
-// of CPU. Frames are 1/60 s, so a game second is 50 physics steps. Both feedback settings run the
+// 2 at 100,000. The 100,000-ball case with feedback takes the most by far, about 20 s of CPU.
+// Frames are 1/60 s, so a game second is 50 physics steps. Both feedback settings run the
 // same contacts: the count and a digest of every brick's damage and every ball's position are
 // compared, and a mismatch fails the run.
 //
