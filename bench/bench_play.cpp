@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "app/boot.h"
+#include "ball_counts.h"
 #include "platform/scene/log.h"
 #include "playfield/ball.h"
 #include "playfield/balls_controller.h"
@@ -259,18 +260,14 @@ bool RunOneSetting(int balls, bool feedback) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<int> counts = {1000, 10000, 100000};
+    std::vector<int> counts = bench::DefaultBallCounts();
     int only = -1;  // -1: both settings; else 0 (off) or 1 (on)
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--balls" && i + 1 < argc) {
-            char* end = nullptr;
-            const long n = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || n < 1 || n > 1'000'000) {
-                std::fprintf(stderr, "bench_play: --balls takes a count from 1 to 1000000\n");
-                return 2;
-            }
-            counts = {static_cast<int>(n)};
+            int n = 0;
+            if (!bench::ParseBallCount("bench_play", argv[++i], n)) return 2;
+            counts = {n};
         } else if (arg == "--feedback" && i + 1 < argc) {
             const std::string v = argv[++i];
             if (v != "on" && v != "off") {

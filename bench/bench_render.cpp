@@ -35,6 +35,7 @@
 #include "alloc_counter.h"
 #include "app/boot.h"
 #include "art/game_art.h"
+#include "ball_counts.h"
 #include "platform/engine/engine.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
@@ -301,18 +302,14 @@ bool PrepLines(const std::vector<int>& counts) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<int> counts = {1000, 10000, 100000};
+    std::vector<int> counts = bench::DefaultBallCounts();
     bool prep = true, cases = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--balls" && i + 1 < argc) {
-            char* end = nullptr;
-            const long n = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || n < 1 || n > 1'000'000) {
-                std::fprintf(stderr, "bench_render: --balls takes a count from 1 to 1000000\n");
-                return 2;
-            }
-            counts = {static_cast<int>(n)};
+            int n = 0;
+            if (!bench::ParseBallCount("bench_render", argv[++i], n)) return 2;
+            counts = {n};
             cases = false;
         } else if (arg.rfind("--benchmark", 0) == 0) {
             prep = false;
