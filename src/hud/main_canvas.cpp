@@ -138,26 +138,31 @@ void MainCanvas::CreateMoneyIncomeText(float Income, sl::Vec3 TargetWorldVector)
         NewLabel(engine().scene(), IncomeTextTemplate, m_GamePlayUI.Get(), text);
     if (label) {
         if (text) text->text = std::string("+").append(FormatFixed(Income, 1));
-        sl::Transform* t = &label->transform();
-        t->SetLocalScale({0, 0, 0});
+        label->transform().SetLocalScale({0, 0, 0});
         sl::Vec2 p0 = WorldToCanvas(TargetWorldVector);
         label->anchoredPosition = p0;
-        sl::TweenLocalScale(*t, {1, 1, 1}, 0.15f).SetEase(sl::Ease::OutCubic);
-        sl::GameObject* obj = &label->gameObject();
-        sl::Scene* scene = &engine().scene();
-        TweenAnchored(*label, p0 + sl::Vec2{0, 85}, 0.25f)
-            .SetEase(sl::Ease::OutCubic)
-            .OnComplete([t, obj, scene, alive = obj->AliveToken()] {
-                if (alive.expired()) return;
-                sl::TweenLocalScale(*t, {0, 0, 0}, 0.2f)
-                    .SetDelay(0.15f)
-                    .SetEase(sl::Ease::OutCubic)
-                    .OnComplete([obj, scene, alive] {
-                        if (!alive.expired()) scene->Destroy(obj);
-                    });
-            });
+        AnimateIncomeLabel(*label, p0);
     }
     StartCoroutine(Enum_AddMoneyAfterDelay(Income));
+}
+
+void MainCanvas::AnimateIncomeLabel(sl::RectTransform& label, sl::Vec2 p0) {
+    // Grows in, rises 85 units, holds, then shrinks away and is removed.
+    sl::Transform* t = &label.transform();
+    sl::TweenLocalScale(*t, {1, 1, 1}, 0.15f).SetEase(sl::Ease::OutCubic);
+    sl::GameObject* obj = &label.gameObject();
+    sl::Scene* scene = &engine().scene();
+    TweenAnchored(label, p0 + sl::Vec2{0, 85}, 0.25f)
+        .SetEase(sl::Ease::OutCubic)
+        .OnComplete([t, obj, scene, alive = obj->AliveToken()] {
+            if (alive.expired()) return;
+            sl::TweenLocalScale(*t, {0, 0, 0}, 0.2f)
+                .SetDelay(0.15f)
+                .SetEase(sl::Ease::OutCubic)
+                .OnComplete([obj, scene, alive] {
+                    if (!alive.expired()) scene->Destroy(obj);
+                });
+        });
 }
 
 void MainCanvas::CreateMoneyIncomeText(int Income) {
@@ -194,8 +199,12 @@ void MainCanvas::CreateMoneyIncomeText(int Income) {
 sl::Routine MainCanvas::Enum_AddMoneyAfterDelay(float Money) {
     co_await sl::WaitForSeconds(0.41f);
     GameController::Instance()->AddMoney(Money);
+    PulseMoneyPanel();
+}
+
+void MainCanvas::PulseMoneyPanel() {
     sl::RectTransform* panel = MoneyIncomePanel.Get();
-    if (!panel) co_return;
+    if (!panel) return;
     sl::Transform* t = &panel->transform();
     sl::TweenLocalScale(*t, {1.3f, 1.3f, 1.0f}, 0.15f)
         .SetEase(sl::Ease::InQuad)

@@ -118,6 +118,10 @@ class MainCanvas : public Singleton<MainCanvas> {
     void OnFingerDown(const sl::Finger& finger);
     int fingerDownId_ = 0;
     sl::Routine Enum_AddMoneyAfterDelay(float Money);
+    // A contact's label: its grow, rise, hold and shrink, then its removal.
+    void AnimateIncomeLabel(sl::RectTransform& label, sl::Vec2 p0);
+    // The money panel's beat as a credit lands: up to 1.3 and back.
+    void PulseMoneyPanel();
     // The world position's viewport point times the canvas size.
     sl::Vec2 WorldToCanvas(sl::Vec3 world) const;
     sl::Ref<sl::RectTransform> CanvasRectTransform;

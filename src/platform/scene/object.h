@@ -7,6 +7,9 @@
 
 namespace sl {
 
+// What watches one object's life: `expired()` once the object is gone. Cheap to copy.
+using AliveToken = std::weak_ptr<const void>;
+
 // Owns the liveness token that handles, tweens and timed sequences watch.
 class Object {
   public:
@@ -16,7 +19,7 @@ class Object {
     Object& operator=(const Object&) = delete;
 
     // Expires when the object is destroyed; tweens and timed sequences hold this to die with it.
-    std::weak_ptr<const void> AliveToken() const { return alive_; }
+    sl::AliveToken AliveToken() const { return alive_; }
     // Handles read as missing from now on, even while the memory is still held.
     void ExpireHandles() { alive_.reset(); }
 
@@ -24,7 +27,7 @@ class Object {
     std::shared_ptr<char> alive_;
 };
 
-inline std::weak_ptr<const void> AliveTokenOf(const Object* o) {
+inline AliveToken AliveTokenOf(const Object* o) {
     return o->AliveToken();
 }
 
@@ -50,7 +53,7 @@ class Ref {
 
   private:
     T* ptr_ = nullptr;
-    std::weak_ptr<const void> alive_;
+    sl::AliveToken alive_;
 };
 
 }  // namespace sl

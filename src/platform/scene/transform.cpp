@@ -8,7 +8,7 @@
 
 namespace sl {
 
-std::weak_ptr<const void> AliveTokenOf(const Transform* t) {
+AliveToken AliveTokenOf(const Transform* t) {
     return t->gameObject().AliveToken();
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/scene/math.h"
+#include "platform/scene/object.h"
 
 namespace sl {
 
@@ -67,6 +68,6 @@ class Transform {
 };
 
 // A transform lives exactly as long as its object, so handles to it share the object's token.
-std::weak_ptr<const void> AliveTokenOf(const Transform* t);
+AliveToken AliveTokenOf(const Transform* t);
 
 }  // namespace sl

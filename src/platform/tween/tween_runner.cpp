@@ -74,21 +74,21 @@ TweenAccess<T> MakeAccess(std::function<T()> get, std::function<void(T)> set, T 
 TweenRunner::TweenRunner() = default;
 TweenRunner::~TweenRunner() = default;
 
-TweenHandle TweenRunner::To(std::weak_ptr<const void> target, std::function<float()> get,
+TweenHandle TweenRunner::To(AliveToken target, std::function<float()> get,
                             std::function<void(float)> set, float to, float duration) {
     const std::uint32_t index = Acquire(std::move(target), duration);
     slots_[index].access = MakeAccess(std::move(get), std::move(set), to);
     return HandleFor(index);
 }
 
-TweenHandle TweenRunner::To(std::weak_ptr<const void> target, std::function<Vec2()> get,
+TweenHandle TweenRunner::To(AliveToken target, std::function<Vec2()> get,
                             std::function<void(Vec2)> set, Vec2 to, float duration) {
     const std::uint32_t index = Acquire(std::move(target), duration);
     slots_[index].access = MakeAccess(std::move(get), std::move(set), to);
     return HandleFor(index);
 }
 
-TweenHandle TweenRunner::To(std::weak_ptr<const void> target, std::function<Vec3()> get,
+TweenHandle TweenRunner::To(AliveToken target, std::function<Vec3()> get,
                             std::function<void(Vec3)> set, Vec3 to, float duration) {
     const std::uint32_t index = Acquire(std::move(target), duration);
     slots_[index].access = MakeAccess(std::move(get), std::move(set), to);
@@ -248,7 +248,7 @@ const detail::TweenSlot* TweenRunner::Find(std::uint32_t index, std::uint32_t ge
     return const_cast<TweenRunner*>(this)->Find(index, generation);
 }
 
-std::uint32_t TweenRunner::Acquire(std::weak_ptr<const void> target, float duration) {
+std::uint32_t TweenRunner::Acquire(AliveToken target, float duration) {
     std::uint32_t index;
     if (!free_.empty()) {
         // The lowest free slot first, so live tweens gather at the front and an idle end of

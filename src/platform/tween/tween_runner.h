@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/scene/math.h"
+#include "platform/scene/object.h"
 #include "platform/tween/tween_handle.h"
 #include "platform/tween/tween_slot.h"
 
@@ -18,8 +19,8 @@ namespace sl {
 /// Animates values from what they are when a tween starts (after its delay) to a target.
 ///
 /// A tween reaches its value only through a getter and a setter, and lives only as long as
-/// its target: `target` is the liveness token of the object owning the value (any
-/// `std::shared_ptr` converts to it). Once the token has expired the tween is dropped on the
+/// its target: `target` is the liveness token of the object owning the value
+/// (`Object::AliveToken()`). Once the token has expired the tween is dropped on the
 /// next Advance without another setter call and without its completion callback; an empty
 /// token counts as expired.
 ///
@@ -38,12 +39,12 @@ class TweenRunner {
 
     /// Starts a tween of `duration` scaled seconds (negative counts as 0; a zero-length
     /// tween jumps to `to` and completes on the next Advance that moves time).
-    TweenHandle To(std::weak_ptr<const void> target, std::function<float()> get,
-                   std::function<void(float)> set, float to, float duration);
-    TweenHandle To(std::weak_ptr<const void> target, std::function<Vec2()> get,
-                   std::function<void(Vec2)> set, Vec2 to, float duration);
-    TweenHandle To(std::weak_ptr<const void> target, std::function<Vec3()> get,
-                   std::function<void(Vec3)> set, Vec3 to, float duration);
+    TweenHandle To(AliveToken target, std::function<float()> get, std::function<void(float)> set,
+                   float to, float duration);
+    TweenHandle To(AliveToken target, std::function<Vec2()> get, std::function<void(Vec2)> set,
+                   Vec2 to, float duration);
+    TweenHandle To(AliveToken target, std::function<Vec3()> get, std::function<void(Vec3)> set,
+                   Vec3 to, float duration);
 
     /// Moves every tween by `scaledDt` seconds of game time. With 0 (time scale 0) nothing
     /// moves: delays do not run down, no setter is called and even zero-length tweens wait;
@@ -71,7 +72,7 @@ class TweenRunner {
 
     detail::TweenSlot* Find(std::uint32_t index, std::uint32_t generation);
     const detail::TweenSlot* Find(std::uint32_t index, std::uint32_t generation) const;
-    std::uint32_t Acquire(std::weak_ptr<const void> target, float duration);
+    std::uint32_t Acquire(AliveToken target, float duration);
     TweenHandle HandleFor(std::uint32_t index);
     void Step(std::uint32_t index, float dt);
     void Kill(std::uint32_t index);

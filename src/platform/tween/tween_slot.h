@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "platform/scene/math.h"
+#include "platform/scene/object.h"
 #include "platform/tween/ease.h"
 #include "platform/tween/tween_handle.h"
 
@@ -25,7 +26,7 @@ struct TweenAccess {
 /// One slot of the runner. Slots are reused; `generation` tells the tween now in the slot
 /// from an earlier one so that stale handles and stale order entries miss.
 struct TweenSlot {
-    std::weak_ptr<const void> token;
+    AliveToken token;
     // monostate while the slot is free, so a released slot holds no captured state.
     std::variant<std::monostate, TweenAccess<float>, TweenAccess<Vec2>, TweenAccess<Vec3>> access;
     std::function<void()> onComplete;
