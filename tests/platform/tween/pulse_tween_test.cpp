@@ -2,7 +2,6 @@
 // pile of stacked two-leg tweens gives (the reference below, built on plain runner tweens).
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <ostream>
 #include <random>
 #include <string>
@@ -11,40 +10,13 @@
 #include "platform/scene/scene.h"
 #include "platform/tween/tween_runner.h"
 #include "platform/tween/tweens.h"
+#include "stacked_beats.h"
 
 namespace sl {
 namespace {
 
-// The stacked form: every beat starts its own out tween, and its completion the tween back.
-// Nothing cancels anything, so the newest live tween's write lands last in each frame.
-void StackedBeat(TweenRunner& runner, Transform& t, TweenProperty property, Vec3 to,
-                 const PulseShape& shape) {
-    Transform* tp = &t;
-    const auto get = [tp, property] {
-        return property == TweenProperty::Position ? tp->position() : tp->localScale();
-    };
-    const auto set = [tp, property](Vec3 v) {
-        if (property == TweenProperty::Position) {
-            tp->SetPosition(v);
-        } else {
-            tp->SetLocalScale(v);
-        }
-    };
-    runner.To(t.gameObject().AliveToken(), get, set, to, shape.duration)
-        .SetEase(shape.outEase)
-        .OnComplete([&runner, get, set, shape, alive = t.gameObject().AliveToken()] {
-            if (alive.expired()) return;
-            runner.To(alive, get, set, shape.back, shape.duration).SetEase(shape.backEase);
-        });
-}
-
-bool SameBits(Vec3 a, Vec3 b) {
-    return std::memcmp(&a, &b, sizeof(Vec3)) == 0;
-}
-
-std::string Show(Vec3 v) {
-    return std::to_string(v.x) + "," + std::to_string(v.y) + "," + std::to_string(v.z);
-}
+using sltest::SameBits;
+using sltest::StackedBeat;
 
 // The money readout's beat and a brick's stretch, whose target is taken from the value at
 // the call.
@@ -143,8 +115,8 @@ TEST_P(PulseTweenTest, GivesTheStackedTweensValueEveryFrame) {
         runner.Advance(dt);
         moved = moved || !SameBits(read(stacked), Vec3{1, 1, 1});
         if (!SameBits(read(stacked), read(pulsed)) && differing++ < 5) {
-            ADD_FAILURE() << "frame " << f << ": stacked " << Show(read(stacked)) << ", pulse "
-                          << Show(read(pulsed));
+            ADD_FAILURE() << "frame " << f << ": stacked " << sltest::ShowVec(read(stacked))
+                          << ", pulse " << sltest::ShowVec(read(pulsed));
         }
         EXPECT_LE(runner.Count(), 1u);
     }
