@@ -83,8 +83,7 @@ int main(int argc, char** argv) {
                 // Bounds beyond anything a ball can reach: the guard never acts.
                 for (const auto& b : fleet->Balls()) {
                     if (!b) continue;
-                    b->FieldMin = {-1e9f, -1e9f};
-                    b->FieldMax = {1e9f, 1e9f};
+                    b->SetField({-1e9f, -1e9f}, {1e9f, 1e9f});
                 }
             }
             // One frame of 0.02 s is one physics step, so each ball moves once.
@@ -108,8 +107,8 @@ int main(int argc, char** argv) {
                         std::printf(
                             "away: scene %d frame %d at (%.3f, %.3f) heading (%.3f, %.3f)\n",
                             (played - 1) % engine.sceneCount(), frame, t.position().x,
-                            t.position().z, b->MoveDir.x, b->MoveDir.z);
-                    t.SetPosition({0, t.position().y, 0});
+                            t.position().z, b->MoveDir().x, b->MoveDir().z);
+                    b->SetPosition({0, t.position().y, 0});
                     s = 0;
                 }
             }

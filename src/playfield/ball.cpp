@@ -25,43 +25,102 @@ void Ball::SetColor(sl::Color color) {
     if (Mesh) Mesh->material().SetColor(sl::prop::kColor, color);
 }
 
+float Ball::Speed() const {
+    return InFleet() ? motion_->flight(slot_).speed : own_.speed;
+}
+void Ball::SetSpeed(float speed) {
+    (InFleet() ? motion_->flight(slot_).speed : own_.speed) = speed;
+}
+sl::Vec3 Ball::MoveDir() const {
+    return InFleet() ? motion_->flight(slot_).moveDir : own_.moveDir;
+}
+void Ball::SetMoveDir(sl::Vec3 dir) {
+    (InFleet() ? motion_->flight(slot_).moveDir : own_.moveDir) = dir;
+}
+sl::Vec3 Ball::Position() const {
+    return InFleet() ? motion_->flight(slot_).position : transform().position();
+}
+void Ball::SetPosition(sl::Vec3 position) {
+    transform().SetPosition(position);
+    if (!InFleet()) return;
+    BallMotion::Flight& f = motion_->flight(slot_);
+    f.position = position;
+    // The sphere stands there too, for a ball that does not fly as for one that does.
+    motion_->RefreshBody(slot_);
+    gameObject().scene().Service<sl::PhysicsWorld>().SetSpherePosition(f.body, position);
+}
+void Ball::SetField(sl::Vec2 min, sl::Vec2 max) {
+    BallMotion::Flight* f = InFleet() ? &motion_->flight(slot_) : nullptr;
+    (f ? f->fieldMin : own_.fieldMin) = min;
+    (f ? f->fieldMax : own_.fieldMax) = max;
+}
+sl::Vec2 Ball::FieldMin() const {
+    return InFleet() ? motion_->flight(slot_).fieldMin : own_.fieldMin;
+}
+sl::Vec2 Ball::FieldMax() const {
+    return InFleet() ? motion_->flight(slot_).fieldMax : own_.fieldMax;
+}
+int Ball::GetPenetrationUsedCount() const {
+    return InFleet() ? motion_->penetrationUsedCount(slot_) : own_.penetrationUsedCount;
+}
+void Ball::SetPenetrationUsedCount(int count) {
+    (InFleet() ? motion_->penetrationUsedCount(slot_) : own_.penetrationUsedCount) = count;
+}
+void Ball::SetPenetrationLevel(int level) {
+    (InFleet() ? motion_->penetrationLevel(slot_) : own_.penetrationLevel) = level;
+}
+int Ball::GetPenetrationLevel() const {
+    return InFleet() ? motion_->penetrationLevel(slot_) : own_.penetrationLevel;
+}
+
 void Ball::Awake() {
     if (LevelText) LevelText->text = std::to_string(Level);
-    RigidbodyComp = gameObject().GetComponent<sl::SphereBody>();
+    body_ = gameObject().GetComponent<sl::SphereBody>();
+    RigidbodyComp = body_;
+    // A ball is made under its fleet's object; the fleet's arrays carry it from now on.
+    BallsController* fleet = nullptr;
+    for (sl::Transform* t = transform().parent(); t && !fleet; t = t->parent())
+        fleet = t->gameObject().GetComponent<BallsController>();
+    if (!fleet) return;
+    own_.position = transform().position();
+    motion_ = &fleet->Motion();
+    slot_ = motion_->Add(*this, own_, transform(), body_);
+    if (body_) body_->SetFedByOwner(true);
+}
+
+void Ball::UpdateFlying() {
+    if (!InFleet()) return;
+    motion_->RefreshBody(slot_);
+    motion_->SetFlying(slot_, started_ && isActiveAndEnabled());
+}
+
+void Ball::OnEnable() {
+    UpdateFlying();
 }
 
 void Ball::Start() {
+    started_ = true;
     GameController* gc = GameController::Instance();
-    PenetrationLevel = (gc->PowerIncrementSystem ? gc->PowerIncrementSystem->GetLevel() : 0) + 1;
+    SetPenetrationLevel((gc->PowerIncrementSystem ? gc->PowerIncrementSystem->GetLevel() : 0) + 1);
     // The arrival effect is the ball's own: it plays where the ball is and goes with it.
     if (VFX_NewBall) engine().scene().Instantiate(VFX_NewBall, &transform());
     float x = engine().random().Range(-1.f, 1.f);
-    MoveDir = Normalised({x, 0, 1});
+    SetMoveDir(Normalised({x, 0, 1}));
+    UpdateFlying();
 }
 
-namespace {
-constexpr float kMaxStepDistance = 0.9f;
+void Ball::OnDisable() {
+    if (!InFleet()) return;
+    motion_->SetFlying(slot_, false);
+    // Stopped between two frames' transform writes: the transform catches up now.
+    transform().SetPosition(motion_->flight(slot_).position);
 }
 
-void Ball::FixedUpdate() {
-    // The tap boost and the main speed drive the balls, so a finger release speeds play up.
-    GameController* gc = GameController::Instance();
-    float step = Speed * gc->MainGameSpeed * gc->TapGameSpeed * engine().time().fixedDeltaTime();
-    // Contacts are found where a ball stands after each step; a longer step than a brick and a
-    // ball are wide together would let it jump over the smallest brick. Only the developer's
-    // top speeds come near it.
-    step = std::min(step, kMaxStepDistance);
-    sl::Transform& t = transform();
-    sl::Vec3 p = t.position() + MoveDir * step;
-    if (p.x < FieldMin.x || p.x > FieldMax.x || p.z < FieldMin.y || p.z > FieldMax.y) {
-        if (p.x < FieldMin.x) MoveDir.x = std::fabs(MoveDir.x);
-        if (p.x > FieldMax.x) MoveDir.x = -std::fabs(MoveDir.x);
-        if (p.z < FieldMin.y) MoveDir.z = std::fabs(MoveDir.z);
-        if (p.z > FieldMax.y) MoveDir.z = -std::fabs(MoveDir.z);
-        p.x = std::clamp(p.x, FieldMin.x, FieldMax.x);
-        p.z = std::clamp(p.z, FieldMin.y, FieldMax.y);
-    }
-    t.SetPosition(p);
+void Ball::OnDestroy() {
+    if (!InFleet()) return;
+    own_ = motion_->Remove(slot_);
+    motion_ = nullptr;
+    slot_ = -1;
 }
 
 void Ball::OnCollisionEnter(const sl::Collision& collision) {
@@ -73,27 +132,27 @@ void Ball::OnCollisionEnter(const sl::Collision& collision) {
         // A brick already broken in this step is gone for every other ball: its removal is only
         // waiting for the end of the frame.
         if (!brick || brick->IsBroken()) return;
-        int damage = PenetrationLevel;
+        int damage = GetPenetrationLevel();
         int remaining = brick->ApplyDamageHit(damage, contact);
-        PenetrationUsedCount += brick->MaxHits - remaining;
+        SetPenetrationUsedCount(GetPenetrationUsedCount() + brick->MaxHits - remaining);
         GameController* gc = GameController::Instance();
         BricksController* bricks = BricksController::Instance();
         if (!bricks->BenchmarkMutesContactFeedback) {
-            MainCanvas::Instance()->CreateMoneyIncomeText(gc->GetCalculatedIncome(),
-                                                          transform().position());
+            MainCanvas::Instance()->CreateMoneyIncomeText(gc->GetCalculatedIncome(), Position());
         }
         gc->PlayBallBrickHit();
         if (bricks->EnableNumbers) brick->UpdateHitNumberText();
-        if (PenetrationUsedCount < PenetrationLevel) return;
+        if (GetPenetrationUsedCount() < GetPenetrationLevel()) return;
     }
     Bounce(contact.normal);
 }
 
 void Ball::Bounce(sl::Vec3 normal) {
     sl::Vec3 n{normal.x, 0, normal.z};
-    float k = -2.f * (MoveDir.x * n.x + MoveDir.y * n.y + MoveDir.z * n.z);
-    MoveDir = Normalised(MoveDir + n * k);
-    PenetrationUsedCount = 0;
+    const sl::Vec3 dir = MoveDir();
+    float k = -2.f * (dir.x * n.x + dir.y * n.y + dir.z * n.z);
+    SetMoveDir(Normalised(dir + n * k));
+    SetPenetrationUsedCount(0);
 }
 
 void Ball::MoveToOrigin() {
@@ -103,7 +162,7 @@ void Ball::MoveToOrigin() {
         .OnComplete([self] {
             if (!self) return;
             BallsController* fleet = BallsController::Instance();
-            if (fleet->SpawnPos) self->transform().SetPosition(fleet->SpawnPos->position());
+            if (fleet->SpawnPos) self->SetPosition(fleet->SpawnPos->position());
             self->gameObject().SetActive(false);
             fleet->OnBallParked(self.Get());
         });

@@ -10,6 +10,25 @@
 
 void BallsController::Awake() {
     MainCanvas::Instance()->UpdateBallsCount(0);
+    engine().scene().Service<sl::PhysicsBridge>().AddMover(*this);
+    moving_ = true;
+}
+
+void BallsController::OnDestroy() {
+    if (moving_) engine().scene().Service<sl::PhysicsBridge>().RemoveMover(*this);
+    moving_ = false;
+    // Balls are removed before the object they were made under, so none should be left; one
+    // that is keeps its state itself.
+    motion_.DetachAll();
+}
+
+void BallsController::MoveSpheres(sl::PhysicsWorld& world) {
+    GameController* gc = GameController::Instance();
+    motion_.Step(gc->MainGameSpeed, gc->TapGameSpeed, engine().time().fixedDeltaTime(), world);
+}
+
+void BallsController::WriteTransforms() {
+    motion_.WriteTransforms();
 }
 
 void BallsController::Start() {
@@ -39,12 +58,14 @@ void BallsController::CreateNewBall() {
     sl::GameObject* copy = engine().scene().Instantiate(BallTemplate, &transform());
     if (!copy) return;
     sl::Vec3 spawn = SpawnPos ? SpawnPos->position() : transform().position();
-    copy->transform().SetPosition(spawn + sl::Vec3{0, 0.26f, 0});
     Ball* ball = copy->GetComponent<Ball>();
-    if (!ball) return;
+    if (!ball) {
+        copy->transform().SetPosition(spawn + sl::Vec3{0, 0.26f, 0});
+        return;
+    }
+    ball->SetPosition(spawn + sl::Vec3{0, 0.26f, 0});
     ball->SetColor(BallColor);
-    ball->FieldMin = FieldMin;
-    ball->FieldMax = FieldMax;
+    ball->SetField(FieldMin, FieldMax);
     BallsList.push_back(ball);
     ShowCount();
 }

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "core/singleton.h"
+#include "platform/physics/physics_bridge.h"
 #include "platform/scene/template_object.h"
+#include "playfield/ball_motion.h"
 
 class Ball;
 
-class BallsController : public Singleton<BallsController> {
+class BallsController : public Singleton<BallsController>, public sl::SphereMover {
   public:
     sl::Template BallTemplate;
     sl::Ref<sl::Transform> SpawnPos;
@@ -30,10 +32,18 @@ class BallsController : public Singleton<BallsController> {
     int BallsInPlay() const { return static_cast<int>(BallsList.size()); }
     const std::vector<sl::Ref<Ball>>& Balls() const { return BallsList; }
 
+    // The flight state of every ball made under the fleet, stepped by the physics bridge.
+    BallMotion& Motion() { return motion_; }
+    void MoveSpheres(sl::PhysicsWorld& world) override;
+    void WriteTransforms() override;
+
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
   private:
     void ShowCount();
     std::vector<sl::Ref<Ball>> BallsList;
+    BallMotion motion_;
+    bool moving_ = false;  // registered with the bridge
 };

@@ -44,8 +44,8 @@ TEST_F(LevelSceneTest, OneBrickContactRunsFromThePhysicsStepToTheMoneyReadout) {
         Brick& target = *CurrentBricks().at(2);
         sl::Ref<Brick> targetRef(&target);
         const sl::Vec3 at = target.transform().position();
-        ball.transform().SetPosition({at.x, ball.transform().position().y, at.z - 1.5f});
-        ball.MoveDir = {0, 0, 1};
+        ball.SetPosition({at.x, ball.transform().position().y, at.z - 1.5f});
+        ball.SetMoveDir({0, 0, 1});
         const int sounds = SoundsStarted();
         const std::string row = c.breaks ? "breaking" : "surviving";
 
@@ -61,8 +61,8 @@ TEST_F(LevelSceneTest, OneBrickContactRunsFromThePhysicsStepToTheMoneyReadout) {
         }
 
         // The contact frame: damage, look, effects, sound, the label, the bounce; no money yet.
-        EXPECT_TRUE(NearVec(ball.MoveDir, {0, 0, -1})) << row;
-        EXPECT_EQ(ball.PenetrationUsedCount, 0) << row;
+        EXPECT_TRUE(NearVec(ball.MoveDir(), {0, 0, -1})) << row;
+        EXPECT_EQ(ball.GetPenetrationUsedCount(), 0) << row;
         EXPECT_EQ(RootsNamed("VFX_BrickShutter"), 1) << row;
         EXPECT_EQ(RootsNamed("VFX_BrickDestruction"), c.breaks ? 1 : 0) << row;
         EXPECT_EQ(SoundsStarted() - sounds, c.breaks ? 2 : 1) << "hit, and break, " << row;
@@ -196,7 +196,7 @@ TEST_F(LevelSceneTest, TheShippedLevelsPlayOnForTenMinutesWithConsistentReadouts
             }
             for (Ball* b : BallsInPlay()) {
                 // A ball made in this frame's timed sequences starts before its first step.
-                if (b->MoveDir == sl::Vec3{}) continue;
+                if (b->MoveDir() == sl::Vec3{}) continue;
                 EXPECT_EQ(b->GetPenetrationLevel(), powerTrack().GetLevel() + 1) << when;
                 sl::Vec3 p = b->transform().position();
                 EXPECT_LE(std::fabs(p.x), kFieldHalfWidth + 0.01f) << when;

@@ -123,8 +123,8 @@ TEST_F(ThresholdsAndDrawsTest, RandomDrawsComeInTheirOrderAndSpanTheirRanges) {
              Frames(1);
              const float x = twin.Range(-1.f, 1.f);
              const float len = std::sqrt(x * x + 1);
-             EXPECT_EQ(ball->MoveDir.x, x / len);
-             EXPECT_EQ(ball->MoveDir.z, 1 / len);
+             EXPECT_EQ(ball->MoveDir().x, x / len);
+             EXPECT_EQ(ball->MoveDir().z, 1 / len);
          }},
         {"a coin draws its tilt first and its radius second",
          [this] {

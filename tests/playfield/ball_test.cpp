@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game_fixture.h"
+#include "platform/render/camera.h"
 
 using namespace sltest;
 
@@ -16,7 +17,7 @@ class BallTest : public GameSceneTest {
         fleet().CreateNewBall();
         Ball& b = *BallsInPlay().back();
         Frames(1);
-        b.Speed = 0;
+        b.SetSpeed(0);
         return b;
     }
     // Reports one contact with `other` to the ball, as the physics step does.
@@ -27,6 +28,20 @@ class BallTest : public GameSceneTest {
         ball.OnCollisionEnter(c);
     }
     static float Length(sl::Vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+    sl::Vec2 CanvasPointOf(sl::Vec3 world) {
+        auto* cam = scene.FindObject("Main Camera")->GetComponent<sl::Camera>();
+        sl::Vec3 v = cam->WorldToViewportPoint(world);
+        sl::Vec2 size = canvas().CanvasSize();
+        return {v.x * size.x, v.y * size.y};
+    }
+};
+
+// Notes where its ball stands at each contact reported to it.
+class ContactProbe : public sl::Component {
+  public:
+    Ball* ball = nullptr;
+    std::vector<sl::Vec3> at;
+    void OnCollisionEnter(const sl::Collision&) override { at.push_back(ball->Position()); }
 };
 
 }  // namespace
@@ -43,12 +58,12 @@ TEST_F(BallTest, ANewBallTakesThePowerLevelAndStartsForwardWithinFortyFiveDegree
     for (Ball* b : BallsInPlay()) {
         EXPECT_EQ(b->GetPenetrationLevel(), 3);
         EXPECT_EQ(b->LevelText->text, "0");
-        EXPECT_NEAR(Length(b->MoveDir), 1, 1e-5f);
-        EXPECT_FLOAT_EQ(b->MoveDir.y, 0);
-        EXPECT_GT(b->MoveDir.z, 0);
-        EXPECT_LE(std::fabs(b->MoveDir.x), b->MoveDir.z + 1e-6f);
-        (b->MoveDir.x < 0 ? left : right)++;
-        widest = std::max(widest, std::fabs(b->MoveDir.x));
+        EXPECT_NEAR(Length(b->MoveDir()), 1, 1e-5f);
+        EXPECT_FLOAT_EQ(b->MoveDir().y, 0);
+        EXPECT_GT(b->MoveDir().z, 0);
+        EXPECT_LE(std::fabs(b->MoveDir().x), b->MoveDir().z + 1e-6f);
+        (b->MoveDir().x < 0 ? left : right)++;
+        widest = std::max(widest, std::fabs(b->MoveDir().x));
     }
     // The draw spans the whole of -1..1: some start beyond 37 degrees (x beyond 0.75).
     EXPECT_GT(left, 10);
@@ -107,11 +122,11 @@ TEST_F(BallTest, ABounceReflectsOffTheNormalFlattenedToTheField) {
              Case{"tilted and parallel", {0, 0, 1}, {0, h, -h}, {0, 0, 0}},
              Case{"stopped stays stopped", {0, 0, 0}, {0, 0, -1}, {0, 0, 0}},
          }) {
-        ball.MoveDir = c.dir;
-        ball.PenetrationUsedCount = 3;
+        ball.SetMoveDir(c.dir);
+        ball.SetPenetrationUsedCount(3);
         ball.Bounce(c.normal);
-        EXPECT_TRUE(NearVec(ball.MoveDir, c.expected)) << c.what;
-        EXPECT_EQ(ball.PenetrationUsedCount, 0) << c.what;
+        EXPECT_TRUE(NearVec(ball.MoveDir(), c.expected)) << c.what;
+        EXPECT_EQ(ball.GetPenetrationUsedCount(), 0) << c.what;
     }
     // The length divides each component, bit for bit: for these directions a multiplication
     // by its reciprocal lands one unit in the last place away.
@@ -120,10 +135,10 @@ TEST_F(BallTest, ABounceReflectsOffTheNormalFlattenedToTheField) {
              Case{"divided", {-0.935000002f, 0, 1}, {0, 1, 0}, {-0.682968616f, 0, 0.730447769f}},
              Case{"divided", {0.123000003f, 0, 1}, {0, 1, 0}, {0.122079998f, 0, 0.992520332f}},
          }) {
-        ball.MoveDir = c.dir;
+        ball.SetMoveDir(c.dir);
         ball.Bounce(c.normal);
-        EXPECT_EQ(ball.MoveDir.x, c.expected.x) << c.dir.x;
-        EXPECT_EQ(ball.MoveDir.z, c.expected.z) << c.dir.x;
+        EXPECT_EQ(ball.MoveDir().x, c.expected.x) << c.dir.x;
+        EXPECT_EQ(ball.MoveDir().z, c.expected.z) << c.dir.x;
     }
 }
 
@@ -131,10 +146,10 @@ TEST_F(BallTest, TouchingAnythingButABrickBouncesWithoutIncome) {
     LoadDefault();
     Frames(1);
     Ball& ball = StillBall();
-    ball.MoveDir = {0.6f, 0, 0.8f};
+    ball.SetMoveDir({0.6f, 0, 0.8f});
     const int sounds = SoundsStarted();
     Touch(ball, *scene.FindObject("WallTop"), {0, 0, -1});
-    EXPECT_TRUE(NearVec(ball.MoveDir, {0.6f, 0, -0.8f}));
+    EXPECT_TRUE(NearVec(ball.MoveDir(), {0.6f, 0, -0.8f}));
     EXPECT_TRUE(PlayUiChildren("IncomeText").empty());
     EXPECT_EQ(SoundsStarted(), sounds);
 }
@@ -168,7 +183,7 @@ TEST_F(BallTest, ABallPassesThroughBricksUntilTheirSpentHitPointsReachItsPenetra
         RunSeconds(0.2);
         Ball& ball = StillBall();
         ball.SetPenetrationLevel(c.penetration);
-        ball.MoveDir = {0, 0, 1};
+        ball.SetMoveDir({0, 0, 1});
         std::vector<Brick*> row = CurrentBricks();
         for (size_t i = 0; i < c.contacts.size(); ++i) {
             const Contact& k = c.contacts[i];
@@ -178,8 +193,8 @@ TEST_F(BallTest, ABallPassesThroughBricksUntilTheirSpentHitPointsReachItsPenetra
             const int sounds = SoundsStarted();
             Touch(ball, brick->gameObject());
             EXPECT_EQ(brick->HitCount, k.remaining) << c.what << ", contact " << i;
-            EXPECT_EQ(ball.PenetrationUsedCount, k.usedAfter) << c.what << ", contact " << i;
-            EXPECT_TRUE(NearVec(ball.MoveDir, {0, 0, k.bounces ? -1.f : 1.f}))
+            EXPECT_EQ(ball.GetPenetrationUsedCount(), k.usedAfter) << c.what << ", contact " << i;
+            EXPECT_TRUE(NearVec(ball.MoveDir(), {0, 0, k.bounces ? -1.f : 1.f}))
                 << c.what << ", contact " << i;
             // Income and the hit sound come with every contact, passing or bouncing; a break
             // adds its own sound.
@@ -188,7 +203,7 @@ TEST_F(BallTest, ABallPassesThroughBricksUntilTheirSpentHitPointsReachItsPenetra
             if (k.remaining > 0) {
                 EXPECT_EQ(brick->NumberText->text, std::to_string(k.remaining)) << c.what;
             }
-            ball.MoveDir = {0, 0, 1};
+            ball.SetMoveDir({0, 0, 1});
             Frames(8);  // past the sound throttles
         }
     }
@@ -203,15 +218,16 @@ TEST_F(BallTest, ABrickBrokenInThisStepIsIgnoredByEveryOtherBall) {
     Brick* brick = CurrentBricks().at(0);
     BricksShape* next = bricks().BricksShapeList[1].Get();
 
-    first.MoveDir = second.MoveDir = {0, 0, 1};
+    first.SetMoveDir({0, 0, 1});
+    second.SetMoveDir({0, 0, 1});
     Touch(first, brick->gameObject());
     ASSERT_TRUE(brick->IsBroken());
     const size_t labels = PlayUiChildren("IncomeText").size();
     const int sounds = SoundsStarted();
     Touch(second, brick->gameObject());
 
-    EXPECT_TRUE(NearVec(second.MoveDir, {0, 0, 1})) << "no bounce";
-    EXPECT_EQ(second.PenetrationUsedCount, 0);
+    EXPECT_TRUE(NearVec(second.MoveDir(), {0, 0, 1})) << "no bounce";
+    EXPECT_EQ(second.GetPenetrationUsedCount(), 0);
     EXPECT_EQ(PlayUiChildren("IncomeText").size(), labels) << "no income";
     EXPECT_EQ(SoundsStarted(), sounds);
     EXPECT_EQ(next->GetBricksDestroyedCount(), 0);
@@ -234,9 +250,9 @@ TEST_F(BallTest, AFastBallStillTouchesTheBrickInItsPath) {
             Frames(1, 0.02);
             Brick& target = *CurrentBricks().at(6);
             const sl::Vec3 at = target.transform().position();
-            ball.transform().SetPosition({at.x, ball.transform().position().y,
-                                          at.z - 1.5f - static_cast<float>(phase) * step / 10});
-            ball.MoveDir = {0, 0, 1};
+            ball.SetPosition({at.x, ball.transform().position().y,
+                              at.z - 1.5f - static_cast<float>(phase) * step / 10});
+            ball.SetMoveDir({0, 0, 1});
             FingerDown();
             Frames(1, 0.02);
             FingerUp();
@@ -270,8 +286,8 @@ TEST_F(BallTest, AtTopSpeedABallDeepInACornerOfTheWallsIsTurnedBackIntoTheField)
         Ball& ball = *BallsInPlay().back();
         Frames(1, 0.02);
         const float y = ball.transform().position().y;
-        ball.transform().SetPosition({c.from.x, y, c.from.z});
-        ball.MoveDir = Ball::Normalised(c.heading);
+        ball.SetPosition({c.from.x, y, c.from.z});
+        ball.SetMoveDir(Ball::Normalised(c.heading));
         for (int step = 0; step < 60; ++step) {
             // Released every frame: the boost never runs out.
             FingerDown();
@@ -325,15 +341,15 @@ TEST_F(BallTest, OnTheCollisionWorldABallBreaksAndPassesBricksUntilItsPenetratio
         });
         std::vector<sl::Ref<Brick>> refs(front.begin(), front.end());
         const float y = ball.transform().position().y;
-        ball.transform().SetPosition({front[0]->transform().position().x, y, 2});
-        ball.MoveDir = {0, 0, 1};
+        ball.SetPosition({front[0]->transform().position().x, y, 2});
+        ball.SetMoveDir({0, 0, 1});
         ball.SetPenetrationLevel(c.penetration);
         int steps = 0;
-        while (ball.MoveDir.z > 0 && steps++ < 200)
+        while (ball.MoveDir().z > 0 && steps++ < 200)
             Frames(1, 0.02);
-        ASSERT_LT(ball.MoveDir.z, 0) << c.what << ": the ball never turned";
-        EXPECT_EQ(ball.PenetrationUsedCount, 0) << c.what;
-        EXPECT_NEAR(ball.MoveDir.x, 0, 1e-6f) << c.what;
+        ASSERT_LT(ball.MoveDir().z, 0) << c.what << ": the ball never turned";
+        EXPECT_EQ(ball.GetPenetrationUsedCount(), 0) << c.what;
+        EXPECT_NEAR(ball.MoveDir().x, 0, 1e-6f) << c.what;
         EXPECT_EQ(bricks().BricksDestroyed(), c.broken) << c.what;
         for (size_t i = 0; i < refs.size(); ++i) {
             if (c.hitsLeft[i] < 0) {
@@ -344,4 +360,73 @@ TEST_F(BallTest, OnTheCollisionWorldABallBreaksAndPassesBricksUntilItsPenetratio
             }
         }
     }
+}
+
+TEST_F(BallTest, AFrameOfSeveralStepsMovesTheBallByEachAndItsTransformFollows) {
+    LoadDefault();
+    Frames(1, 0.02);
+    fleet().CreateNewBall();
+    Ball& b = *BallsInPlay().back();
+    Frames(1, 0.02);
+    // Mid-field and heading down, far from bricks and walls for the whole frame.
+    b.SetPosition({0, b.Position().y, -2});
+    b.SetMoveDir({0, 0, -1});
+    struct Case {
+        double dt;
+        float moved;
+    };
+    for (const Case& c : {Case{0.1, 1.0f}, Case{0.06, 0.6f}, Case{0.01, 0.0f}, Case{0.01, 0.2f}}) {
+        const float before = b.transform().position().z;
+        Frames(1, c.dt);
+        EXPECT_NEAR(before - b.transform().position().z, c.moved, 1e-4f) << c.dt;
+        EXPECT_EQ(b.transform().position(), b.Position()) << c.dt;
+    }
+}
+
+TEST_F(BallTest, TheIncomeLabelOfAContactInAFrameOfSeveralStepsStartsWhereTheBallIsInThatStep) {
+    Load(TestLevel({RowShape("Row", 8, 50)}));
+    RunSeconds(0.2);
+    fleet().CreateNewBall();
+    Ball& ball = *BallsInPlay().back();
+    Frames(1, 0.02);
+    auto* probe = ball.gameObject().AddComponent<ContactProbe>();
+    probe->ball = &ball;
+    const sl::Vec3 at = CurrentBricks().at(3)->transform().position();
+    // Slanted, so that the ball's place across the field changes with every step.
+    ball.SetPosition({at.x - 0.6f, ball.Position().y, at.z - 1.6f});
+    ball.SetMoveDir(Ball::Normalised({0.6f, 0, 0.8f}));
+    int frames = 0;
+    while (probe->at.empty() && frames++ < 30)
+        Frames(1, 0.06);  // three steps a frame
+    // It may graze a second brick in the same frame: one label each, in the order of contacts.
+    ASSERT_FALSE(probe->at.empty());
+    auto labels = PlayUiChildren("IncomeText");
+    ASSERT_EQ(labels.size(), probe->at.size());
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const sl::Vec2 label = labels[i]->GetComponent<sl::RectTransform>()->anchoredPosition;
+        EXPECT_NEAR(label.x, CanvasPointOf(probe->at[i]).x, 0.5f) << "contact " << i;
+    }
+}
+
+TEST_F(BallTest, ASwitchedOffBallStaysAndOnceBackOnFliesAndMeetsBricksAgain) {
+    Load(TestLevel({RowShape("Row", 8, 50)}));
+    RunSeconds(0.2);
+    fleet().CreateNewBall();
+    Ball& ball = *BallsInPlay().back();
+    Frames(1, 0.02);
+    const sl::Vec3 at = CurrentBricks().at(3)->transform().position();
+    ball.SetPosition({at.x, ball.Position().y, at.z - 1.5f});
+    ball.SetMoveDir({0, 0, 1});
+    ball.gameObject().SetActive(false);
+    Frames(10, 0.02);
+    EXPECT_EQ(ball.Position().z, at.z - 1.5f);
+    EXPECT_EQ(ball.transform().position().z, at.z - 1.5f);
+    ball.gameObject().SetActive(true);
+    // Its sphere came back under a new id: the contact shows the flight still reaches it.
+    const int hits = CurrentBricks().at(3)->HitCount;
+    int frames = 0;
+    while (ball.MoveDir().z > 0 && frames++ < 30)
+        Frames(1, 0.02);
+    EXPECT_LT(ball.MoveDir().z, 0);
+    EXPECT_EQ(CurrentBricks().at(3)->HitCount, hits - 1);
 }

@@ -121,6 +121,9 @@ void Engine::RunFrame(double dt) {
         physicsAccumulator_ -= Time::kFixedDeltaTime;
         PhysicsStep();
     }
+    // Owners that move spheres from arrays bring the drawn transforms up to date here, before
+    // any frame step, sequence, tween or drawing reads them.
+    physicsBridge_->FinishSteps();
 
     scene_->RunPendingStarts();
     scene_->RunUpdate();

@@ -1,6 +1,7 @@
 // Keeps the collision world in step with the colliders and delivers its reports.
 #include "platform/physics/physics_bridge.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/scene/game_object.h"
@@ -52,6 +53,14 @@ void BoxCollider::OnDestroy() {
     id_ = kInvalidBodyId;
 }
 
+void SphereBody::SetFedByOwner(bool fed) {
+    if (inWorld_) {
+        Bridge(*this).SetFedByOwner(*this, fed);
+    } else {
+        fedByOwner_ = fed;
+    }
+}
+
 void SphereBody::OnEnable() {
     Bridge(*this).AddSphere(*this);
 }
@@ -63,17 +72,39 @@ void SphereBody::OnDestroy() {
 }
 
 void PhysicsBridge::AddSphere(SphereBody& body) {
-    if (body.index_ >= 0) return;
+    if (body.inWorld_) return;
     body.id_ = world_.AddSphere(body.transform().position(), body.radius,
                                 reinterpret_cast<uint64_t>(&body));
+    body.inWorld_ = true;
+    if (!body.fedByOwner_) ListSphere(body);
+}
+
+void PhysicsBridge::RemoveSphere(SphereBody& body) {
+    if (!body.inWorld_) return;
+    world_.RemoveSphere(body.id_);
+    body.id_ = kInvalidBodyId;
+    body.inWorld_ = false;
+    UnlistSphere(body);
+}
+
+void PhysicsBridge::SetFedByOwner(SphereBody& body, bool fed) {
+    body.fedByOwner_ = fed;
+    if (!body.inWorld_) return;
+    if (fed) {
+        UnlistSphere(body);
+    } else {
+        ListSphere(body);
+    }
+}
+
+void PhysicsBridge::ListSphere(SphereBody& body) {
+    if (body.index_ >= 0) return;
     body.index_ = static_cast<int>(spheres_.size());
     spheres_.push_back(&body);
 }
 
-void PhysicsBridge::RemoveSphere(SphereBody& body) {
+void PhysicsBridge::UnlistSphere(SphereBody& body) {
     if (body.index_ < 0) return;
-    world_.RemoveSphere(body.id_);
-    body.id_ = kInvalidBodyId;
     SphereBody* last = spheres_.back();
     spheres_[static_cast<size_t>(body.index_)] = last;
     last->index_ = body.index_;
@@ -81,7 +112,28 @@ void PhysicsBridge::RemoveSphere(SphereBody& body) {
     body.index_ = -1;
 }
 
+void PhysicsBridge::AddMover(SphereMover& mover) {
+    if (std::find(movers_.begin(), movers_.end(), &mover) == movers_.end()) {
+        movers_.push_back(&mover);
+    }
+}
+
+void PhysicsBridge::RemoveMover(SphereMover& mover) {
+    std::erase(movers_, &mover);
+}
+
+void PhysicsBridge::FinishSteps() {
+    if (!steppedSinceFinish_) return;
+    steppedSinceFinish_ = false;
+    for (size_t i = 0; i < movers_.size(); ++i)
+        movers_[i]->WriteTransforms();
+}
+
 void PhysicsBridge::DispatchContacts() {
+    steppedSinceFinish_ = true;
+    // By index: a mover may add or remove movers (never itself while stepping).
+    for (size_t i = 0; i < movers_.size(); ++i)
+        movers_[i]->MoveSpheres(world_);
     for (SphereBody* s : spheres_)
         world_.SetSpherePosition(s->id_, s->transform().position());
     const auto& began = world_.DetectContacts();

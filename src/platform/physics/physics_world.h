@@ -45,10 +45,13 @@ class PhysicsWorld {
 
     // Negative or NaN radius is stored as 0 (the centre must lie on or in a box to touch).
     BodyId AddSphere(Vec3 center, float radius, uint64_t userData);
-    void SetSpherePosition(BodyId sphere, Vec3 center) {
+    // False, and nothing changes, for an id that is not a live sphere's.
+    bool SetSpherePosition(BodyId sphere, Vec3 center) {
         // Inline: owners call this for every sphere every step.
         const uint32_t slot = SphereSlot(sphere);
-        if (slot != kNoSlot) spheres_[slot].center = center;
+        if (slot == kNoSlot) return false;
+        spheres_[slot].center = center;
+        return true;
     }
     // A disabled sphere forgets its contacts; once re-enabled, touching boxes are reported again.
     void SetSphereEnabled(BodyId sphere, bool enabled);

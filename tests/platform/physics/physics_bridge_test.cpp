@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -114,6 +115,84 @@ TEST(PhysicsBridgeTest, ASwitchedOffSphereMeetsNothing) {
     r.ball->GetComponent<sl::SphereBody>()->SetEnabled(false);
     r.Step();
     EXPECT_TRUE(r.journal.empty());
+}
+
+// Moves its spheres from its own list, as the ball fleet does, and counts what it was asked.
+class ListMover : public sl::SphereMover {
+  public:
+    struct Entry {
+        sl::SphereBody* body;
+        sl::Vec3 position;
+        sl::Vec3 perStep;
+    };
+    std::vector<Entry> entries;
+    int steps = 0, writes = 0;
+    void MoveSpheres(sl::PhysicsWorld& world) override {
+        ++steps;
+        for (Entry& e : entries) {
+            e.position = e.position + e.perStep;
+            world.SetSpherePosition(e.body->bodyId(), e.position);
+        }
+    }
+    void WriteTransforms() override {
+        ++writes;
+        for (Entry& e : entries)
+            e.body->transform().SetPosition(e.position);
+    }
+};
+
+TEST(PhysicsBridgeTest, AMoverStepsBeforeDetectionAndWritesTransformsOnceAfterAFramesSteps) {
+    sl::Engine engine;
+    sl::Scene& scene = engine.scene();
+    Journal journal;
+    scene.CreateObject("brick")->AddComponent<sl::BoxCollider>();  // a unit box at the origin
+    sl::GameObject* ball = scene.CreateObject("ball");
+    ball->transform().SetPosition({3, 0, 0});
+    auto* body = ball->AddComponent<sl::SphereBody>();
+    body->radius = 0.25f;
+    body->SetFedByOwner(true);
+    ball->AddComponent<ContactRecorder>(&journal, "ball");
+    ListMover mover;
+    // 0.5 a step from x = 3: the sphere (reaching 0.25 past its centre) meets the box's face at
+    // x = 0.5 in the fifth step.
+    mover.entries.push_back({body, {3, 0, 0}, {-0.5f, 0, 0}});
+    engine.physicsBridge().AddMover(mover);
+
+    struct Frame {
+        double dt;
+        int steps, writes;
+        bool contact;
+        float transformX;  // after the frame; NaN where no write is due
+    };
+    const float kUnwritten = std::nanf("");
+    // Three steps in one frame move the sphere three times but write the transform once; a
+    // frame without a step writes nothing; the contact comes from where the mover put the
+    // sphere, whatever the transform says.
+    for (const Frame& f : {Frame{0.06, 3, 1, false, 1.5f}, Frame{0.01, 3, 1, false, kUnwritten},
+                           Frame{0.03, 5, 2, true, 0.5f}, Frame{0.02, 6, 3, false, 0.0f}}) {
+        ball->transform().SetPosition({9, 0, 9});  // a stray write the bridge must not read
+        journal.clear();
+        engine.RunFrame(f.dt);
+        EXPECT_EQ(mover.steps, f.steps) << f.dt;
+        EXPECT_EQ(mover.writes, f.writes) << f.dt;
+        EXPECT_EQ(journal.size(), f.contact ? 1u : 0u) << f.dt;
+        const float x = ball->transform().position().x;
+        EXPECT_FLOAT_EQ(x, std::isnan(f.transformX) ? 9.f : f.transformX) << f.dt;
+    }
+
+    // Fed by the transform again: the bridge reads it and the mover's position no longer counts.
+    mover.entries.clear();
+    body->SetFedByOwner(false);
+    ball->transform().SetPosition({5, 0, 0});
+    engine.RunFrame(0.02);
+    ball->transform().SetPosition({0.5f, 0, 0});
+    journal.clear();
+    engine.RunFrame(0.02);
+    EXPECT_EQ(journal, (Journal{"ball:brick"}));
+    engine.physicsBridge().RemoveMover(mover);
+    engine.RunFrame(0.02);
+    EXPECT_EQ(mover.steps, 8);
+    engine.Shutdown();
 }
 
 }  // namespace

@@ -1,0 +1,106 @@
+// The fleet's flight arrays: adding and removing balls, the step and the transform write.
+#include "playfield/ball_motion.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/scene/transform.h"
+#include "playfield/ball.h"
+
+int BallMotion::Add(Ball& ball, const BallState& state, sl::Transform& transform,
+                    sl::SphereBody* body) {
+    const int slot = size();
+    flights_.push_back({state.position, state.moveDir, state.speed,
+                        body ? body->bodyId() : sl::kInvalidBodyId, state.fieldMin,
+                        state.fieldMax});
+    flying_.push_back(0);
+    penetrationLevel_.push_back(state.penetrationLevel);
+    penetrationUsed_.push_back(state.penetrationUsedCount);
+    balls_.push_back(&ball);
+    transforms_.push_back(&transform);
+    bodies_.push_back(body);
+    return slot;
+}
+
+BallState BallMotion::StateOf(int slot) const {
+    const size_t i = static_cast<size_t>(slot);
+    const Flight& f = flights_[i];
+    return {f.position,           f.moveDir,          f.speed, f.fieldMin, f.fieldMax,
+            penetrationLevel_[i], penetrationUsed_[i]};
+}
+
+BallState BallMotion::Remove(int slot) {
+    const BallState state = StateOf(slot);
+    const size_t i = static_cast<size_t>(slot);
+    const size_t last = flights_.size() - 1;
+    if (i != last) {
+        flights_[i] = flights_[last];
+        flying_[i] = flying_[last];
+        penetrationLevel_[i] = penetrationLevel_[last];
+        penetrationUsed_[i] = penetrationUsed_[last];
+        balls_[i] = balls_[last];
+        transforms_[i] = transforms_[last];
+        bodies_[i] = bodies_[last];
+        balls_[i]->slot_ = slot;
+    }
+    flights_.pop_back();
+    flying_.pop_back();
+    penetrationLevel_.pop_back();
+    penetrationUsed_.pop_back();
+    balls_.pop_back();
+    transforms_.pop_back();
+    bodies_.pop_back();
+    return state;
+}
+
+void BallMotion::DetachAll() {
+    while (!flights_.empty()) {
+        Ball* ball = balls_.back();
+        ball->own_ = Remove(size() - 1);
+        ball->motion_ = nullptr;
+        ball->slot_ = -1;
+    }
+}
+
+void BallMotion::RefreshBody(int slot) {
+    const size_t i = static_cast<size_t>(slot);
+    flights_[i].body = bodies_[i] ? bodies_[i]->bodyId() : sl::kInvalidBodyId;
+}
+
+void BallMotion::Step(float mainGameSpeed, float tapGameSpeed, float fixedDeltaTime,
+                      sl::PhysicsWorld& world) {
+    const size_t n = flights_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (!flying_[i]) continue;
+        Flight& f = flights_[i];
+        // The tap boost and the main speed drive the balls, so a finger release speeds play up.
+        // Multiplied in this order, as the rounding of every step depends on it.
+        float step = f.speed * mainGameSpeed * tapGameSpeed * fixedDeltaTime;
+        step = std::min(step, kMaxStepDistance);
+        sl::Vec3 p = f.position + f.moveDir * step;
+        // At the top speeds a step carries a centre deep past a wall's face, where near a
+        // corner the nearest face is the wall's end or two walls' normals cancel; their
+        // contacts then go on unreported and the ball would sink through the wall.
+        if (p.x < f.fieldMin.x || p.x > f.fieldMax.x || p.z < f.fieldMin.y || p.z > f.fieldMax.y) {
+            if (p.x < f.fieldMin.x) f.moveDir.x = std::fabs(f.moveDir.x);
+            if (p.x > f.fieldMax.x) f.moveDir.x = -std::fabs(f.moveDir.x);
+            if (p.z < f.fieldMin.y) f.moveDir.z = std::fabs(f.moveDir.z);
+            if (p.z > f.fieldMax.y) f.moveDir.z = -std::fabs(f.moveDir.z);
+            p.x = std::clamp(p.x, f.fieldMin.x, f.fieldMax.x);
+            p.z = std::clamp(p.z, f.fieldMin.y, f.fieldMax.y);
+        }
+        f.position = p;
+        if (!world.SetSpherePosition(f.body, p)) {
+            // The sphere was switched off and on since the id was taken (or is off now).
+            RefreshBody(static_cast<int>(i));
+            world.SetSpherePosition(f.body, p);
+        }
+    }
+}
+
+void BallMotion::WriteTransforms() {
+    const size_t n = flights_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (flying_[i]) transforms_[i]->SetPosition(flights_[i].position);
+    }
+}
