@@ -210,7 +210,10 @@ void TweenRunner::Advance(float scaledDt) {
     ++advances_;
     // Tweens created from here on are appended past `count`, which is what keeps them still
     // until the next Advance; entries are read by index because callbacks may grow the list.
+    // The list is compacted in the same pass: an entry still live after its step moves down
+    // to `kept`, which never passes `k`, so creation order holds.
     const std::size_t count = order_.size();
+    std::size_t kept = 0;
     for (std::size_t k = 0; k < count; ++k) {
         const OrderEntry entry = order_[k];
         TweenSlot& slot = slots_[entry.index];
@@ -219,14 +222,19 @@ void TweenRunner::Advance(float scaledDt) {
             Kill(entry.index);
             continue;
         }
-        if (dt <= 0.0f) continue;
-        if (slot.pulse) {
-            StepPulse(entry.index, dt);
-        } else {
-            Step(entry.index, dt);
+        if (dt > 0.0f) {
+            if (slot.pulse) {
+                StepPulse(entry.index, dt);
+            } else {
+                Step(entry.index, dt);
+            }
         }
+        // A tween ended later in the pass leaves a stale entry, skipped next time.
+        if (slot.alive && slot.generation == entry.generation) order_[kept++] = entry;
     }
-    DropStaleOrder();
+    // Entries made during the pass follow the kept ones.
+    order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(kept),
+                 order_.begin() + static_cast<std::ptrdiff_t>(count));
     advancing_ = false;
 
     // Tweens that ended during the pass kept their functions until now because one of them
