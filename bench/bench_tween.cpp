@@ -2,7 +2,6 @@
 // count of heap allocations per frame (expected 0 once the crowd is set up).
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <vector>
 
 #include "alloc_counter.h"
@@ -13,7 +12,7 @@ namespace {
 struct Crowd {
     std::vector<float> floats;
     std::vector<sl::Vec3> vectors;
-    std::shared_ptr<int> owner = std::make_shared<int>(0);
+    sl::Object owner;  // the tweens' target: lives as long as the crowd
 };
 
 // Endless ping-pong keeps every tween alive however long the benchmark runs; spread
@@ -31,16 +30,16 @@ void Populate(sl::TweenRunner& runner, Crowd& crowd, size_t count) {
             float* value = &crowd.floats[i];
             runner
                 .To(
-                    crowd.owner, [value] { return *value; }, [value](float v) { *value = v; }, 1.0f,
-                    duration)
+                    crowd.owner.AliveToken(), [value] { return *value; },
+                    [value](float v) { *value = v; }, 1.0f, duration)
                 .SetEase(ease)
                 .SetLoops(-1, sl::LoopType::PingPong);
         } else {
             sl::Vec3* value = &crowd.vectors[i - half];
             runner
                 .To(
-                    crowd.owner, [value] { return *value; }, [value](sl::Vec3 v) { *value = v; },
-                    sl::Vec3{1.12f, 1.12f, 1.0f}, duration)
+                    crowd.owner.AliveToken(), [value] { return *value; },
+                    [value](sl::Vec3 v) { *value = v; }, sl::Vec3{1.12f, 1.12f, 1.0f}, duration)
                 .SetEase(ease)
                 .SetLoops(-1, sl::LoopType::PingPong);
         }

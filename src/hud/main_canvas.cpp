@@ -12,6 +12,7 @@
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/time.h"
 #include "platform/store/key_value_store.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/canvas_group.h"
@@ -143,7 +144,7 @@ void MainCanvas::CreateMoneyIncomeText(float Income, sl::Vec3 TargetWorldVector)
         label->anchoredPosition = p0;
         AnimateIncomeLabel(*label, p0);
     }
-    StartCoroutine(Enum_AddMoneyAfterDelay(Income));
+    AddMoneyAfterDelay(Income);
 }
 
 void MainCanvas::AnimateIncomeLabel(sl::RectTransform& label, sl::Vec2 p0) {
@@ -193,13 +194,68 @@ void MainCanvas::CreateMoneyIncomeText(int Income) {
                     });
             });
     }
-    StartCoroutine(Enum_AddMoneyAfterDelay(static_cast<float>(Income)));
+    AddMoneyAfterDelay(static_cast<float>(Income));
 }
 
-sl::Routine MainCanvas::Enum_AddMoneyAfterDelay(float Money) {
-    co_await sl::WaitForSeconds(0.41f);
-    GameController::Instance()->AddMoney(Money);
-    PulseMoneyPanel();
+namespace {
+constexpr float kCreditDelay = 0.41f;
+// The scheduler's own slack for waits that are whole multiples of the frame time; with it a
+// queued credit lands in exactly the frame a 0.41 s wait started beside it would end.
+constexpr double kWaitTolerance = 1e-7;
+// Landed credits are cut from the front of the queue once they are this many and at least
+// half of it, so a queue that never empties stays bounded without moving it every frame.
+constexpr size_t kLandedCreditsKept = 1024;
+}  // namespace
+
+void MainCanvas::AddMoneyAfterDelay(float Money) {
+    // The due time is reckoned as a wait's end is: the scene clock's time plus the delay.
+    credits_.push_back({engine().scene().time().timeExact() + kCreditDelay, Money});
+    if (creditsRunning_) return;
+    // Started on this canvas like the sequence of one credit used to be: a canvas that is
+    // switched off starts none, and the credit is lost with it.
+    if (StartCoroutine(Enum_AddMoneyAfterDelay()) == 0) DropCredits();
+}
+
+void MainCanvas::DropCredits() {
+    credits_.clear();
+    nextCredit_ = 0;
+    creditsRunning_ = false;
+}
+
+sl::Routine MainCanvas::Enum_AddMoneyAfterDelay() {
+    // The waiting credits live exactly as long as this sequence: when the scheduler ends it
+    // (the canvas switched off or removed, a scene load), they go with it, as the sequences
+    // of single credits did.
+    struct Running {
+        sl::Ref<MainCanvas> canvas;
+        explicit Running(MainCanvas* c) : canvas(c) { c->creditsRunning_ = true; }
+        ~Running() {
+            if (MainCanvas* c = canvas.Get()) c->DropCredits();
+        }
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+    } running(this);
+    const sl::Time& clock = engine().scene().time();
+    while (true) {
+        // Resumed in the frame phase of timed sequences, never in the frame that queued.
+        co_await sl::NextFrame();
+        const double now = clock.timeExact();
+        // One by one and in order: a summed add would round differently.
+        while (nextCredit_ < credits_.size() &&
+               now >= credits_[nextCredit_].dueTime - kWaitTolerance) {
+            // A credit that switched the canvas off ends the credits behind it, as the
+            // scheduler would have ended their sequences.
+            if (!gameObject().activeInHierarchy()) co_return;
+            const float money = credits_[nextCredit_++].money;
+            GameController::Instance()->AddMoney(money);
+            PulseMoneyPanel();
+        }
+        if (nextCredit_ == credits_.size()) co_return;
+        if (nextCredit_ >= kLandedCreditsKept && nextCredit_ * 2 >= credits_.size()) {
+            credits_.erase(credits_.begin(), credits_.begin() + static_cast<long>(nextCredit_));
+            nextCredit_ = 0;
+        }
+    }
 }
 
 void MainCanvas::PulseMoneyPanel() {

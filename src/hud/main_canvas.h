@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "core/singleton.h"
 #include "core/upgrade_button.h"
@@ -117,7 +118,18 @@ class MainCanvas : public Singleton<MainCanvas> {
     // A press on an upgrade button that is off for lack of money shows the notice.
     void OnFingerDown(const sl::Finger& finger);
     int fingerDownId_ = 0;
-    sl::Routine Enum_AddMoneyAfterDelay(float Money);
+    // Contact income is credited 0.41 s after its label appears. The credits wait in order of
+    // time and one sequence lands them, so thousands in flight cost one resume a frame.
+    struct TimedCredit {
+        double dueTime;
+        float money;
+    };
+    std::vector<TimedCredit> credits_;
+    size_t nextCredit_ = 0;
+    bool creditsRunning_ = false;
+    void AddMoneyAfterDelay(float Money);
+    sl::Routine Enum_AddMoneyAfterDelay();
+    void DropCredits();
     // A contact's label: its grow, rise, hold and shrink, then its removal.
     void AnimateIncomeLabel(sl::RectTransform& label, sl::Vec2 p0);
     // The money panel's beat as a credit lands: up to 1.3 and back.

@@ -1,6 +1,7 @@
-// Money arriving in the money panel: the pulse of each delayed credit, and the coin burst that
-// springs out of a world point and flies into the panel.
+// Money arriving in the money panel: when each delayed credit lands and what ends it, the pulse
+// it gives, and the coin burst that springs out of a world point and flies into the panel.
 #include <cmath>
+#include <functional>
 
 #include "game_fixture.h"
 
@@ -17,7 +18,128 @@ class MoneyFeedbackTest : public GameSceneTest {
     sl::Transform& Panel() { return canvas().MoneyIncomePanel->transform(); }
 };
 
+// The yardstick for a credit's timing: a plain 0.41 s wait on the scene's scheduler, noting the
+// frame it ends in.
+class WaitYardstick : public sl::Component {
+  public:
+    long long endedFrame = -1;
+    void StartWait() {
+        endedFrame = -1;
+        StartCoroutine(Wait());
+    }
+
+  private:
+    sl::Routine Wait() {
+        co_await sl::WaitForSeconds(0.41f);
+        endedFrame = gameObject().scene().time().frameCount();
+    }
+};
+
 }  // namespace
+
+TEST_F(MoneyFeedbackTest, ACreditLandsInTheFrameA041SecondWaitStartedWithItEnds) {
+    struct Case {
+        const char* name;
+        double dt;
+        float timeScale;
+    };
+    const Case cases[] = {
+        {"60 frames a second", 1.0 / 60, 1},
+        {"frames of 0.01 s", 0.01, 1},
+        {"two frames of half the delay", 0.205, 1},
+        {"one frame just short of the delay, within the slack", 0.41f - 5e-8, 1},
+        {"one frame short of the delay by more than the slack", 0.41f - 2e-7, 1},
+        {"slowed to half speed", 1.0 / 60, 0.5f},
+        {"three times as fast", 1.0 / 60, 3},
+    };
+    // The released balls' own contacts would credit money in between.
+    bricks().BenchmarkMutesContactFeedback = true;
+    auto* yardstick = scene.CreateObject("Yardstick")->AddComponent<WaitYardstick>();
+    for (const Case& c : cases) {
+        engine.time().SetTimeScale(c.timeScale);
+        const double before = gc().MoneyTotalIncome;
+        // An earlier credit keeps the credits' sequence running, so the second one joins a
+        // queue that is already being worked through.
+        canvas().CreateMoneyIncomeText(1.f, ScreenCentreOnField());
+        Frames(1, c.dt);
+        canvas().CreateMoneyIncomeText(2.f, ScreenCentreOnField());
+        yardstick->StartWait();
+        long long landed = -1;
+        for (int i = 0; i < 400 && (landed < 0 || yardstick->endedFrame < 0); ++i) {
+            const double had = gc().MoneyTotalIncome;
+            Frames(1, c.dt);
+            if (gc().MoneyTotalIncome - had >= 2) landed = engine.time().frameCount();
+        }
+        EXPECT_EQ(landed, yardstick->endedFrame) << c.name;
+        EXPECT_DOUBLE_EQ(gc().MoneyTotalIncome, before + 3) << c.name;
+    }
+}
+
+TEST_F(MoneyFeedbackTest, CreditsLandingInOneFrameAreAddedOneByOneInOrder) {
+    // At 2^53 a double steps by 2: adding 1 twice leaves the total where it was, while adding
+    // the sum of both would move it.
+    const double big = 9007199254740992.0;
+    gc().MoneyTotalIncome = big;
+    canvas().CreateMoneyIncomeText(1.f, ScreenCentreOnField());
+    canvas().CreateMoneyIncomeText(1.f, ScreenCentreOnField());
+    RunSeconds(0.5);
+    EXPECT_EQ(gc().MoneyTotalIncome, big);
+    EXPECT_DOUBLE_EQ(gc().CollectedMoney, 2);
+}
+
+TEST_F(MoneyFeedbackTest, WaitingCreditsEndWithTheCanvasButNotWithFrozenTime) {
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        double money;
+        bool canvasRemains = true;
+    };
+    const Case cases[] = {
+        {"the canvas is switched off", [this] { canvas().gameObject().SetActive(false); }, 34},
+        {"the canvas is switched off and on again",
+         [this] {
+             canvas().gameObject().SetActive(false);
+             canvas().gameObject().SetActive(true);
+         },
+         34},
+        {"the scene is loaded again", [this] { engine.LoadScene(0); }, 34},
+        {"time stands still for a while",
+         [this] {
+             engine.time().SetTimeScale(0);
+             RunSeconds(2);
+             EXPECT_DOUBLE_EQ(gc().MoneyTotalIncome, 34) << "nothing lands while time stands";
+             engine.time().SetTimeScale(1);
+         },
+         37},
+        // Last, as a lookup after it makes a canvas that outlives scene loads.
+        {"the canvas is removed", [this] { scene.Destroy(&canvas().gameObject()); }, 34, false},
+    };
+    for (const Case& c : cases) {
+        FreshStart(TestLevel({RowShape("Row", 8, 4)}));
+        bricks().BenchmarkMutesContactFeedback = true;
+        Frames(1);
+        canvas().CreateMoneyIncomeText(1.f, ScreenCentreOnField());
+        RunSeconds(0.2);
+        canvas().CreateMoneyIncomeText(2.f, ScreenCentreOnField());
+        c.act();
+        RunSeconds(1);
+        EXPECT_DOUBLE_EQ(gc().MoneyTotalIncome, c.money) << c.name;
+        if (!c.canvasRemains) continue;
+        // The canvas credits again once it is on: a new credit is not held up by the old.
+        if (!canvas().gameObject().activeSelf()) canvas().gameObject().SetActive(true);
+        canvas().CreateMoneyIncomeText(4.f, ScreenCentreOnField());
+        RunSeconds(0.5);
+        EXPECT_DOUBLE_EQ(gc().MoneyTotalIncome, c.money + 4) << c.name;
+    }
+}
+
+TEST_F(MoneyFeedbackTest, ACanvasThatIsOffCreditsNothing) {
+    canvas().gameObject().SetActive(false);
+    canvas().CreateMoneyIncomeText(1.f, ScreenCentreOnField());
+    canvas().gameObject().SetActive(true);
+    RunSeconds(1);
+    EXPECT_DOUBLE_EQ(gc().MoneyTotalIncome, 34);
+}
 
 TEST_F(MoneyFeedbackTest, OverlappingCreditsBothArriveAndThePanelSettlesAtScaleOne) {
     canvas().CreateMoneyIncomeText(1.f, ScreenCentreOnField());

@@ -2,29 +2,109 @@
 // A handle reads as missing once its object has been removed; it never dangles.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace sl {
 
-// What watches one object's life: `expired()` once the object is gone. Cheap to copy.
-using AliveToken = std::weak_ptr<const void>;
+class Object;
+
+// What watches one object's life: `expired()` once the object is gone. A plain value (a counter's
+// address and the count it saw), so making, copying and testing one never allocates; a default
+// token is expired.
+class AliveToken {
+  public:
+    AliveToken() = default;
+
+    bool expired() const { return counter_ == nullptr || *counter_ != seen_; }
+    // Lets go of the object, so the token reads as expired from now on.
+    void reset() { *this = AliveToken(); }
+    bool operator==(const AliveToken&) const = default;
+
+  private:
+    friend class LifeTable;
+    AliveToken(const std::uint32_t* counter, std::uint32_t seen) : counter_(counter), seen_(seen) {}
+
+    const std::uint32_t* counter_ = nullptr;
+    std::uint32_t seen_ = 0;
+};
+
+// The generation counters behind the tokens, in fixed chunks that never move, so a token may
+// keep a counter's address for good. A slot serves one object at a time: the object takes it from
+// the free list when made and gives it back when its handles expire, bumping the count, which
+// leaves every token of that object stale before the slot serves the next. A slot whose count
+// would wrap round to a value old tokens saw is retired instead of reused.
+// Objects are made and removed on the frame loop's thread only, so the table takes no lock.
+class LifeTable {
+  public:
+    // `firstGeneration` is the count a fresh slot starts at; tests start near the top to reach
+    // the retirement of a slot without billions of reuses.
+    constexpr explicit LifeTable(std::uint32_t firstGeneration = 1)
+        : firstGeneration_(firstGeneration) {}
+    ~LifeTable();
+    LifeTable(const LifeTable&) = delete;
+    LifeTable& operator=(const LifeTable&) = delete;
+
+    // A slot for a new object, and the token that watches it while the object holds it.
+    std::uint32_t Acquire();
+    AliveToken TokenOf(std::uint32_t slot) const { return {&Generation(slot), Generation(slot)}; }
+    // Makes every token of the slot's object stale and frees (or retires) the slot.
+    void Release(std::uint32_t slot);
+
+    // Counters handed out so far, for tests of reuse.
+    std::uint32_t slotCount() const { return used_; }
+
+    // The table every scene object draws from.
+    static LifeTable& Shared();
+
+  private:
+    static constexpr std::uint32_t kChunkBits = 12;
+    static constexpr std::uint32_t kChunkSize = 1u << kChunkBits;
+    static constexpr std::uint32_t kNone = UINT32_MAX;     // no slot
+    static constexpr std::uint32_t kRetired = UINT32_MAX;  // a count never handed out
+    struct Chunk {
+        std::uint32_t generation[kChunkSize];
+        std::uint32_t nextFree[kChunkSize];
+    };
+    std::uint32_t& Generation(std::uint32_t slot) const {
+        return chunks_[slot >> kChunkBits]->generation[slot & (kChunkSize - 1)];
+    }
+    std::uint32_t& NextFree(std::uint32_t slot) const {
+        return chunks_[slot >> kChunkBits]->nextFree[slot & (kChunkSize - 1)];
+    }
+
+    std::uint32_t firstGeneration_;
+    Chunk** chunks_ = nullptr;  // a plain array of chunk pointers: grows, chunks stay put
+    std::uint32_t chunkCount_ = 0;
+    std::uint32_t chunkRoom_ = 0;
+    std::uint32_t used_ = 0;  // slots handed out at least once
+    std::uint32_t freeHead_ = kNone;
+};
 
 // Owns the liveness token that handles, tweens and timed sequences watch.
 class Object {
   public:
-    Object() : alive_(std::make_shared<char>(0)) {}
-    virtual ~Object() = default;
+    Object() : slot_(LifeTable::Shared().Acquire()) {}
+    virtual ~Object() { ExpireHandles(); }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
     // Expires when the object is destroyed; tweens and timed sequences hold this to die with it.
-    sl::AliveToken AliveToken() const { return alive_; }
+    sl::AliveToken AliveToken() const {
+        return slot_ == kNoSlot ? sl::AliveToken() : LifeTable::Shared().TokenOf(slot_);
+    }
     // Handles read as missing from now on, even while the memory is still held.
-    void ExpireHandles() { alive_.reset(); }
+    void ExpireHandles() {
+        if (slot_ == kNoSlot) return;
+        LifeTable::Shared().Release(slot_);
+        slot_ = kNoSlot;
+    }
 
   private:
-    std::shared_ptr<char> alive_;
+    static constexpr std::uint32_t kNoSlot = UINT32_MAX;
+    std::uint32_t slot_;
 };
 
 inline AliveToken AliveTokenOf(const Object* o) {

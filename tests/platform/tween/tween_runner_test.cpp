@@ -12,8 +12,8 @@
 namespace sl {
 namespace {
 
-// Stand-in for a scene object: owns the animated values and is the tween's liveness token.
-struct Box {
+// Stand-in for a scene object: owns the animated values, and its token is the tween's target.
+struct Box : Object {
     float value = 0.0f;
     Vec2 anchor{};
     Vec3 scale{1.0f, 1.0f, 1.0f};
@@ -25,7 +25,7 @@ class TweenRunnerTest : public ::testing::Test {
     TweenHandle ValueTo(const std::shared_ptr<Box>& target, float to, float duration) {
         Box* raw = target.get();
         return runner.To(
-            target, [raw] { return raw->value; },
+            target->AliveToken(), [raw] { return raw->value; },
             [this, raw](float v) {
                 raw->value = v;
                 ++writes;
@@ -37,7 +37,8 @@ class TweenRunnerTest : public ::testing::Test {
     TweenHandle ScaleTo(Vec3 to, float duration) {
         Box* raw = box.get();
         return runner.To(
-            box, [raw] { return raw->scale; }, [raw](Vec3 v) { raw->scale = v; }, to, duration);
+            box->AliveToken(), [raw] { return raw->scale; }, [raw](Vec3 v) { raw->scale = v; }, to,
+            duration);
     }
 
     void Steps(int count, float dt) {
@@ -154,7 +155,7 @@ TEST_F(TweenRunnerTest, CompletionFollowsTheExactFinalWriteOnce) {
         log.push_back(std::string(who) + "=" + std::to_string(v));
     };
     TweenHandle first = runner.To(
-        box, [&] { return box->value; },
+        box->AliveToken(), [&] { return box->value; },
         [&](float v) {
             box->value = v;
             logValue("a", v);
@@ -166,7 +167,7 @@ TEST_F(TweenRunnerTest, CompletionFollowsTheExactFinalWriteOnce) {
     });
     runner
         .To(
-            other, [&] { return other->value; },
+            other->AliveToken(), [&] { return other->value; },
             [&](float v) {
                 other->value = v;
                 logValue("b", v);
@@ -194,7 +195,7 @@ TEST_F(TweenRunnerTest, TweenOfDeadTargetIsDroppedQuietly) {
     Box* waitingRaw = waiting.get();
     runner
         .To(
-            waiting,
+            waiting->AliveToken(),
             [&] {
                 ADD_FAILURE() << "getter of a dead target was called";
                 return waitingRaw->value;
@@ -203,7 +204,7 @@ TEST_F(TweenRunnerTest, TweenOfDeadTargetIsDroppedQuietly) {
         .SetDelay(0.5f)
         .OnComplete([&] { ++completions; });
     runner.To(
-        std::weak_ptr<const void>{}, [] { return 0.0f; },
+        AliveToken{}, [] { return 0.0f; },
         [&](float) { ADD_FAILURE() << "tween without a target wrote"; }, 1.0f, 1.0f);
     runner.Advance(0.25f);
     const int writesBefore = writes;
@@ -287,8 +288,8 @@ TEST_F(TweenRunnerTest, VectorsBlendPerComponent) {
     box->scale = {1.0f, 2.0f, 3.0f};
     Box* raw = box.get();
     runner.To(
-        box, [raw] { return raw->anchor; }, [raw](Vec2 v) { raw->anchor = v; }, Vec2{10.0f, 0.0f},
-        1.0f);
+        box->AliveToken(), [raw] { return raw->anchor; }, [raw](Vec2 v) { raw->anchor = v; },
+        Vec2{10.0f, 0.0f}, 1.0f);
     ScaleTo({3.0f, 6.0f, 9.0f}, 1.0f);
     runner.Advance(0.5f);
     EXPECT_FLOAT_EQ(box->anchor.x, 5.0f);
@@ -317,14 +318,14 @@ TEST_F(TweenRunnerTest, TweensMadeDuringAdvanceStartOnTheNextOne) {
     bool spawnedYet = false;
     Box* raw = box.get();
     runner.To(
-        box, [raw] { return raw->value; },
+        box->AliveToken(), [raw] { return raw->value; },
         [&, raw](float v) {
             if (!spawnedYet) {
                 spawnedYet = true;
                 for (size_t i = 0; i < 100; ++i) {
                     spawned.push_back(std::make_shared<Box>());
                     runner.To(
-                        spawned.back(), [] { return 0.0f; },
+                        spawned.back()->AliveToken(), [] { return 0.0f; },
                         [&spawnedWrites, i](float) { ++spawnedWrites[i]; }, 1.0f, 1.0f);
                 }
             }
@@ -355,7 +356,7 @@ TEST_F(TweenRunnerTest, CancelFromInsideCallbacksAndSetters) {
     int selfWrites = 0;
     runner
         .To(
-            selfCancelling, [raw] { return raw->value; },
+            selfCancelling->AliveToken(), [raw] { return raw->value; },
             [&, raw](float v) {
                 // Reads its captures after cancelling, so they must outlive the cancel.
                 if (++selfWrites == 2) runner.Cancel(6);

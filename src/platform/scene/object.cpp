@@ -1,0 +1,59 @@
+// The table of generation counters behind liveness tokens.
+#include "platform/scene/object.h"
+
+#include <cstring>
+
+namespace sl {
+
+namespace {
+// Never destroyed: objects that outlive static destruction (a test's global, say) may still
+// give their slot back, and the counters must stay readable for any token left over.
+union SharedHolder {
+    constexpr SharedHolder() : table() {}
+    ~SharedHolder() {}
+    LifeTable table;
+};
+constinit SharedHolder gShared;
+}  // namespace
+
+LifeTable& LifeTable::Shared() {
+    return gShared.table;
+}
+
+LifeTable::~LifeTable() {
+    for (std::uint32_t i = 0; i < chunkCount_; ++i)
+        delete chunks_[i];
+    delete[] chunks_;
+}
+
+std::uint32_t LifeTable::Acquire() {
+    if (freeHead_ != kNone) {
+        const std::uint32_t slot = freeHead_;
+        freeHead_ = NextFree(slot);
+        return slot;
+    }
+    if (used_ == chunkCount_ * kChunkSize) {
+        if (chunkCount_ == chunkRoom_) {
+            // Only the array of chunk pointers moves; tokens point into the chunks.
+            const std::uint32_t room = chunkRoom_ ? chunkRoom_ * 2 : 8;
+            auto** grown = new Chunk*[room];
+            if (chunkCount_) std::memcpy(grown, chunks_, chunkCount_ * sizeof(Chunk*));
+            delete[] chunks_;
+            chunks_ = grown;
+            chunkRoom_ = room;
+        }
+        chunks_[chunkCount_++] = new Chunk;
+    }
+    const std::uint32_t slot = used_++;
+    Generation(slot) = firstGeneration_;
+    return slot;
+}
+
+void LifeTable::Release(std::uint32_t slot) {
+    // The top count is never handed out, so a slot that reaches it stays stale for good.
+    if (++Generation(slot) == kRetired) return;
+    NextFree(slot) = freeHead_;
+    freeHead_ = slot;
+}
+
+}  // namespace sl
