@@ -2,9 +2,12 @@
 // the object, fade, and the object removes itself once the last one has faded.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
-#include <vector>
 
+#include "platform/render/particle_field.h"
 #include "platform/scene/component.h"
 
 namespace sl {
@@ -13,16 +16,11 @@ namespace sl {
 // grows. Flip: `sprite`, turning about its upright axis.
 enum class ParticleShape { Spark, Square, Ring, Flip };
 
-// A burst of particles from its object, moved and faded here and drawn by the renderer.
+// A burst of particles from its object, faded here and drawn by the renderer. Its particles live
+// in the scene's ParticleField, which moves those of every burst in one loop.
 class ParticleBurst : public Component {
   public:
-    // One live particle.
-    struct Particle {
-        Vec3 position;  // relative to the object
-        Vec3 velocity;
-        float size;
-        float age;
-    };
+    using Particle = sl::Particle;
 
     // Settings, written by the template before the burst starts.
     ParticleShape shape = ParticleShape::Spark;
@@ -36,15 +34,18 @@ class ParticleBurst : public Component {
     Color color{1, 0.9f, 0.5f, 1};
     Color endColor{1, 0.5f, 0.1f, 0};
 
-    const std::vector<Particle>& particles() const { return particles_; }
+    // Empty until the burst has started.
+    std::span<const Particle> particles() const;
     // 0 at the start of a particle's life, 1 at its end.
     float Progress(const Particle& p) const { return lifetime > 0 ? p.age / lifetime : 1; }
 
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
   private:
-    std::vector<Particle> particles_;
+    std::shared_ptr<ParticleField> field_;
+    uint32_t key_ = 0;
     bool done_ = false;
 };
 

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/render_gles/instancing.h"
+
 namespace sl {
 
 namespace {
@@ -76,6 +78,14 @@ int QuadIndices::Draw(size_t first, size_t count, BindFn bind, const void* conte
         ++calls;
     }
     return calls;
+}
+
+int QuadIndices::DrawInstanced(size_t instances, const Instancing& instancing) {
+    if (instances == 0) return 0;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer_);
+    instancing.DrawElements(GL_TRIANGLES, 6, wide_ ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr,
+                            static_cast<int>(instances));
+    return 1;
 }
 
 }  // namespace sl

@@ -9,6 +9,8 @@
 
 namespace sl {
 
+class Instancing;
+
 class QuadIndices {
   public:
     QuadIndices() = default;
@@ -26,6 +28,8 @@ class QuadIndices {
     // Draws quads [first, first + count) of the bound vertex buffer, calling `bind` for each
     // chunk. Returns the number of draw calls made.
     int Draw(size_t first, size_t count, BindFn bind, const void* context);
+    // Draws the first quad `instances` times, for attributes that advance per instance.
+    int DrawInstanced(size_t instances, const Instancing& instancing);
     bool uses32Bit() const { return wide_; }
 
   private:

@@ -24,6 +24,7 @@
 #include "platform/render/sprite_atlas.h"
 #include "platform/render_gles/box_batch.h"
 #include "platform/render_gles/canvas_painter.h"
+#include "platform/render_gles/instancing.h"
 #include "platform/render_gles/overlay_batch.h"
 #include "platform/render_gles/quad_indices.h"
 #include "platform/render_gles/render_shaders.h"
@@ -41,6 +42,11 @@ namespace sl {
 namespace {
 
 constexpr int kAtlasSize = 1024;
+
+// How far ahead the walk asks for siblings' memory, stage by stage (see WalkWorld), and from how
+// many children on it bothers.
+constexpr size_t kPrefetchObject = 32, kPrefetchList = 24, kPrefetchParts = 16, kPrefetchDeep = 8;
+constexpr size_t kPrefetchMinChildren = 16;
 
 // Scene::RootObjects returns a fresh vector; a scene that can fill the caller's vector spares
 // the renderer that allocation every frame.
@@ -107,6 +113,19 @@ void BindSphereAttributes(const void*, size_t first) {
     Attribute(3, 2, GL_FLOAT, false, s, base + offsetof(SphereVertex, shadow));
 }
 
+// The instanced sphere program: the quad's corners from a fixed buffer, the rest per record.
+void BindSphereInstances(GLuint corners, GLuint records, const Instancing& instancing) {
+    glBindBuffer(GL_ARRAY_BUFFER, corners);
+    Attribute(0, 2, GL_FLOAT, false, 2 * sizeof(float), 0);
+    glBindBuffer(GL_ARRAY_BUFFER, records);
+    constexpr GLsizei s = sizeof(SphereInstance);
+    Attribute(1, 4, GL_FLOAT, false, s, offsetof(SphereInstance, x));
+    Attribute(2, 4, GL_UNSIGNED_BYTE, true, s, offsetof(SphereInstance, color));
+    Attribute(3, 2, GL_FLOAT, false, s, offsetof(SphereInstance, shadow));
+    for (GLuint slot = 1; slot <= 3; ++slot)
+        instancing.Divisor(slot, 1);
+}
+
 void BindOverlayAttributes(const void*, size_t first) {
     constexpr GLsizei s = sizeof(OverlayVertex);
     const size_t base = first * s;
@@ -164,9 +183,12 @@ struct Renderer::Impl {
     bool ready = false;
     RenderStats stats;
 
-    ShaderProgram boxProgram, sphereProgram, overlayProgram;
+    ShaderProgram boxProgram, sphereProgram, sphereInstancedProgram, overlayProgram;
     GLint boxViewProj = -1, boxPixel = -1, boxLight = -1, boxFaces = -1;
     GLint sphereViewProj = -1;
+    GLint instancedViewProj = -1, instancedRight = -1, instancedUp = -1, instancedAway = -1;
+    Instancing instancing;
+    GLuint sphereCorners = 0;
     GLint overlayScreen = -1, overlayAtlas = -1;
     GLuint atlasTexture = 0, faceTexture = 0;
     VertexStream boxStream, sphereStream, overlayStream;
@@ -223,6 +245,25 @@ bool Renderer::Init() {
         Shutdown();
         return false;
     }
+    r.instancing.Detect(r.options.allowInstancing);
+    if (r.instancing.available()) {
+        if (r.sphereInstancedProgram.Build("sphere instances", kSphereInstancedVertex,
+                                           kSphereFragment,
+                                           {"a_corner", "a_sphere", "a_color", "a_misc"})) {
+            r.instancedViewProj = r.sphereInstancedProgram.Uniform("u_viewProj");
+            r.instancedRight = r.sphereInstancedProgram.Uniform("u_right");
+            r.instancedUp = r.sphereInstancedProgram.Uniform("u_up");
+            r.instancedAway = r.sphereInstancedProgram.Uniform("u_away");
+            // The corners in the order the vertex path writes them.
+            const float corners[8] = {-1, -1, -1, 1, 1, 1, 1, -1};
+            glGenBuffers(1, &r.sphereCorners);
+            glBindBuffer(GL_ARRAY_BUFFER, r.sphereCorners);
+            glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+        } else {
+            // Still drawable: the vertex path needs nothing the context lacks.
+            r.instancing.Detect(false);
+        }
+    }
     r.boxViewProj = r.boxProgram.Uniform("u_viewProj");
     r.boxPixel = r.boxProgram.Uniform("u_pixel");
     r.boxLight = r.boxProgram.Uniform("u_light");
@@ -257,7 +298,10 @@ void Renderer::Shutdown() {
     r.atlasTexture = r.faceTexture = 0;
     r.boxProgram.Release();
     r.sphereProgram.Release();
+    r.sphereInstancedProgram.Release();
     r.overlayProgram.Release();
+    if (r.sphereCorners) glDeleteBuffers(1, &r.sphereCorners);
+    r.sphereCorners = 0;
     r.boxStream.Release();
     r.sphereStream.Release();
     r.overlayStream.Release();
@@ -352,8 +396,40 @@ void Renderer::Impl::WalkWorld(Transform& t) {
     }
     // A text with a widget rectangle belongs to a canvas; one without lies on the field.
     if (text && !hasRect) worldTexts.push_back(text);
-    for (Transform* child : t.children())
-        WalkWorld(*child);
+    const std::vector<Transform*>& kids = t.children();
+    const size_t n = kids.size();
+    // A fleet of thousands of siblings spread over the heap makes the walk wait on memory for
+    // each object in turn, then for its component list, then for each component. Asking for
+    // them a few siblings ahead, one link further each stage, overlaps those waits; the order
+    // of the walk stays the tree's.
+    if (n < kPrefetchMinChildren) {
+        for (Transform* child : kids)
+            WalkWorld(*child);
+        return;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kPrefetchObject < n) __builtin_prefetch(kids[i + kPrefetchObject]);
+        if (i + kPrefetchList < n) {
+            const GameObject& g = kids[i + kPrefetchList]->gameObject();
+            __builtin_prefetch(&g.components());
+            __builtin_prefetch(&g.transform().children());
+        }
+        if (i + kPrefetchParts < n) {
+            const GameObject& g = kids[i + kPrefetchParts]->gameObject();
+            for (const auto& c : g.components())
+                __builtin_prefetch(c.get());
+            for (const Transform* grandchild : g.transform().children())
+                __builtin_prefetch(grandchild);
+        }
+        if (i + kPrefetchDeep < n) {
+            for (const Transform* grandchild : kids[i + kPrefetchDeep]->children()) {
+                const GameObject& g = grandchild->gameObject();
+                __builtin_prefetch(&g.components());
+                if (!g.components().empty()) __builtin_prefetch(g.components().front().get());
+            }
+        }
+        WalkWorld(*kids[i]);
+    }
 }
 
 bool Renderer::Impl::SetUpView(Camera& cam, int w, int h) {
@@ -554,7 +630,12 @@ void Renderer::Draw(Scene& scene, int w, int h) {
     r.stats.overlayQuads = static_cast<int>(r.overlay.quadCount());
     if (world) {
         r.boxes.Build(&r.clearColor);
-        r.spheres.Build(r.view.right, r.view.up, r.view.away, r.view.worldPerPixel);
+        if (r.instancing.available()) {
+            r.spheres.BuildInstances(r.view.worldPerPixel);
+        } else {
+            r.spheres.Build(r.view.right, r.view.up, r.view.away, r.view.worldPerPixel);
+        }
+        r.stats.instancedSpheres = r.instancing.available();
     }
     r.stats.prepareMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -597,7 +678,22 @@ void Renderer::Impl::DrawPasses(bool world, size_t worldTextQuads) {
     UseAttributes(4);
     stats.drawCalls += indices.Draw(0, worldTextQuads, BindOverlayAttributes, nullptr);
 
-    if (world && spheres.sphereCount() > 0) {
+    if (world && spheres.sphereCount() > 0 && instancing.available()) {
+        glEnable(GL_DEPTH_TEST);
+        glUseProgram(sphereInstancedProgram.id());
+        glUniformMatrix4fv(instancedViewProj, 1, GL_FALSE, view.viewProj.m);
+        glUniform3f(instancedRight, view.right.x, view.right.y, view.right.z);
+        glUniform3f(instancedUp, view.up.x, view.up.y, view.up.z);
+        glUniform3f(instancedAway, view.away.x, view.away.y, view.away.z);
+        sphereStream.Upload(spheres.instances().data(),
+                            spheres.instances().size() * sizeof(SphereInstance));
+        UseAttributes(4);
+        BindSphereInstances(sphereCorners, sphereStream.id(), instancing);
+        stats.drawCalls += indices.DrawInstanced(spheres.instances().size(), instancing);
+        for (GLuint slot = 1; slot <= 3; ++slot)
+            instancing.Divisor(slot, 0);
+        glDisable(GL_DEPTH_TEST);
+    } else if (world && spheres.sphereCount() > 0) {
         glEnable(GL_DEPTH_TEST);
         glUseProgram(sphereProgram.id());
         glUniformMatrix4fv(sphereViewProj, 1, GL_FALSE, view.viewProj.m);

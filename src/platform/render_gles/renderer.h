@@ -23,6 +23,9 @@ struct RendererOptions {
     // Draw any number of quads in one call where OES_element_index_uint exists; off forces
     // the 16-bit path that splits draws at 16384 quads.
     bool allow32BitIndices = true;
+    // Draw each sphere from one record where the context offers instancing; off forces the
+    // path that writes four vertices per quad, as on a context without it.
+    bool allowInstancing = true;
     // The sprites, box faces and box palette to draw with; painted when Init runs.
     RenderArt art;
 };
@@ -35,6 +38,8 @@ struct RenderStats {
     int glyphs = 0;
     int particles = 0;
     int overlayQuads = 0;
+    // Whether the spheres went out as instances.
+    bool instancedSpheres = false;
     // CPU time spent walking the scene and filling the batches, before any GL call.
     double prepareMs = 0;
 };

@@ -13,8 +13,31 @@ uint8_t Byte(float v) {
 }
 }  // namespace
 
+void SphereBatch::BuildInstances(float worldPerPixel) {
+    const size_t n = spheres_.size();
+    vertices_.clear();
+    instances_.resize(n * 2);
+    SphereInstance* shadows = instances_.data();
+    SphereInstance* bodies = instances_.data() + n;
+    for (size_t i = 0; i < n; ++i) {
+        const SphereDraw& b = spheres_[i];
+        const float r = b.radius;
+        const float pixel = r > 0 ? worldPerPixel / r : 1.f;
+        SphereInstance& o = bodies[i];
+        o = {b.center.x,
+             b.center.y,
+             b.center.z,
+             r,
+             {Byte(b.color.r), Byte(b.color.g), Byte(b.color.b), Byte(b.color.a)},
+             0,
+             pixel};
+        shadows[i] = {o.x, o.y, o.z, r, {0, 0, 0, o.color[3]}, 1, pixel};
+    }
+}
+
 void SphereBatch::Build(Vec3 right, Vec3 up, Vec3 away, float worldPerPixel) {
     const size_t n = spheres_.size();
+    instances_.clear();
     vertices_.resize(n * 8);
     const float su[4] = {-1, -1, 1, 1}, sv[4] = {-1, 1, 1, -1};
     SphereVertex* shadows = vertices_.data();

@@ -1,5 +1,6 @@
-// The vertex batch of every sphere mesh in a frame: all soft shadows first, then all spheres, as
-// camera-facing quads that the fragment shader turns into lit spheres. One draw call.
+// The batch of every sphere mesh in a frame: all soft shadows first, then all spheres, as
+// camera-facing quads that the fragment shader turns into lit spheres. One draw call, from one
+// record per quad where the context draws instances, else from four vertices per quad.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,15 @@ struct SphereVertex {
     uint8_t color[4];
     float shadow;  // 1 for the shadow quad
     float pixel;   // one screen pixel in units of the radius, for the anti-aliased edge
+};
+
+// One quad of a sphere or of its shadow, as the instanced sphere shader reads it; the shader
+// places the corners as Build would.
+struct SphereInstance {
+    float x, y, z, radius;
+    uint8_t color[4];
+    float shadow;  // 1 for the shadow quad
+    float pixel;   // as in SphereVertex
 };
 
 // One sphere as seen: its centre, radius and colour.
@@ -38,9 +48,14 @@ class SphereBatch {
     const std::vector<SphereVertex>& vertices() const { return vertices_; }
     size_t quadCount() const { return vertices_.size() / 4; }
 
+    // The same quads, one record each, for the instanced path.
+    void BuildInstances(float worldPerPixel);
+    const std::vector<SphereInstance>& instances() const { return instances_; }
+
   private:
     std::vector<SphereDraw> spheres_;
     std::vector<SphereVertex> vertices_;
+    std::vector<SphereInstance> instances_;
 };
 
 }  // namespace sl

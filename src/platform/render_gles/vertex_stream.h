@@ -18,6 +18,7 @@ class VertexStream {
     void Bind() const;
     void Release();
     size_t capacity() const { return capacity_; }
+    unsigned id() const { return buffer_; }
 
   private:
     unsigned buffer_ = 0;

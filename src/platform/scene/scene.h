@@ -59,6 +59,11 @@ class Scene {
     T& Service() const {
         return *static_cast<T*>(FindService(&kServiceKey<T>));
     }
+    // The service of type T, or null when none is provided.
+    template <class T>
+    T* TryService() const {
+        return static_cast<T*>(FindService(&kServiceKey<T>));
+    }
 
     GameObject* CreateObject(std::string name, Transform* parent = nullptr);
     // Copies a template under `parent` (or at the top of the scene).

@@ -376,6 +376,50 @@ TEST_P(IndexWidthTest, EverySphereOfAHugeBatchIsDrawn) {
     EXPECT_EQ(renderer_->stats().spheres, 9000);
 }
 
+// Spheres go out as instances where the context offers them and as four vertices a quad where
+// not (forced here by the switch); overlapping spheres of several sizes and colours, with their
+// shadows over other spheres, must come out pixel for pixel the same either way.
+TEST_F(RenderTest, InstancedAndVertexSpheresDrawTheSamePixels) {
+    MakeCamera();
+    for (int i = 0; i < 40; ++i) {
+        const float f = static_cast<float>(i);
+        const float size = 0.3f + 0.05f * static_cast<float>(i % 7);
+        MakeMesh(sl::MeshKind::Sphere,
+                 {-3.f + 0.15f * f, 0.1f * static_cast<float>(i % 3),
+                  -2.f + 0.37f * static_cast<float>((i * 7) % 11)},
+                 {size, size, size})
+            ->material()
+            .SetColor(sl::prop::kColor,
+                      {0.2f + 0.02f * f, 1.f - 0.02f * f, static_cast<float>(i % 2), 1});
+    }
+    auto frame = [&](bool allowInstancing, bool& instanced) {
+        sl::RendererOptions options = options_;
+        options.allowInstancing = allowInstancing;
+        sl::Renderer renderer(options);
+        EXPECT_TRUE(renderer.Init());
+        renderer.Draw(engine.scene(), W(), H());
+        instanced = renderer.stats().instancedSpheres;
+        std::vector<unsigned char> px(static_cast<size_t>(W() * H() * 4));
+        glReadPixels(0, 0, W(), H(), GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        return px;
+    };
+    bool forcedInstanced = true, offeredInstanced = false;
+    const std::vector<unsigned char> vertices = frame(false, forcedInstanced);
+    const std::vector<unsigned char> instances = frame(true, offeredInstanced);
+    EXPECT_FALSE(forcedInstanced);
+    if (!offeredInstanced) GTEST_SKIP() << "the context offers no instancing";
+    ASSERT_EQ(vertices.size(), instances.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < vertices.size(); ++i)
+        differing += vertices[i] != instances[i];
+    EXPECT_EQ(differing, 0u);
+    // The scene is on screen, so the comparison compares something.
+    size_t lit = 0;
+    for (size_t i = 0; i < vertices.size(); i += 4)
+        lit += vertices[i + 1] > 120;
+    EXPECT_GT(lit, 500u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Indices, IndexWidthTest, ::testing::Values(true, false),
                          [](const auto& testInfo) { return testInfo.param ? "Wide" : "Short"; });
 

@@ -1,0 +1,112 @@
+// Tests for the particle field: bursts' particles move as each burst would move its own, a burst
+// that takes no frame steps stays put, removed bursts leave the others intact, and the field
+// goes with the scene's last burst.
+#include "platform/render/particle_field.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/render/particle_burst.h"
+#include "platform/scene/game_object.h"
+
+namespace sl {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+class ParticleFieldTest : public ::testing::Test {
+  protected:
+    ParticleBurst* MakeBurst(const char* name, int count, float lifetime, float gravity) {
+        GameObject* o = engine.scene().CreateObject(name);
+        auto* b = o->AddComponent<ParticleBurst>();
+        b->count = count;
+        b->lifetime = lifetime;
+        b->gravity = gravity;
+        return b;
+    }
+
+    // The motion of one particle over the frames since its start, step by step as a burst on
+    // its own moves it.
+    static Particle Expected(Particle p, float gravity, int frames) {
+        const float dt = static_cast<float>(kFrame);
+        const float drag = std::exp(-3.f * dt);
+        for (int i = 0; i < frames; ++i) {
+            p.age += dt;
+            p.velocity.z -= gravity * dt;
+            p.velocity = p.velocity * drag;
+            p.position += p.velocity * dt;
+        }
+        return p;
+    }
+
+    static void ExpectSame(const std::vector<Particle>& start, const ParticleBurst& b,
+                           float gravity, int frames) {
+        ASSERT_EQ(b.particles().size(), start.size());
+        for (size_t i = 0; i < start.size(); ++i) {
+            const Particle want = Expected(start[i], gravity, frames);
+            const Particle& got = b.particles()[i];
+            EXPECT_EQ(got.age, want.age) << i;
+            EXPECT_EQ(got.position.x, want.position.x) << i;
+            EXPECT_EQ(got.position.z, want.position.z) << i;
+            EXPECT_EQ(got.velocity.z, want.velocity.z) << i;
+            EXPECT_EQ(got.size, want.size) << i;
+        }
+    }
+
+    // Starts the bursts made so far, without moving them, and returns one's particles then.
+    static std::vector<Particle> Copy(const ParticleBurst& b) {
+        return {b.particles().begin(), b.particles().end()};
+    }
+
+    Engine engine;
+};
+
+TEST_F(ParticleFieldTest, BurstsMoveAsOnTheirOwnAndAStoppedOneStaysPut) {
+    ParticleBurst* a = MakeBurst("A", 5, 10, 0);
+    ParticleBurst* b = MakeBurst("B", 3, 10, 4);
+    ParticleBurst* off = MakeBurst("Off", 4, 10, 0);
+    engine.scene().RunPendingStarts();
+    const std::vector<Particle> a0 = Copy(*a), b0 = Copy(*b), off0 = Copy(*off);
+    ASSERT_EQ(a0.size(), 5u);
+    off->SetEnabled(false);
+    for (int i = 0; i < 10; ++i)
+        engine.RunFrame(kFrame);
+    ExpectSame(a0, *a, 0, 10);
+    ExpectSame(b0, *b, 4, 10);
+    ExpectSame(off0, *off, 0, 0);
+}
+
+TEST_F(ParticleFieldTest, RemovedBurstsLeaveTheOthersAndTheLastTakesTheField) {
+    // Short-lived bursts around a long one: once they have gone, the field has been closed up
+    // under the long one, which must keep moving from where it was.
+    std::vector<ParticleBurst*> brief;
+    for (int i = 0; i < 6; ++i)
+        brief.push_back(MakeBurst("Brief", 20, 0.05f, 0));
+    ParticleBurst* keep = MakeBurst("Keep", 4, 1, 2);
+    brief.push_back(MakeBurst("Brief", 20, 0.05f, 0));
+    engine.scene().RunPendingStarts();
+    const std::vector<Particle> k0 = Copy(*keep);
+    Ref<GameObject> briefObject(&brief.front()->gameObject());
+    for (int i = 0; i < 10; ++i)
+        engine.RunFrame(kFrame);
+    EXPECT_FALSE(briefObject) << "a burst whose particles have all faded removes its object";
+    ExpectSame(k0, *keep, 2, 10);
+    ASSERT_NE(engine.scene().TryService<ParticleField>(), nullptr);
+    EXPECT_EQ(engine.scene().TryService<ParticleField>()->particleCount(), 4u);
+
+    Ref<GameObject> keepObject(&keep->gameObject());
+    for (int i = 0; i < 60 && keepObject; ++i)
+        engine.RunFrame(kFrame);
+    EXPECT_FALSE(keepObject);
+    EXPECT_EQ(engine.scene().TryService<ParticleField>(), nullptr);
+    // A burst after that makes a field of its own.
+    ParticleBurst* again = MakeBurst("Again", 2, 1, 0);
+    engine.RunFrame(kFrame);
+    EXPECT_EQ(again->particles().size(), 2u);
+}
+
+}  // namespace
+}  // namespace sl
