@@ -113,17 +113,12 @@ void BallMotion::WriteTransforms() {
     // children's matrices stale too: in a large fleet nearly every one of those reads misses
     // the cache, one after the other, as each address comes from the read before. So the
     // loop asks for them in stages, well ahead: a ball's transform, then (once that has come
-    // in) its list of children, then (once that has) the children themselves.
-    constexpr size_t kTransformAhead = 24;
-    constexpr size_t kListAhead = 16;
+    // in, with the links to its children) the children themselves.
+    constexpr size_t kTransformAhead = 16;
     constexpr size_t kChildrenAhead = 8;
     const size_t n = flights_.size();
     for (size_t i = 0; i < n; ++i) {
         if (i + kTransformAhead < n) PrefetchEnds(transforms_[i + kTransformAhead]);
-        if (i + kListAhead < n) {
-            const auto& list = transforms_[i + kListAhead]->children();
-            if (!list.empty()) __builtin_prefetch(list.data());
-        }
         if (i + kChildrenAhead < n) {
             for (const sl::Transform* child : transforms_[i + kChildrenAhead]->children())
                 PrefetchEnds(child);
