@@ -388,7 +388,10 @@ std::string NameOf(const char* family, int spheres) {
     return name;
 }
 
-constexpr int kCounts[] = {1000, 10000};
+// The largest fleet shows whether the cost per sphere holds as the spheres outgrow the caches;
+// Box2D's world, at over a second a step there, sits it out.
+constexpr int kCounts[] = {1000, 10000, 100000};
+constexpr int kWorldMaxCount = 10000;
 constexpr std::pair<const char*, Scene> kScenes[] = {{"Bounce", Scene::kBounce},
                                                      {"PassThrough", Scene::kPassThrough}};
 
@@ -397,18 +400,21 @@ constexpr std::pair<const char*, Scene> kScenes[] = {{"Bounce", Scene::kBounce},
 int main(int argc, char** argv) {
     for (const auto& [sceneName, scene] : kScenes) {
         const std::string prefix = std::string(sceneName) + "/";
-        for (auto* b : {
-                 benchmark::RegisterBenchmark((prefix + "Shatterloop").c_str(),
-                                              BM_Step<OursDetector>, scene),
-                 benchmark::RegisterBenchmark((prefix + "Box2DTree").c_str(),
-                                              BM_Step<Box2DTreeDetector>, scene),
-                 benchmark::RegisterBenchmark((prefix + "Box2DWorld").c_str(),
-                                              BM_Step<Box2DWorldDetector>, scene),
-             }) {
-            for (const int n : kCounts)
-                b->Arg(n);
+        auto sizes = [](benchmark::internal::Benchmark* b, int largest) {
+            for (const int n : kCounts) {
+                if (n <= largest) b->Arg(n);
+            }
             b->Unit(benchmark::kMicrosecond);
-        }
+        };
+        sizes(benchmark::RegisterBenchmark((prefix + "Shatterloop").c_str(), BM_Step<OursDetector>,
+                                           scene),
+              kCounts[std::size(kCounts) - 1]);
+        sizes(benchmark::RegisterBenchmark((prefix + "Box2DTree").c_str(),
+                                           BM_Step<Box2DTreeDetector>, scene),
+              kCounts[std::size(kCounts) - 1]);
+        sizes(benchmark::RegisterBenchmark((prefix + "Box2DWorld").c_str(),
+                                           BM_Step<Box2DWorldDetector>, scene),
+              kWorldMaxCount);
     }
     benchmark::RegisterBenchmark("GridRebuild/Shatterloop", BM_GridRebuild)
         ->Unit(benchmark::kMicrosecond);
@@ -431,7 +437,8 @@ int main(int argc, char** argv) {
             const double tree = reporter.Time(NameOf((prefix + "Box2DTree").c_str(), n));
             const double world = reporter.Time(NameOf((prefix + "Box2DWorld").c_str(), n));
             if (ours <= 0.0) continue;
-            std::printf("%-11s %6d spheres: ours %8.1f us", sceneName, n, ours);
+            std::printf("%-11s %6d spheres: ours %8.1f us (%.1f ns a sphere)", sceneName, n, ours,
+                        ours * 1e3 / n);
             if (tree > 0.0) std::printf(" | ratio vs Box2D tree+manifolds %.3f", ours / tree);
             if (world > 0.0) std::printf(" | ratio vs Box2D b2World sensors %.4f", ours / world);
             std::printf("\n");

@@ -120,8 +120,13 @@ void BallMotion::WriteTransforms() {
     for (size_t i = 0; i < n; ++i) {
         if (i + kTransformAhead < n) PrefetchEnds(transforms_[i + kTransformAhead]);
         if (i + kChildrenAhead < n) {
-            for (const sl::Transform* child : transforms_[i + kChildrenAhead]->children())
-                PrefetchEnds(child);
+            // The first and last child are linked from the parent itself; walking the links
+            // to any others would wait on each child in turn.
+            const sl::ChildRange children = transforms_[i + kChildrenAhead]->children();
+            if (!children.empty()) {
+                PrefetchEnds(children.front());
+                PrefetchEnds(children.back());
+            }
         }
         if (flying_[i]) transforms_[i]->SetPosition(flights_[i].position);
     }

@@ -98,29 +98,31 @@ size_t BoxGrid::CollectTouching(float x, float z, float radius, std::vector<uint
     const float r2 = radius * radius;
     uint32_t* dst = out.data();
     size_t n = 0;
-    // Written unconditionally and kept only on a hit: the touch test is far too unpredictable
-    // for a branch.
-    auto scan = [&](const Entry* it, const Entry* end, uint32_t required) {
-        for (; it != end; ++it) {
-            // Same arithmetic as SphereTouchesBox, so both always agree.
-            const BoxFootprint& f = it->footprint;
-            const float dx = x - std::min(std::max(x, f.minX), f.maxX);
-            const float dz = z - std::min(std::max(z, f.minZ), f.maxZ);
-            const bool touches = dx * dx + dz * dz <= r2;
-            const bool owner = (it->slotAndFlags & required) == required;
-            dst[n] = it->slotAndFlags & kSlotMask;
-            n += size_t(touches & owner);
-        }
-    };
     const Entry* entries = entries_.data();
     for (int row = z0; row <= z1; ++row) {
         // A box filed in several scanned cells counts only in the first of them: the cell at
         // the low corner of the overlap of box and scanned range. So past the first scanned
-        // row only a box's own first row counts, and likewise for columns.
+        // row only a box's own first row counts, and past the first scanned column only its
+        // own first column. The cells of a row lie side by side, so one loop takes them all;
+        // short loops of a few entries each would cost a mispredicted exit apiece.
         const uint32_t rowRequired = row == z0 ? 0 : kFirstRow;
         const uint32_t* start = cellStart_.data() + size_t(row) * size_t(nx_);
-        scan(entries + start[x0], entries + start[x0 + 1], rowRequired);
-        scan(entries + start[x0 + 1], entries + start[x1 + 1], rowRequired | kFirstColumn);
+        const Entry* const first = entries + start[x0];
+        const Entry* const firstCellEnd = entries + start[x0 + 1];
+        const Entry* const end = entries + start[x1 + 1];
+        for (const Entry* it = first; it != end; ++it) {
+            // Same arithmetic as SphereTouchesBox, so both always agree. Written
+            // unconditionally and kept only on a hit: the touch test is far too unpredictable
+            // for a branch.
+            const BoxFootprint& f = it->footprint;
+            const float dx = x - std::min(std::max(x, f.minX), f.maxX);
+            const float dz = z - std::min(std::max(z, f.minZ), f.maxZ);
+            const bool touches = dx * dx + dz * dz <= r2;
+            const uint32_t required = rowRequired | (it < firstCellEnd ? 0u : kFirstColumn);
+            const bool owner = (it->slotAndFlags & required) == required;
+            dst[n] = it->slotAndFlags & kSlotMask;
+            n += size_t(touches & owner);
+        }
     }
     return n;
 }

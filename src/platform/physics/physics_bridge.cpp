@@ -139,7 +139,21 @@ void PhysicsBridge::DispatchContacts() {
     const auto& began = world_.DetectContacts();
     if (began.empty()) return;
     collision_.contacts.resize(1);
-    for (const auto& c : began) {
+    // Each report reads the sphere's component, its object and that object's components, all
+    // scattered over the heap and, among many spheres, rarely in the cache. Asking for the
+    // component and then its object a few reports ahead lets those misses overlap.
+    constexpr size_t kComponentAhead = 8;
+    constexpr size_t kObjectAhead = 4;
+    for (size_t r = 0; r < began.size(); ++r) {
+        if (r + kComponentAhead < began.size()) {
+            __builtin_prefetch(
+                reinterpret_cast<const void*>(began[r + kComponentAhead].sphereUser));
+        }
+        if (r + kObjectAhead < began.size()) {
+            __builtin_prefetch(
+                &reinterpret_cast<SphereBody*>(began[r + kObjectAhead].sphereUser)->gameObject());
+        }
+        const auto& c = began[r];
         // A report may switch off or remove the other side; a removed body's component stays
         // allocated until the end of the frame, and a switched-off one is skipped.
         auto* sphere = reinterpret_cast<SphereBody*>(c.sphereUser);
