@@ -1,11 +1,15 @@
-// Benchmark of TweenRunner::Advance over a steady crowd of float and vec3 tweens, with a
-// count of heap allocations per frame (expected 0 once the crowd is set up).
+// Benchmark of TweenRunner::Advance over a steady crowd of float and vec3 tweens, and of the
+// tweens one brick contact sets off, each with a count of heap allocations (expected 0 once the
+// tables have grown to their working size).
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "alloc_counter.h"
+#include "platform/scene/scene.h"
 #include "platform/tween/tween_runner.h"
+#include "platform/tween/tweens.h"
+#include "platform/ui/rect_transform.h"
 
 namespace {
 
@@ -65,6 +69,76 @@ void BM_AdvanceFloatAndVec3(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_AdvanceFloatAndVec3)->Arg(1000);
+
+// What one contact animates: its label's grow, rise and delayed shrink ending in its removal,
+// the money panel's beat as its credit lands, and the brick's stretch. The count covers the
+// tween calls and the frames' Advance; making the labels, and asking the scene to remove
+// them (its list of pending removals is rebuilt every frame), are left out of it.
+void BM_ContactTweens(benchmark::State& state) {
+    sl::Time time;
+    sl::Random random{1};
+    sl::Screen screen;
+    sl::Scene scene{time, random, screen};
+    sl::TweenRunner runner;
+    sl::SetCurrentTweenRunner(&runner);
+    sl::GameObject* panel = scene.CreateObject("panel");
+    sl::GameObject* brick = scene.CreateObject("brick");
+    sl::PulseTween beat({0.15f, sl::Ease::InQuad, {1, 1, 1}, sl::Ease::InQuad});
+    sl::PulseTween stretch({0.12f, sl::Ease::OutCubic, {1, 1, 1}, sl::Ease::InCubic});
+    const int perFrame = static_cast<int>(state.range(0));
+    std::vector<sl::RectTransform*> labels(static_cast<size_t>(perFrame));
+    std::vector<sl::GameObject*> finished;
+    finished.reserve(4096);
+    std::vector<sl::GameObject*>* done = &finished;
+
+    long long counted = 0;
+    long long contacts = 0;
+    const auto frame = [&](bool count) {
+        for (auto& label : labels) {
+            sl::GameObject* o = scene.CreateObject("label");
+            label = o->AddComponent<sl::RectTransform>();
+        }
+        const long long before = AllocationCount();
+        for (sl::RectTransform* label : labels) {
+            sl::Transform* t = &label->transform();
+            sl::GameObject* obj = &label->gameObject();
+            sl::TweenLocalScale(*t, {1, 1, 1}, 0.15f).SetEase(sl::Ease::OutCubic);
+            sl::TweenVector2(*obj, &label->anchoredPosition, {0, 85}, 0.25f)
+                .SetEase(sl::Ease::OutCubic)
+                .OnComplete([t, obj, done, alive = obj->AliveToken()] {
+                    if (alive.expired()) return;
+                    sl::TweenLocalScale(*t, {0, 0, 0}, 0.2f)
+                        .SetDelay(0.15f)
+                        .SetEase(sl::Ease::OutCubic)
+                        .OnComplete([obj, done, alive] {
+                            if (!alive.expired()) done->push_back(obj);
+                        });
+                });
+            beat.Play(panel->transform(), sl::TweenProperty::LocalScale, {1.3f, 1.3f, 1.0f});
+            const sl::Vec3 s = brick->transform().localScale();
+            stretch.Play(brick->transform(), sl::TweenProperty::LocalScale, {s.x, s.y * 1.4f, s.z});
+        }
+        runner.Advance(1.0f / 60.0f);
+        if (count) {
+            counted += AllocationCount() - before;
+            contacts += perFrame;
+        }
+        for (sl::GameObject* o : finished)
+            scene.Destroy(o);
+        finished.clear();
+        scene.ProcessDestroys();
+    };
+    // Long enough for every table to reach the size that a steady stream of contacts needs.
+    for (int i = 0; i < 120; ++i)
+        frame(false);
+    for (auto _ : state)
+        frame(true);
+    state.counters["allocs_per_contact"] =
+        static_cast<double>(counted) / static_cast<double>(contacts > 0 ? contacts : 1);
+    state.counters["tweens"] = static_cast<double>(runner.Count());
+    sl::SetCurrentTweenRunner(nullptr);
+}
+BENCHMARK(BM_ContactTweens)->Arg(20);
 
 }  // namespace
 

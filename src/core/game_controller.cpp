@@ -17,8 +17,9 @@
 #include "widgets/tutorial_handler.h"
 
 namespace {
-const char* kMoneyKey = "MoneyTotalIncome";
-}
+// A string once, not per call: the money is stored on every credit.
+const std::string kMoneyKey = "MoneyTotalIncome";
+}  // namespace
 
 void GameController::Awake() {
     sl::KeyValueStore& store = engine().store();

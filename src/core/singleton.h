@@ -1,5 +1,6 @@
 // The scene-singleton base: `T::Instance()` finds the one T of the scene, creating it when there
-// is none. Lookups are cached; a cache whose object was removed (a scene load) reads as missing.
+// is none. Lookups are cached; a cache whose object was removed (a scene load) reads as missing,
+// and a cached, live instance is returned without taking the lock.
 #pragma once
 
 #include <mutex>
@@ -49,6 +50,9 @@ T* Singleton<T>::Instance() {
                          "returning null.");
         return nullptr;
     }
+    // The common path: the instance is known and alive. Every caller is on the main thread, so
+    // the lock never contends and is left for the search, which may create the instance.
+    if (T* known = _instance.Get()) return known;
     std::lock_guard<std::recursive_mutex> guard(_lock);
     if (!_instance) {
         const std::string name = TypeDisplayName(typeid(T).name());

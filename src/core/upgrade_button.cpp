@@ -31,9 +31,24 @@ void UpgradeButton::SetIncrementSystem(IncrementSystem* Value) {
 void UpgradeButton::UpdateButton() {
     IncrementSystem* track = IncrementSystemRef.Get();
     if (!track) return;
-    if (LevelText) LevelText->text = "LVL " + std::to_string(track->GetLevel());
-    if (PriceText)
-        PriceText->text = MainCanvas::Instance()->GetFormatedPriceText(track->GetPrice());
+    // A text still showing what it was last set to for the same level or price is left as it
+    // is; one written by anyone else is set again.
+    if (sl::Text* t = LevelText.Get()) {
+        const int level = track->GetLevel();
+        if (levelShown_.empty() || level != shownLevel_ || t->text != levelShown_) {
+            shownLevel_ = level;
+            levelShown_ = "LVL " + std::to_string(level);
+            t->text = levelShown_;
+        }
+    }
+    if (sl::Text* t = PriceText.Get()) {
+        const float price = track->GetPrice();
+        if (priceShown_.empty() || price != shownPrice_ || t->text != priceShown_) {
+            shownPrice_ = price;
+            priceShown_ = MainCanvas::Instance()->GetFormatedPriceText(price);
+            t->text = priceShown_;
+        }
+    }
     UpdateState();
 }
 

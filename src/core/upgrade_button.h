@@ -2,6 +2,8 @@
 // player can pay; and a simpler purchase button with a press animation.
 #pragma once
 
+#include <string>
+
 #include "core/increment_system.h"
 #include "platform/scene/material.h"
 #include "platform/ui/button.h"
@@ -31,6 +33,11 @@ class UpgradeButton : public sl::Component {
   private:
     sl::Ref<IncrementSystem> IncrementSystemRef;
     int callbackId_ = 0;
+    // What the texts were last set from and to: every change of money reaches every button,
+    // while its level and price change only with a purchase.
+    int shownLevel_ = 0;
+    float shownPrice_ = 0;
+    std::string levelShown_, priceShown_;
 };
 
 // A button that bounces when pressed and can be switched usable or dimmed by its caller.

@@ -153,7 +153,8 @@ void MainCanvas::AnimateIncomeLabel(sl::RectTransform& label, sl::Vec2 p0) {
     sl::TweenLocalScale(*t, {1, 1, 1}, 0.15f).SetEase(sl::Ease::OutCubic);
     sl::GameObject* obj = &label.gameObject();
     sl::Scene* scene = &engine().scene();
-    TweenAnchored(label, p0 + sl::Vec2{0, 85}, 0.25f)
+    // Written in place rather than through a getter and setter: there is one per contact.
+    sl::TweenVector2(*obj, &label.anchoredPosition, p0 + sl::Vec2{0, 85}, 0.25f)
         .SetEase(sl::Ease::OutCubic)
         .OnComplete([t, obj, scene, alive = obj->AliveToken()] {
             if (alive.expired()) return;
@@ -261,13 +262,8 @@ sl::Routine MainCanvas::Enum_AddMoneyAfterDelay() {
 void MainCanvas::PulseMoneyPanel() {
     sl::RectTransform* panel = MoneyIncomePanel.Get();
     if (!panel) return;
-    sl::Transform* t = &panel->transform();
-    sl::TweenLocalScale(*t, {1.3f, 1.3f, 1.0f}, 0.15f)
-        .SetEase(sl::Ease::InQuad)
-        .OnComplete([t, alive = panel->gameObject().AliveToken()] {
-            if (alive.expired()) return;
-            sl::TweenLocalScale(*t, {1, 1, 1}, 0.15f).SetEase(sl::Ease::InQuad);
-        });
+    // Credits land many to a frame; one pulse gives the scale their piled-up beats would.
+    moneyPanelPulse_.Play(panel->transform(), sl::TweenProperty::LocalScale, {1.3f, 1.3f, 1.0f});
 }
 
 void MainCanvas::CreateMoneyFeedback(int Income, sl::Vec3 TargetWorldVector) {

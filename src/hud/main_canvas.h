@@ -13,6 +13,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/input/input.h"
 #include "platform/scene/template_object.h"
+#include "platform/tween/tweens.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -132,8 +133,9 @@ class MainCanvas : public Singleton<MainCanvas> {
     void DropCredits();
     // A contact's label: its grow, rise, hold and shrink, then its removal.
     void AnimateIncomeLabel(sl::RectTransform& label, sl::Vec2 p0);
-    // The money panel's beat as a credit lands: up to 1.3 and back.
+    // The money panel's beat as a credit lands: up to 1.3 over 0.15 s and back over 0.15 s.
     void PulseMoneyPanel();
+    sl::PulseTween moneyPanelPulse_{{0.15f, sl::Ease::InQuad, {1, 1, 1}, sl::Ease::InQuad}};
     // The world position's viewport point times the canvas size.
     sl::Vec2 WorldToCanvas(sl::Vec3 world) const;
     sl::Ref<sl::RectTransform> CanvasRectTransform;

@@ -98,9 +98,31 @@ void BallMotion::Step(float mainGameSpeed, float tapGameSpeed, float fixedDeltaT
     }
 }
 
+namespace {
+// Asks for the two ends of a transform ahead of its use: a write touches its links at the
+// front and its matrix flags at the back, never the cached matrices in between.
+void PrefetchEnds(const sl::Transform* t) {
+    const char* p = reinterpret_cast<const char*>(t);
+    __builtin_prefetch(p, 1);
+    __builtin_prefetch(p + sizeof(sl::Transform) - 1, 1);
+}
+}  // namespace
+
 void BallMotion::WriteTransforms() {
+    // Each transform sits in its own object, scattered over the heap, and a write marks its
+    // children's matrices stale too: in a large fleet nearly every one of those reads misses
+    // the cache, one after the other, as each address comes from the read before. So the
+    // loop asks for them in stages, well ahead: a ball's transform, then (once that has come
+    // in, with the links to its children) the children themselves.
+    constexpr size_t kTransformAhead = 16;
+    constexpr size_t kChildrenAhead = 8;
     const size_t n = flights_.size();
     for (size_t i = 0; i < n; ++i) {
+        if (i + kTransformAhead < n) PrefetchEnds(transforms_[i + kTransformAhead]);
+        if (i + kChildrenAhead < n) {
+            for (const sl::Transform* child : transforms_[i + kChildrenAhead]->children())
+                PrefetchEnds(child);
+        }
         if (flying_[i]) transforms_[i]->SetPosition(flights_[i].position);
     }
 }

@@ -102,12 +102,8 @@ void Brick::UpdateHitNumberText() {
 }
 
 void Brick::BumpAnim() {
+    // The stretch is taken from the scale at the hit, so a brick hit mid-stretch stretches
+    // further; many hits in a frame cost one pulse.
     sl::Vec3 s = transform().localScale();
-    sl::Transform* t = &transform();
-    sl::TweenLocalScale(*t, {s.x, s.y * 1.4f, s.z}, 0.12f)
-        .SetEase(sl::Ease::OutCubic)
-        .OnComplete([t, alive = gameObject().AliveToken()] {
-            if (alive.expired()) return;
-            sl::TweenLocalScale(*t, {1, 1, 1}, 0.12f).SetEase(sl::Ease::InCubic);
-        });
+    stretch_.Play(transform(), sl::TweenProperty::LocalScale, {s.x, s.y * 1.4f, s.z});
 }

@@ -4,6 +4,7 @@
 
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/component.h"
+#include "platform/tween/tweens.h"
 #include "platform/ui/text.h"
 
 class Brick : public sl::Component {
@@ -29,6 +30,8 @@ class Brick : public sl::Component {
   private:
     void UpdateBrickLook();
     bool broken_ = false;
+    // 1.4 times as tall over 0.12 s, then back to 1 over 0.12 s.
+    sl::PulseTween stretch_{{0.12f, sl::Ease::OutCubic, {1, 1, 1}, sl::Ease::InCubic}};
 };
 
 // HSV to RGB with hue, saturation and value in 0..1, as the brick look uses it.

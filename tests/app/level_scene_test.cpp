@@ -176,7 +176,9 @@ TEST_F(LevelSceneTest, TheShippedLevelsPlayOnForTenMinutesWithConsistentReadouts
         for (int s = 0; s < 60; s += 5) {
             RunSeconds(5);
             ++checks;
-            const std::string when = std::to_string(minute) + ":" + std::to_string(s + 5);
+            // Game seconds, one number: GCC 12 at -O3 warns falsely (-Wrestrict) about the
+            // inlined concatenation of two numbers around a colon here.
+            const std::string when = std::to_string(minute * 60 + s + 5) + " s";
             EXPECT_GE(gc().MoneyTotalIncome, 0) << when;
             EXPECT_EQ(canvas().MoneyText->text, FormatMoney(gc().MoneyTotalIncome)) << when;
             EXPECT_EQ(canvas().BallCountText->text, " X " + std::to_string(fleet().BallsInPlay()))

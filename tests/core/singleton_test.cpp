@@ -82,6 +82,28 @@ TEST_F(SingletonTest, QuittingReturnsNullWithAWarning) {
     ClearApplicationQuitting();
 }
 
+TEST_F(SingletonTest, QuittingWinsOverAnInstanceAlreadyKnown) {
+    ASSERT_NE(Keeper::Instance(), nullptr);
+    MarkApplicationQuitting();
+    sl::LogCapture capture;
+    EXPECT_EQ(Keeper::Instance(), nullptr);
+    EXPECT_TRUE(capture.Contains("already destroyed on application quit"));
+    ClearApplicationQuitting();
+    EXPECT_NE(Keeper::Instance(), nullptr);
+}
+
+TEST_F(SingletonTest, AKnownInstanceRemovedAtTheEndOfAFrameIsSoughtAgain) {
+    Keeper* first = scene.CreateObject("first")->AddComponent<Keeper>();
+    ASSERT_EQ(Keeper::Instance(), first);
+    scene.Destroy(&first->gameObject());
+    EXPECT_EQ(Keeper::Instance(), first) << "still there until the frame ends";
+    Keeper* second = scene.CreateObject("second")->AddComponent<Keeper>();
+    Frames(1);
+    sl::LogCapture capture;
+    EXPECT_EQ(Keeper::Instance(), second);
+    EXPECT_TRUE(capture.Contains("Using instance already created: second"));
+}
+
 TEST_F(SingletonTest, GameStatesIsCreatedInMenuState) {
     GameStates* gs = GameStates::Instance();
     ASSERT_NE(gs, nullptr);

@@ -1,7 +1,9 @@
 // The upgrade buttons and their purchases, pressed on the screen: usable state and look, what
 // each purchase charges and raises, Power reaching balls and labels, bump, binding.
 #include <algorithm>
+#include <functional>
 
+#include "core/number_format.h"
 #include "game_fixture.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -42,6 +44,42 @@ TEST_F(UpgradePurchaseTest, AButtonIsUsableExactlyWhenItsPriceIsCovered) {
             UpgradeButton& b = ButtonOf(track);
             EXPECT_EQ(Usable(b), c.usable) << track << " with " << c.money;
             EXPECT_FLOAT_EQ(Factor(b), c.usable ? 0.f : 1.f) << track << " with " << c.money;
+        }
+    }
+}
+
+TEST_F(UpgradePurchaseTest, AButtonsTextsShowItsTrackAfterEveryChangeOfMoneyOrTrack) {
+    LoadWithMoney(1000);
+    auto shown = [](UpgradeButton& b) { return b.LevelText->text + " | " + b.PriceText->text; };
+    auto ofTrack = [](UpgradeButton& b) {
+        IncrementSystem& t = *b.GetIncrementSystem();
+        return "LVL " + std::to_string(t.GetLevel()) + " | " + FormatPrice(t.GetPrice());
+    };
+    struct Step {
+        const char* what;
+        std::function<void(UpgradeButton&)> act;
+    };
+    const Step steps[] = {
+        {"money added", [this](UpgradeButton&) { gc().AddMoney(1); }},
+        {"track upgraded", [](UpgradeButton& b) { b.GetIncrementSystem()->Upgrade(); }},
+        {"money spent", [this](UpgradeButton&) { gc().SubMoney(3); }},
+        {"texts written over, then money added",
+         [this](UpgradeButton& b) {
+             b.LevelText->text = "LVL 99";
+             b.PriceText->text = "1.0";
+             gc().AddMoney(1);
+         }},
+        {"price raised past a thousand",
+         [this](UpgradeButton& b) {
+             b.GetIncrementSystem()->Price = 1500;
+             gc().AddMoney(1);
+         }},
+    };
+    for (const char* track : {"Add", "Power", "Income"}) {
+        UpgradeButton& b = ButtonOf(track);
+        for (const Step& s : steps) {
+            s.act(b);
+            EXPECT_EQ(shown(b), ofTrack(b)) << track << ": " << s.what;
         }
     }
 }

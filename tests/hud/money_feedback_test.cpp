@@ -2,8 +2,11 @@
 // it gives, and the coin burst that springs out of a world point and flies into the panel.
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "game_fixture.h"
+#include "platform/tween/tweens.h"
+#include "stacked_beats.h"
 
 using namespace sltest;
 
@@ -16,6 +19,21 @@ class MoneyFeedbackTest : public GameSceneTest {
         Frames(1);
     }
     sl::Transform& Panel() { return canvas().MoneyIncomePanel->transform(); }
+};
+
+// Waits as a credit does, then beats its object's scale the stacked way: the panel's beat as
+// one out tween and one back tween per credit.
+class StackedPanelTwin : public sl::Component {
+  public:
+    void Credit() { StartCoroutine(Beat()); }
+
+  private:
+    sl::Routine Beat() {
+        co_await sl::WaitForSeconds(0.41f);
+        sltest::StackedBeat(*sl::CurrentTweenRunner(), transform(), sl::TweenProperty::LocalScale,
+                            {1.3f, 1.3f, 1.0f},
+                            {0.15f, sl::Ease::InQuad, {1, 1, 1}, sl::Ease::InQuad});
+    }
 };
 
 // The yardstick for a credit's timing: a plain 0.41 s wait on the scene's scheduler, noting the
@@ -36,6 +54,44 @@ class WaitYardstick : public sl::Component {
 };
 
 }  // namespace
+
+// Credits alone, several in one frame, in consecutive frames, overlapping one another's beat
+// and far apart: frame for frame, the panel's scale is exactly what one stacked beat per
+// credit gives.
+TEST_F(MoneyFeedbackTest, ThePanelScaleIsThatOfOneStackedBeatPerCredit) {
+    // Only the scripted credits beat the panel, not the released balls' contacts.
+    bricks().BenchmarkMutesContactFeedback = true;
+    sl::GameObject* twinObject = scene.CreateObject("twin");
+    twinObject->transform().SetLocalScale(Panel().localScale());
+    auto* twin = twinObject->AddComponent<StackedPanelTwin>();
+    std::vector<int> credits = {1, 0, 0, 0, 3, 1, 1, 1, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 1};
+    credits.resize(60);
+    credits.push_back(1);
+    credits.resize(90);
+    for (int k = 0; k < 30; ++k)
+        credits.push_back(k % 3 == 0 ? 5 : k % 7);
+    credits.resize(credits.size() + 60);
+
+    int differing = 0;
+    float peak = 1;
+    for (size_t f = 0; f < credits.size(); ++f) {
+        for (int c = 0; c < credits[f]; ++c) {
+            canvas().CreateMoneyIncomeText(1.f, ScreenCentreOnField());
+            twin->Credit();
+        }
+        Frames(1);
+        const sl::Vec3 panel = Panel().localScale();
+        const sl::Vec3 stacked = twinObject->transform().localScale();
+        peak = std::max(peak, panel.x);
+        if (!SameBits(panel, stacked) && differing++ < 5) {
+            ADD_FAILURE() << "frame " << f << ": panel " << ShowVec(panel) << ", stacked "
+                          << ShowVec(stacked);
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(peak, 1.2f);
+    EXPECT_TRUE(SameBits(Panel().localScale(), {1, 1, 1}));
+}
 
 TEST_F(MoneyFeedbackTest, ACreditLandsInTheFrameA041SecondWaitStartedWithItEnds) {
     struct Case {

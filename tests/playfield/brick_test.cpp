@@ -1,6 +1,10 @@
 // The brick: damage and breaking, the look that follows its hit points, the number label and
 // the stretch animation.
+#include <vector>
+
 #include "game_fixture.h"
+#include "platform/tween/tweens.h"
+#include "stacked_beats.h"
 
 using namespace sltest;
 
@@ -206,4 +210,42 @@ TEST_F(BrickTest, EachSurvivingHitStretchesFromTheCurrentScaleAndReturnsToOne) {
     EXPECT_LE(peak, mid * 1.4f + 1e-3f);
     EXPECT_TRUE(NearVec(b.transform().localScale(), {1, 1, 1}));
     EXPECT_EQ(b.HitCount, 1);
+}
+
+// Hits alone, several in one frame, frame after frame and while the last stretch returns: the
+// brick's scale is, frame for frame, exactly what one stacked stretch per hit gives, each
+// taken from the scale it finds.
+TEST_F(BrickTest, AnyRhythmOfHitsStretchesItAsOneStackedStretchPerHit) {
+    LoadDefault();
+    Frames(1);
+    Brick& b = *CurrentBricks().at(0);
+    b.MaxHits = b.HitCount = 1'000'000;
+    sl::GameObject* twin = scene.CreateObject("twin");
+    twin->transform().SetLocalScale(b.transform().localScale());
+    const sl::PulseShape stretch{0.12f, sl::Ease::OutCubic, {1, 1, 1}, sl::Ease::InCubic};
+    std::vector<int> hits = {1, 0, 0, 2, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 4};
+    hits.resize(50);
+    hits.push_back(1);
+    for (int k = 0; k < 40; ++k)
+        hits.push_back((k * 5) % 4);
+    hits.resize(hits.size() + 40);
+
+    int differing = 0;
+    for (size_t f = 0; f < hits.size(); ++f) {
+        for (int h = 0; h < hits[f]; ++h) {
+            b.ApplyDamageHit(1, Contact(b));
+            const sl::Vec3 s = twin->transform().localScale();
+            sltest::StackedBeat(*sl::CurrentTweenRunner(), twin->transform(),
+                                sl::TweenProperty::LocalScale, {s.x, s.y * 1.4f, s.z}, stretch);
+        }
+        Frames(1);
+        const sl::Vec3 brick = b.transform().localScale();
+        const sl::Vec3 stacked = twin->transform().localScale();
+        if (!sltest::SameBits(brick, stacked) && differing++ < 5) {
+            ADD_FAILURE() << "frame " << f << ": brick " << sltest::ShowVec(brick) << ", stacked "
+                          << sltest::ShowVec(stacked);
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(sltest::SameBits(b.transform().localScale(), {1, 1, 1}));
 }

@@ -44,11 +44,6 @@ namespace {
 
 constexpr int kAtlasSize = 1024;
 
-// How far ahead the walk asks for siblings' memory, stage by stage (see WalkWorld), and from how
-// many children on it bothers.
-constexpr size_t kPrefetchObject = 32, kPrefetchList = 24, kPrefetchParts = 16, kPrefetchDeep = 8;
-constexpr size_t kPrefetchMinChildren = 16;
-
 // Scene::RootObjects returns a fresh vector; a scene that can fill the caller's vector spares
 // the renderer that allocation every frame.
 template <class S>
@@ -356,40 +351,8 @@ void Renderer::Impl::WalkWorld(Transform& t) {
     }
     // A text with a widget rectangle belongs to a canvas; one without lies on the field.
     if (text && !hasRect) worldTexts.push_back(text);
-    const std::vector<Transform*>& kids = t.children();
-    const size_t n = kids.size();
-    // A fleet of thousands of siblings spread over the heap makes the walk wait on memory for
-    // each object in turn, then for its component list, then for each component. Asking for
-    // them a few siblings ahead, one link further each stage, overlaps those waits; the order
-    // of the walk stays the tree's.
-    if (n < kPrefetchMinChildren) {
-        for (Transform* child : kids)
-            WalkWorld(*child);
-        return;
-    }
-    for (size_t i = 0; i < n; ++i) {
-        if (i + kPrefetchObject < n) __builtin_prefetch(kids[i + kPrefetchObject]);
-        if (i + kPrefetchList < n) {
-            const GameObject& g = kids[i + kPrefetchList]->gameObject();
-            __builtin_prefetch(&g.components());
-            __builtin_prefetch(&g.transform().children());
-        }
-        if (i + kPrefetchParts < n) {
-            const GameObject& g = kids[i + kPrefetchParts]->gameObject();
-            for (const auto& c : g.components())
-                __builtin_prefetch(c.get());
-            for (const Transform* grandchild : g.transform().children())
-                __builtin_prefetch(grandchild);
-        }
-        if (i + kPrefetchDeep < n) {
-            for (const Transform* grandchild : kids[i + kPrefetchDeep]->children()) {
-                const GameObject& g = grandchild->gameObject();
-                __builtin_prefetch(&g.components());
-                if (!g.components().empty()) __builtin_prefetch(g.components().front().get());
-            }
-        }
-        WalkWorld(*kids[i]);
-    }
+    for (Transform* child : t.children())
+        WalkWorld(*child);
 }
 
 bool Renderer::Impl::SetUpView(Camera& cam, int w, int h) {

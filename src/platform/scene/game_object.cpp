@@ -45,9 +45,8 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     }
     // A step above may have switched this object again; then that call has done the children.
     if (activeInHierarchy_ != now) return;
-    auto children = transform_.children();
-    for (Transform* child : children)
-        child->gameObject().UpdateActiveInHierarchy(now);
+    transform_.VisitChildrenSafely(
+        [now](Transform* child) { child->gameObject().UpdateActiveInHierarchy(now); });
 }
 
 }  // namespace sl

@@ -216,9 +216,8 @@ void Scene::DestroyNow(GameObject* object) {
         object->UpdateActiveInHierarchy(false);
     }
     scheduler_.KillAllOf(*object);
-    auto children = object->transform().children();
-    for (Transform* child : children)
-        DestroyNow(&child->gameObject());
+    object->transform().VisitChildrenSafely(
+        [this](Transform* child) { DestroyNow(&child->gameObject()); });
     for (auto& c : object->components_) {
         if (c->awakened_ && !c->destroyed_) c->OnDestroy();
         c->destroyed_ = true;

@@ -12,31 +12,54 @@ AliveToken AliveTokenOf(const Transform* t) {
     return t->gameObject().AliveToken();
 }
 
+std::vector<Transform*>& Transform::VisitScratch() {
+    static std::vector<Transform*> scratch;
+    return scratch;
+}
+
+void Transform::Unlink() {
+    (prevSibling_ ? prevSibling_->nextSibling_ : parent_->firstChild_) = nextSibling_;
+    (nextSibling_ ? nextSibling_->prevSibling_ : parent_->lastChild_) = prevSibling_;
+    prevSibling_ = nextSibling_ = nullptr;
+    --parent_->childCount_;
+}
+
+void Transform::LinkLast(Transform& parent) {
+    prevSibling_ = parent.lastChild_;
+    nextSibling_ = nullptr;
+    (parent.lastChild_ ? parent.lastChild_->nextSibling_ : parent.firstChild_) = this;
+    parent.lastChild_ = this;
+    ++parent.childCount_;
+}
+
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_ || parent == this) return;
     Vec3 world = position();
-    if (parent_) {
-        auto& sib = parent_->children_;
-        sib.erase(std::find(sib.begin(), sib.end(), this));
-    }
+    if (parent_) Unlink();
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_) LinkLast(*parent_);
     MarkDirty();
     if (worldPositionStays) SetPosition(world);
 }
 
+Transform* Transform::GetChild(int index) const {
+    Transform* c = firstChild_;
+    for (int i = 0; i < index && c; ++i)
+        c = c->nextSibling_;
+    return c;
+}
+
 int Transform::GetSiblingIndex() const {
-    if (!parent_) return 0;
-    const auto& sib = parent_->children_;
-    return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
+    int index = 0;
+    for (const Transform* t = prevSibling_; t; t = t->prevSibling_)
+        ++index;
+    return index;
 }
 
 void Transform::SetAsLastSibling() {
-    if (!parent_) return;
-    auto& sib = parent_->children_;
-    if (sib.back() == this) return;  // new children are already last; parents may hold many
-    sib.erase(std::find(sib.begin(), sib.end(), this));
-    sib.push_back(this);
+    if (!parent_ || parent_->lastChild_ == this) return;
+    Unlink();
+    LinkLast(*parent_);
 }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
@@ -113,10 +136,10 @@ const Mat4& Transform::worldToLocalMatrix() const {
 }
 
 void Transform::MarkDirty() {
-    if (worldDirty_ && inverseDirty_ && children_.empty()) return;
+    if (worldDirty_ && inverseDirty_ && !firstChild_) return;
     worldDirty_ = true;
     inverseDirty_ = true;
-    for (Transform* c : children_)
+    for (Transform* c = firstChild_; c; c = c->nextSibling_)
         c->MarkDirty();
 }
 

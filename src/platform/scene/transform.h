@@ -2,6 +2,8 @@
 // World values are derived from the parent chain; nothing here knows about components.
 #pragma once
 
+#include <cstddef>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -11,6 +13,46 @@
 namespace sl {
 
 class GameObject;
+class Transform;
+
+// The children of one transform in sibling order, walked along their links: nothing is copied.
+// A walk whose steps may re-parent or remove children uses `VisitChildrenSafely` instead.
+class ChildRange {
+  public:
+    class iterator {
+      public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Transform*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = Transform* const*;
+        using reference = Transform* const&;
+
+        iterator() = default;
+        explicit iterator(Transform* at) : at_(at) {}
+        reference operator*() const { return at_; }
+        iterator& operator++();
+        iterator operator++(int) {
+            iterator was = *this;
+            ++*this;
+            return was;
+        }
+        bool operator==(const iterator&) const = default;
+
+      private:
+        Transform* at_ = nullptr;
+    };
+
+    ChildRange(Transform* first, Transform* last) : first_(first), last_(last) {}
+    iterator begin() const { return iterator(first_); }
+    iterator end() const { return iterator(); }
+    bool empty() const { return first_ == nullptr; }
+    Transform* front() const { return first_; }
+    Transform* back() const { return last_; }
+
+  private:
+    Transform* first_;
+    Transform* last_;
+};
 
 class Transform {
   public:
@@ -20,13 +62,20 @@ class Transform {
 
     GameObject& gameObject() const { return owner_; }
 
-    // Tree. Children keep their order; the last sibling is drawn last (on top).
+    // Tree. Children keep their order; the last sibling is drawn last (on top). Siblings are
+    // linked to each other, so a parent of thousands of short-lived labels adds and removes one
+    // in constant time; finding a child by index walks the links.
     Transform* parent() const { return parent_; }
     // Re-parents; with `worldPositionStays` the world position is kept, else the local one.
     void SetParent(Transform* parent, bool worldPositionStays = true);
-    int childCount() const { return static_cast<int>(children_.size()); }
-    Transform* GetChild(int index) const { return children_[static_cast<size_t>(index)]; }
-    const std::vector<Transform*>& children() const { return children_; }
+    int childCount() const { return childCount_; }
+    Transform* GetChild(int index) const;
+    ChildRange children() const { return {firstChild_, lastChild_}; }
+    // Calls `visit` for each child as the children stand now, even when a visit re-parents or
+    // removes children (switch-on and removal steps may). Objects stay allocated until the
+    // scene compacts, so a child taken away mid-walk is still safe to visit.
+    template <class Visit>
+    void VisitChildrenSafely(Visit&& visit) const;
     int GetSiblingIndex() const;
     void SetAsLastSibling();
     bool IsChildOf(const Transform& ancestor) const;
@@ -52,11 +101,21 @@ class Transform {
     const Mat4& worldToLocalMatrix() const;
 
   private:
+    friend class ChildRange::iterator;
     void MarkDirty();
+    void Unlink();
+    void LinkLast(Transform& parent);
+    // One list shared by every walk in progress, nested walks stacked on top; scene objects
+    // are made and removed on the frame loop's thread only.
+    static std::vector<Transform*>& VisitScratch();
 
     GameObject& owner_;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    Transform* firstChild_ = nullptr;
+    Transform* lastChild_ = nullptr;
+    Transform* prevSibling_ = nullptr;
+    Transform* nextSibling_ = nullptr;
+    int childCount_ = 0;
     Vec3 localPosition_;
     Vec3 localEuler_;
     Vec3 localScale_ = Vec3::One();
@@ -66,6 +125,26 @@ class Transform {
     mutable bool inverseDirty_ = true;
     bool hasRotation_ = false;
 };
+
+inline ChildRange::iterator& ChildRange::iterator::operator++() {
+    at_ = at_->nextSibling_;
+    return *this;
+}
+
+template <class Visit>
+void Transform::VisitChildrenSafely(Visit&& visit) const {
+    if (!firstChild_) return;
+    std::vector<Transform*>& scratch = VisitScratch();
+    const size_t base = scratch.size();
+    for (Transform* c = firstChild_; c; c = c->nextSibling_)
+        scratch.push_back(c);
+    const size_t end = scratch.size();
+    // Nested walks push above `end` and pop back to it, so this walk's entries stay put; the
+    // list may move as it grows, hence the index.
+    for (size_t i = base; i < end; ++i)
+        visit(scratch[i]);
+    scratch.resize(base);
+}
 
 // A transform lives exactly as long as its object, so handles to it share the object's token.
 AliveToken AliveTokenOf(const Transform* t);

@@ -11,20 +11,23 @@ namespace sl {
 
 TweenHandle& TweenHandle::SetEase(Ease ease) {
     if (runner_ == nullptr) return *this;
-    if (detail::TweenSlot* slot = runner_->Find(index_, generation_)) slot->ease = ease;
+    detail::TweenSlot* slot = runner_->Find(index_, generation_);
+    if (slot != nullptr && !slot->pulse) slot->ease = ease;
     return *this;
 }
 
 TweenHandle& TweenHandle::SetDelay(float seconds) {
     if (runner_ == nullptr) return *this;
     detail::TweenSlot* slot = runner_->Find(index_, generation_);
-    if (slot != nullptr && !slot->started) slot->delay = seconds > 0.0f ? seconds : 0.0f;
+    if (slot != nullptr && !slot->started && !slot->pulse)
+        slot->delay = seconds > 0.0f ? seconds : 0.0f;
     return *this;
 }
 
 TweenHandle& TweenHandle::SetLoops(int count, LoopType type) {
     if (runner_ == nullptr) return *this;
-    if (detail::TweenSlot* slot = runner_->Find(index_, generation_)) {
+    detail::TweenSlot* slot = runner_->Find(index_, generation_);
+    if (slot != nullptr && !slot->pulse) {
         slot->loops = count < 0 ? -1 : (count == 0 ? 1 : count);
         slot->loopType = type;
     }
@@ -40,11 +43,10 @@ TweenHandle& TweenHandle::SetId(int id) {
     return *this;
 }
 
-TweenHandle& TweenHandle::OnComplete(std::function<void()> callback) {
+TweenHandle& TweenHandle::OnComplete(TweenCallback callback) {
     if (runner_ == nullptr) return *this;
-    if (detail::TweenSlot* slot = runner_->Find(index_, generation_)) {
-        slot->onComplete = std::move(callback);
-    }
+    detail::TweenSlot* slot = runner_->Find(index_, generation_);
+    if (slot != nullptr && !slot->pulse) runner_->callbacks_[index_] = std::move(callback);
     return *this;
 }
 

@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "platform/tween/ease.h"
+#include "platform/tween/tween_callback.h"
 
 namespace sl {
 
@@ -38,8 +38,9 @@ class TweenHandle {
     /// without an id is never matched.
     TweenHandle& SetId(int id);
     /// Called once, after the final value has been written; replaces an earlier callback.
-    /// Not called when the tween is cancelled or its target dies.
-    TweenHandle& OnComplete(std::function<void()> callback);
+    /// Not called when the tween is cancelled or its target dies. Runs at the tween's place in
+    /// the frame's pass, so what it cancels or writes is seen by the tweens after it.
+    TweenHandle& OnComplete(TweenCallback callback);
 
     /// True while the tween lives (waiting in its delay counts).
     bool active() const;
@@ -48,6 +49,7 @@ class TweenHandle {
 
   private:
     friend class TweenRunner;
+    friend class PulseTween;
     TweenHandle(TweenRunner* runner, std::uint32_t index, std::uint32_t generation)
         : runner_(runner), index_(index), generation_(generation) {}
 

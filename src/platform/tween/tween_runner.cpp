@@ -15,58 +15,37 @@ namespace sl {
 
 namespace {
 
-using detail::TweenAccess;
+using detail::Accessors;
+using detail::CustomAccess;
+using detail::PulseGroup;
+using detail::PulseRun;
+using detail::PulseState;
 using detail::TweenSlot;
+using detail::WriteKind;
 
 float Blend(float a, float b, float e) {
     return a + (b - a) * e;
 }
-Vec2 Blend(Vec2 a, Vec2 b, float e) {
-    return {Blend(a.x, b.x, e), Blend(a.y, b.y, e)};
-}
+// Every kind is blended per component as a Vec3; the unused components of a float or a Vec2
+// are never read back.
 Vec3 Blend(Vec3 a, Vec3 b, float e) {
     return {Blend(a.x, b.x, e), Blend(a.y, b.y, e), Blend(a.z, b.z, e)};
 }
 
-void ReadStart(TweenSlot& slot) {
-    std::visit(
-        [](auto& access) {
-            if constexpr (!std::is_same_v<std::decay_t<decltype(access)>, std::monostate>) {
-                access.start = access.get();
-            }
-        },
-        slot.access);
+Vec3 FromVec2(Vec2 v) {
+    return {v.x, v.y, 0.0f};
 }
 
-void WriteBlend(TweenSlot& slot, float e) {
-    std::visit(
-        [e](auto& access) {
-            if constexpr (!std::is_same_v<std::decay_t<decltype(access)>, std::monostate>) {
-                access.set(Blend(access.start, access.end, e));
-            }
-        },
-        slot.access);
-}
-
-// The last write goes through the stored ends rather than a blend at 1, so the value lands
-// on its target bit for bit.
-void WriteEnd(TweenSlot& slot, bool atStart) {
-    std::visit(
-        [atStart](auto& access) {
-            if constexpr (!std::is_same_v<std::decay_t<decltype(access)>, std::monostate>) {
-                access.set(atStart ? access.start : access.end);
-            }
-        },
-        slot.access);
-}
-
-template <class T>
-TweenAccess<T> MakeAccess(std::function<T()> get, std::function<void(T)> set, T to) {
-    TweenAccess<T> access;
-    access.get = std::move(get);
-    access.set = std::move(set);
-    access.end = to;
-    return access;
+WriteKind WriteOf(TweenProperty property) {
+    switch (property) {
+        case TweenProperty::LocalScale:
+            return WriteKind::LocalScale;
+        case TweenProperty::Position:
+            return WriteKind::Position;
+        case TweenProperty::LocalPosition:
+            return WriteKind::LocalPosition;
+    }
+    return WriteKind::None;
 }
 
 }  // namespace
@@ -76,23 +55,150 @@ TweenRunner::~TweenRunner() = default;
 
 TweenHandle TweenRunner::To(AliveToken target, std::function<float()> get,
                             std::function<void(float)> set, float to, float duration) {
-    const std::uint32_t index = Acquire(std::move(target), duration);
-    slots_[index].access = MakeAccess(std::move(get), std::move(set), to);
-    return HandleFor(index);
+    return HandleFor(AcquireCustom(std::move(target), duration,
+                                   CustomAccess<float>{std::move(get), std::move(set)},
+                                   WriteKind::CustomFloat, {to, 0.0f, 0.0f}));
 }
 
 TweenHandle TweenRunner::To(AliveToken target, std::function<Vec2()> get,
                             std::function<void(Vec2)> set, Vec2 to, float duration) {
-    const std::uint32_t index = Acquire(std::move(target), duration);
-    slots_[index].access = MakeAccess(std::move(get), std::move(set), to);
-    return HandleFor(index);
+    return HandleFor(AcquireCustom(std::move(target), duration,
+                                   CustomAccess<Vec2>{std::move(get), std::move(set)},
+                                   WriteKind::CustomVec2, FromVec2(to)));
 }
 
 TweenHandle TweenRunner::To(AliveToken target, std::function<Vec3()> get,
                             std::function<void(Vec3)> set, Vec3 to, float duration) {
+    return HandleFor(AcquireCustom(std::move(target), duration,
+                                   CustomAccess<Vec3>{std::move(get), std::move(set)},
+                                   WriteKind::CustomVec3, to));
+}
+
+TweenHandle TweenRunner::To(AliveToken target, Transform& transform, TweenProperty property,
+                            Vec3 to, float duration) {
     const std::uint32_t index = Acquire(std::move(target), duration);
-    slots_[index].access = MakeAccess(std::move(get), std::move(set), to);
+    TweenSlot& slot = slots_[index];
+    slot.target = &transform;
+    slot.write = WriteOf(property);
+    slot.end = to;
     return HandleFor(index);
+}
+
+TweenHandle TweenRunner::To(AliveToken target, float* value, float to, float duration) {
+    const std::uint32_t index = Acquire(std::move(target), duration);
+    TweenSlot& slot = slots_[index];
+    slot.target = value;
+    slot.write = WriteKind::FloatField;
+    slot.end = {to, 0.0f, 0.0f};
+    return HandleFor(index);
+}
+
+TweenHandle TweenRunner::To(AliveToken target, Vec2* value, Vec2 to, float duration) {
+    const std::uint32_t index = Acquire(std::move(target), duration);
+    TweenSlot& slot = slots_[index];
+    slot.target = value;
+    slot.write = WriteKind::Vec2Field;
+    slot.end = FromVec2(to);
+    return HandleFor(index);
+}
+
+TweenHandle TweenRunner::To(AliveToken target, Vec3* value, Vec3 to, float duration) {
+    const std::uint32_t index = Acquire(std::move(target), duration);
+    TweenSlot& slot = slots_[index];
+    slot.target = value;
+    slot.write = WriteKind::Vec3Field;
+    slot.end = to;
+    return HandleFor(index);
+}
+
+TweenHandle TweenRunner::Pulse(AliveToken target, Transform& transform, TweenProperty property,
+                               Vec3 to, const PulseShape& shape) {
+    return HandleFor(AcquirePulse(std::move(target), &transform, WriteOf(property), to, shape));
+}
+
+TweenHandle TweenRunner::Pulse(AliveToken target, Vec3* value, Vec3 to, const PulseShape& shape) {
+    return HandleFor(AcquirePulse(std::move(target), value, WriteKind::Vec3Field, to, shape));
+}
+
+bool TweenRunner::AddToPulse(const TweenHandle& pulse, Vec3 to) {
+    if (pulse.runner_ != this) return false;
+    TweenSlot* slot = Find(pulse.index_, pulse.generation_);
+    if (slot == nullptr || !slot->pulse) return false;
+    PulseState& state = pulses_[slot->extra];
+    // Made during an Advance or between two, a leg first moves on the next Advance.
+    const std::uint32_t startsAt = advances_ + 1;
+    if (!state.pending.empty()) {
+        PulseRun& last = state.pending.back();
+        if (!last.back && last.startsAt == startsAt && last.end == to) {
+            ++last.count;
+            return true;
+        }
+    }
+    state.pending.push_back({to, 1, startsAt, false});
+    return true;
+}
+
+Vec3 TweenRunner::Read(const TweenSlot& slot) const {
+    switch (slot.write) {
+        case WriteKind::None:
+            break;
+        case WriteKind::LocalScale:
+            return static_cast<const Transform*>(slot.target)->localScale();
+        case WriteKind::Position:
+            return static_cast<const Transform*>(slot.target)->position();
+        case WriteKind::LocalPosition:
+            return static_cast<const Transform*>(slot.target)->localPosition();
+        case WriteKind::FloatField:
+            return {*static_cast<const float*>(slot.target), 0.0f, 0.0f};
+        case WriteKind::Vec2Field:
+            return FromVec2(*static_cast<const Vec2*>(slot.target));
+        case WriteKind::Vec3Field:
+            return *static_cast<const Vec3*>(slot.target);
+        case WriteKind::CustomFloat:
+            return {static_cast<const CustomAccess<float>*>(slot.target)->get(), 0.0f, 0.0f};
+        case WriteKind::CustomVec2:
+            return FromVec2(static_cast<const CustomAccess<Vec2>*>(slot.target)->get());
+        case WriteKind::CustomVec3:
+            return static_cast<const CustomAccess<Vec3>*>(slot.target)->get();
+    }
+    return {};
+}
+
+void TweenRunner::Write(TweenSlot& slot, Vec3 value) {
+    switch (slot.write) {
+        case WriteKind::None:
+            break;
+        case WriteKind::LocalScale:
+            static_cast<Transform*>(slot.target)->SetLocalScale(value);
+            break;
+        case WriteKind::Position:
+            static_cast<Transform*>(slot.target)->SetPosition(value);
+            break;
+        case WriteKind::LocalPosition:
+            static_cast<Transform*>(slot.target)->SetLocalPosition(value);
+            break;
+        case WriteKind::FloatField:
+            *static_cast<float*>(slot.target) = value.x;
+            break;
+        case WriteKind::Vec2Field:
+            *static_cast<Vec2*>(slot.target) = {value.x, value.y};
+            break;
+        case WriteKind::Vec3Field:
+            *static_cast<Vec3*>(slot.target) = value;
+            break;
+        // The accessors sit in a deque that only grows during Advance, so the setter keeps
+        // its address while it runs, even if it makes tweens or cancels its own; they are
+        // given back only after the pass.
+        case WriteKind::CustomFloat:
+            static_cast<const CustomAccess<float>*>(slot.target)->set(value.x);
+            break;
+        case WriteKind::CustomVec2:
+            static_cast<const CustomAccess<Vec2>*>(slot.target)->set({value.x, value.y});
+            break;
+        case WriteKind::CustomVec3:
+            static_cast<const CustomAccess<Vec3>*>(slot.target)->set(value);
+            break;
+    }
 }
 
 void TweenRunner::Advance(float scaledDt) {
@@ -101,9 +207,13 @@ void TweenRunner::Advance(float scaledDt) {
     const float dt = (scaledDt > 0.0f && std::isfinite(scaledDt)) ? scaledDt : 0.0f;
 
     advancing_ = true;
+    ++advances_;
     // Tweens created from here on are appended past `count`, which is what keeps them still
     // until the next Advance; entries are read by index because callbacks may grow the list.
+    // The list is compacted in the same pass: an entry still live after its step moves down
+    // to `kept`, which never passes `k`, so creation order holds.
     const std::size_t count = order_.size();
+    std::size_t kept = 0;
     for (std::size_t k = 0; k < count; ++k) {
         const OrderEntry entry = order_[k];
         TweenSlot& slot = slots_[entry.index];
@@ -112,9 +222,19 @@ void TweenRunner::Advance(float scaledDt) {
             Kill(entry.index);
             continue;
         }
-        if (dt > 0.0f) Step(entry.index, dt);
+        if (dt > 0.0f) {
+            if (slot.pulse) {
+                StepPulse(entry.index, dt);
+            } else {
+                Step(entry.index, dt);
+            }
+        }
+        // A tween ended later in the pass leaves a stale entry, skipped next time.
+        if (slot.alive && slot.generation == entry.generation) order_[kept++] = entry;
     }
-    DropStaleOrder();
+    // Entries made during the pass follow the kept ones.
+    order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(kept),
+                 order_.begin() + static_cast<std::ptrdiff_t>(count));
     advancing_ = false;
 
     // Tweens that ended during the pass kept their functions until now because one of them
@@ -141,6 +261,7 @@ void TweenRunner::TrimIdleTail() {
         // starts past every generation it has had.
         generationFloor_ = std::max(generationFloor_, slots_[size - 1].generation);
         slots_.pop_back();
+        callbacks_.pop_back();
         --size;
     }
     if (size == before) return;
@@ -163,7 +284,7 @@ void TweenRunner::Step(std::uint32_t index, float dt) {
         time -= slot.delay;
         slot.delay = 0.0f;
         slot.started = true;
-        ReadStart(slot);
+        slot.start = Read(slot);
         if (!stillOurs()) return;
         if (slot.token.expired()) {
             Kill(index);
@@ -205,11 +326,14 @@ void TweenRunner::Step(std::uint32_t index, float dt) {
 
     if (!finished) {
         const bool backwards = pingPong && (slot.runsDone & 1) != 0;
-        WriteBlend(slot, Evaluate(slot.ease, backwards ? 1.0f - progress : progress));
+        Write(slot, Blend(slot.start, slot.end,
+                          Evaluate(slot.ease, backwards ? 1.0f - progress : progress)));
         return;
     }
 
-    WriteEnd(slot, pingPong && slot.loops % 2 == 0);
+    // The last write goes through the stored ends rather than a blend at 1, so the value
+    // lands on its target bit for bit.
+    Write(slot, pingPong && slot.loops % 2 == 0 ? slot.start : slot.end);
     if (!stillOurs()) return;
     if (slot.token.expired()) {
         Kill(index);
@@ -217,10 +341,108 @@ void TweenRunner::Step(std::uint32_t index, float dt) {
     }
     // Taken out before the slot ends, so that IsTweening no longer sees this tween and a
     // tween chained from the callback can use the same id.
-    std::function<void()> done = std::move(slot.onComplete);
-    slot.onComplete = nullptr;
+    TweenCallback done = std::move(callbacks_[index]);
     Kill(index);
     if (done) done();
+}
+
+void TweenRunner::StepPulse(std::uint32_t index, float dt) {
+    TweenSlot& slot = slots_[index];
+    PulseState& state = pulses_[slot.extra];
+    const float duration = slot.duration;
+    // Where a write reads back unchanged, the legs in between need not be written at all:
+    // only the frame's last write can be seen.
+    const bool roundTrips = slot.write != WriteKind::Position;
+    std::uint32_t backLegs = 0;  // started by out legs that end in this pass
+
+    // Older out legs are always overwritten by a newer leg; only when they end matters. Legs of
+    // one duration end in the order they started, so the ones that end now are at the front.
+    std::size_t ended = 0;
+    for (PulseGroup& group : state.groups) {
+        group.elapsed += dt;
+        if (group.elapsed >= duration) {
+            backLegs += group.count;
+            ++ended;
+        }
+    }
+    state.groups.erase(state.groups.begin(),
+                       state.groups.begin() + static_cast<std::ptrdiff_t>(ended));
+
+    Vec3 value{};
+    bool written = false;
+    if (state.newestLive) {
+        state.newestElapsed += dt;
+        if (state.newestElapsed >= duration) {
+            value = state.newestEnd;
+            state.newestLive = false;
+        } else {
+            const Ease ease = state.newestBack ? state.backEase : state.outEase;
+            value = Blend(state.newestStart, state.newestEnd,
+                          Evaluate(ease, state.newestElapsed / duration));
+        }
+        Write(slot, value);
+        written = true;
+    }
+
+    // Legs made since the last pass, in the order they were made: each starts from what the
+    // one before it has just written, and the last becomes the newest.
+    const std::uint32_t now = advances_;
+    const bool finished = dt >= duration;
+    std::size_t started = 0;
+    std::uint32_t outLegs = 0;
+    const bool starting = !state.pending.empty() && state.pending.front().startsAt <= now;
+    Vec3 current = !starting ? value : (written && roundTrips ? value : Read(slot));
+    bool dirty = false;
+    for (; starting && started < state.pending.size(); ++started) {
+        const PulseRun& run = state.pending[started];
+        if (run.startsAt > now) break;
+        const float e =
+            finished ? 1.0f : Evaluate(run.back ? state.backEase : state.outEase, dt / duration);
+        Vec3 start = current;
+        for (std::uint32_t k = 0; k < run.count; ++k) {
+            start = current;
+            const Vec3 next = finished ? run.end : Blend(current, run.end, e);
+            if (roundTrips) {
+                dirty = true;
+                // Once a leg leaves the value as it found it, so will every like leg after it.
+                if (next == current) break;
+                current = next;
+            } else {
+                Write(slot, next);
+                current = Read(slot);
+            }
+        }
+        if (!run.back) {
+            if (finished) {
+                backLegs += run.count;
+            } else {
+                outLegs += run.count;
+            }
+        }
+        state.newestStart = start;
+        state.newestEnd = run.end;
+        state.newestElapsed = dt;
+        state.newestBack = run.back;
+        state.newestLive = !finished;
+    }
+    if (started > 0) {
+        state.pending.erase(state.pending.begin(),
+                            state.pending.begin() + static_cast<std::ptrdiff_t>(started));
+        if (outLegs > 0) state.groups.push_back({dt, outLegs});
+        if (dirty) Write(slot, current);
+    }
+
+    if (backLegs > 0) {
+        // Made during this pass, so they first move on the next.
+        const std::uint32_t startsAt = now + 1;
+        if (!state.pending.empty() && state.pending.back().back &&
+            state.pending.back().startsAt == startsAt) {
+            state.pending.back().count += backLegs;
+        } else {
+            state.pending.push_back({state.back, backLegs, startsAt, true});
+        }
+    }
+    if (state.idle()) Kill(index);
 }
 
 void TweenRunner::Cancel(int id) {
@@ -232,7 +454,8 @@ void TweenRunner::Cancel(int id) {
 }
 
 bool TweenRunner::IsTweening(int id) const {
-    for (const auto& slot : slots_) {
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        const TweenSlot& slot = slots_[i];
         if (slot.alive && slot.hasId && slot.id == id) return true;
     }
     return false;
@@ -259,11 +482,18 @@ std::uint32_t TweenRunner::Acquire(AliveToken target, float duration) {
     } else {
         index = static_cast<std::uint32_t>(slots_.size());
         slots_.emplace_back();
+        callbacks_.emplace_back();
         slots_.back().generation = generationFloor_;
     }
     TweenSlot& slot = slots_[index];
     slot.token = std::move(target);
-    slot.onComplete = nullptr;
+    callbacks_[index].Reset();
+    slot.target = nullptr;
+    slot.start = {};
+    slot.end = {};
+    slot.extra = TweenSlot::kNoExtra;
+    slot.write = WriteKind::None;
+    slot.pulse = false;
     slot.duration = duration > 0.0f ? duration : 0.0f;
     slot.delay = 0.0f;
     slot.elapsed = 0.0f;
@@ -300,13 +530,74 @@ void TweenRunner::Release(std::uint32_t index) {
     TweenSlot& slot = slots_[index];
     // Captured state is destroyed only after the slot is back in the free list, so a
     // destructor that reaches into the runner finds it consistent.
-    auto access = std::move(slot.access);
-    auto done = std::move(slot.onComplete);
-    slot.access.emplace<std::monostate>();
-    slot.onComplete = nullptr;
-    slot.token.reset();
+    Accessors access;
+    TweenCallback done = std::move(callbacks_[index]);
+    if (slot.extra != TweenSlot::kNoExtra) {
+        if (slot.pulse) {
+            // Cleared, not freed: the next pulse in this entry reuses the vectors' memory.
+            PulseState& state = pulses_[slot.extra];
+            state.groups.clear();
+            state.pending.clear();
+            state.newestLive = false;
+            freePulses_.push_back(slot.extra);
+        } else {
+            access = std::move(accessors_[slot.extra]);
+            accessors_[slot.extra].emplace<std::monostate>();
+            freeAccessors_.push_back(slot.extra);
+        }
+        slot.extra = TweenSlot::kNoExtra;
+    }
+    slot.token = AliveToken();
+    slot.target = nullptr;
+    slot.write = WriteKind::None;
     free_.push_back(index);
     std::push_heap(free_.begin(), free_.end(), std::greater<>());
+}
+
+std::uint32_t TweenRunner::AcquireCustom(AliveToken target, float duration, Accessors access,
+                                         WriteKind write, Vec3 to) {
+    std::uint32_t entry;
+    if (!freeAccessors_.empty()) {
+        entry = freeAccessors_.back();
+        freeAccessors_.pop_back();
+        accessors_[entry] = std::move(access);
+    } else {
+        entry = static_cast<std::uint32_t>(accessors_.size());
+        accessors_.push_back(std::move(access));
+    }
+    const std::uint32_t index = Acquire(std::move(target), duration);
+    TweenSlot& slot = slots_[index];
+    slot.write = write;
+    slot.extra = entry;
+    // The entry never moves, so the slot may point at its accessors directly.
+    slot.target = std::visit([](auto& stored) -> void* { return &stored; }, accessors_[entry]);
+    slot.end = to;
+    return index;
+}
+
+std::uint32_t TweenRunner::AcquirePulse(AliveToken target, void* where, WriteKind write, Vec3 to,
+                                        const PulseShape& shape) {
+    std::uint32_t entry;
+    if (!freePulses_.empty()) {
+        entry = freePulses_.back();
+        freePulses_.pop_back();
+    } else {
+        entry = static_cast<std::uint32_t>(pulses_.size());
+        pulses_.emplace_back();
+    }
+    PulseState& state = pulses_[entry];
+    state.back = shape.back;
+    state.outEase = shape.outEase;
+    state.backEase = shape.backEase;
+    state.newestLive = false;
+    const std::uint32_t index = Acquire(std::move(target), shape.duration);
+    TweenSlot& slot = slots_[index];
+    slot.target = where;
+    slot.write = write;
+    slot.extra = entry;
+    slot.pulse = true;
+    state.pending.push_back({to, 1, advances_ + 1, false});
+    return index;
 }
 
 void TweenRunner::CancelSlot(std::uint32_t index, std::uint32_t generation) {

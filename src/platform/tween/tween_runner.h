@@ -1,5 +1,5 @@
-// TweenRunner: owns every live tween and moves them once per frame; knows no scene objects, only
-// floats and the math vectors. Binding tweens to transforms or widgets is left to tweens.h.
+// TweenRunner: owns every live tween and moves them once per frame. Values are floats, the math
+// vectors, a transform's position or scale, or anything reached through a getter and setter.
 #pragma once
 
 #include <cstddef>
@@ -11,10 +11,23 @@
 
 #include "platform/scene/math.h"
 #include "platform/scene/object.h"
+#include "platform/scene/transform.h"
 #include "platform/tween/tween_handle.h"
 #include "platform/tween/tween_slot.h"
 
 namespace sl {
+
+/// The transform values a tween writes directly, with no getter or setter of its own.
+enum class TweenProperty : std::uint8_t { LocalScale, Position, LocalPosition };
+
+/// The two legs of a pulse: out to the target each call names, then back to `back`; both
+/// legs last `duration` scaled seconds (negative counts as 0).
+struct PulseShape {
+    float duration = 0.0f;
+    Ease outEase = Ease::Linear;
+    Vec3 back{1.0f, 1.0f, 1.0f};
+    Ease backEase = Ease::Linear;
+};
 
 /// Animates values from what they are when a tween starts (after its delay) to a target.
 ///
@@ -45,6 +58,25 @@ class TweenRunner {
                    Vec2 to, float duration);
     TweenHandle To(AliveToken target, std::function<Vec3()> get, std::function<void(Vec3)> set,
                    Vec3 to, float duration);
+    /// The same for values written in place: a transform's property, or a plain field that
+    /// lives as long as `target`.
+    TweenHandle To(AliveToken target, Transform& transform, TweenProperty property, Vec3 to,
+                   float duration);
+    TweenHandle To(AliveToken target, float* value, float to, float duration);
+    TweenHandle To(AliveToken target, Vec2* value, Vec2 to, float duration);
+    TweenHandle To(AliveToken target, Vec3* value, Vec3 to, float duration);
+
+    /// A pulse: one tween that gives the value exactly as a pile of two-leg tweens would, each
+    /// made like `To(...).SetEase(shape.outEase).OnComplete([] { To(back).SetEase(backEase); })`
+    /// and none cancelling another, so that the newest leg's write lands last. `Pulse` starts
+    /// the pile with one such tween; `AddToPulse` adds one more to a live pulse's pile and
+    /// returns false when that pulse has ended (the caller then starts a new one). A pulse
+    /// ends when its last leg does, or with its target, and takes no ease, delay, loops or
+    /// callback of its own. Counted as one tween.
+    TweenHandle Pulse(AliveToken target, Transform& transform, TweenProperty property, Vec3 to,
+                      const PulseShape& shape);
+    TweenHandle Pulse(AliveToken target, Vec3* value, Vec3 to, const PulseShape& shape);
+    bool AddToPulse(const TweenHandle& pulse, Vec3 to);
 
     /// Moves every tween by `scaledDt` seconds of game time. With 0 (time scale 0) nothing
     /// moves: delays do not run down, no setter is called and even zero-length tweens wait;
@@ -63,8 +95,9 @@ class TweenRunner {
   private:
     friend class TweenHandle;
 
-    // Slots live in a deque, so that a slot whose setter is running keeps its address while
-    // that setter creates tweens and the table grows.
+    // Slots keep their addresses as the table grows, so a slot whose setter is running stays
+    // put while that setter creates tweens. Completion callbacks sit beside them, at the
+    // same index, since they are touched only once per tween.
     struct OrderEntry {
         std::uint32_t index;
         std::uint32_t generation;
@@ -73,6 +106,13 @@ class TweenRunner {
     detail::TweenSlot* Find(std::uint32_t index, std::uint32_t generation);
     const detail::TweenSlot* Find(std::uint32_t index, std::uint32_t generation) const;
     std::uint32_t Acquire(AliveToken target, float duration);
+    std::uint32_t AcquireCustom(AliveToken target, float duration, detail::Accessors access,
+                                detail::WriteKind write, Vec3 to);
+    std::uint32_t AcquirePulse(AliveToken target, void* where, detail::WriteKind write, Vec3 to,
+                               const PulseShape& shape);
+    Vec3 Read(const detail::TweenSlot& slot) const;
+    void Write(detail::TweenSlot& slot, Vec3 value);
+    void StepPulse(std::uint32_t index, float dt);
     TweenHandle HandleFor(std::uint32_t index);
     void Step(std::uint32_t index, float dt);
     void Kill(std::uint32_t index);
@@ -82,10 +122,18 @@ class TweenRunner {
     void TrimIdleTail();
 
     // Side by side for the per-frame walk, unlike one allocation per slot.
-    std::deque<detail::TweenSlot> slots_;
+    detail::StableTable<detail::TweenSlot> slots_;
+    detail::StableTable<TweenCallback> callbacks_;
     std::vector<OrderEntry> order_;     // creation order; may hold entries of ended tweens
     std::vector<std::uint32_t> free_;   // released slots, a min-heap so the lowest is reused first
     std::vector<std::uint32_t> dying_;  // ended during Advance; released when it returns
+    // Getters and setters of the Custom kinds, and the states of pulses, each with its own
+    // free list; a deque, so that an entry whose function runs keeps its address.
+    std::deque<detail::Accessors> accessors_;
+    std::vector<std::uint32_t> freeAccessors_;
+    std::deque<detail::PulseState> pulses_;
+    std::vector<std::uint32_t> freePulses_;
+    std::uint32_t advances_ = 0;  // Advance calls begun, to tell a pulse's new legs from older
     std::size_t alive_ = 0;
     std::uint32_t generationFloor_ = 0;  // where a slot made after a trim starts counting
     bool advancing_ = false;

@@ -1,35 +1,82 @@
-// TweenSlot: what the runner stores for one tween (target, accessors, clock, options).
-// Private to the tween room; code above it reaches tweens only through TweenHandle.
+// TweenSlot: what the runner stores for one tween (target, what it writes, clock, options), and
+// the state of a pulse. Private to the tween room; code above it reaches tweens through handles.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <variant>
+#include <vector>
 
 #include "platform/scene/math.h"
 #include "platform/scene/object.h"
 #include "platform/tween/ease.h"
+#include "platform/tween/tween_callback.h"
 #include "platform/tween/tween_handle.h"
 
 namespace sl::detail {
 
-/// Getter, setter and the two ends of the blend for one value kind.
-template <class T>
-struct TweenAccess {
-    std::function<T()> get;
-    std::function<void(T)> set;
-    T start{};
-    T end{};
+/// How a slot reaches its value. The transform and plain-field kinds are written straight
+/// through `TweenSlot::target`; only the Custom kinds call user functions.
+enum class WriteKind : std::uint8_t {
+    None,
+    LocalScale,     // Transform*
+    Position,       // Transform*
+    LocalPosition,  // Transform*
+    FloatField,     // float*
+    Vec2Field,      // Vec2*
+    Vec3Field,      // Vec3*
+    CustomFloat,    // getter and setter in the runner's table of accessors
+    CustomVec2,
+    CustomVec3,
 };
 
+/// A table that grows in fixed chunks, so an entry keeps its address while the table grows
+/// (a setter may make tweens while its own slot is in use), and neighbours share cache lines.
+template <class T, std::size_t kChunk = 256>
+class StableTable {
+  public:
+    std::size_t size() const { return size_; }
+    T& operator[](std::size_t i) { return chunks_[i / kChunk][i % kChunk]; }
+    const T& operator[](std::size_t i) const { return chunks_[i / kChunk][i % kChunk]; }
+    T& back() { return (*this)[size_ - 1]; }
+
+    T& emplace_back() {
+        if (size_ == chunks_.size() * kChunk) chunks_.push_back(std::make_unique<T[]>(kChunk));
+        return (*this)[size_++];
+    }
+    // The entry is reset for its next use; a chunk left empty is given back.
+    void pop_back() {
+        back() = T{};
+        --size_;
+        if (size_ + kChunk <= chunks_.size() * kChunk) chunks_.pop_back();
+    }
+
+  private:
+    std::vector<std::unique_ptr<T[]>> chunks_;
+    std::size_t size_ = 0;
+};
+
+/// Getter and setter of a tween whose value no pointer reaches.
+template <class T>
+struct CustomAccess {
+    std::function<T()> get;
+    std::function<void(T)> set;
+};
+using Accessors =
+    std::variant<std::monostate, CustomAccess<float>, CustomAccess<Vec2>, CustomAccess<Vec3>>;
+
 /// One slot of the runner. Slots are reused; `generation` tells the tween now in the slot
-/// from an earlier one so that stale handles and stale order entries miss.
+/// from an earlier one so that stale handles and stale order entries miss. Values of every
+/// kind are kept as a Vec3 (a float in x, a Vec2 in x and y), blended per component.
 struct TweenSlot {
+    static constexpr std::uint32_t kNoExtra = 0xffffffffu;
+
     AliveToken token;
-    // monostate while the slot is free, so a released slot holds no captured state.
-    std::variant<std::monostate, TweenAccess<float>, TweenAccess<Vec2>, TweenAccess<Vec3>> access;
-    std::function<void()> onComplete;
+    void* target = nullptr;
+    Vec3 start{};
+    Vec3 end{};
     float duration = 0.0f;
     float delay = 0.0f;
     float elapsed = 0.0f;  // time into the current run
@@ -37,11 +84,49 @@ struct TweenSlot {
     int runsDone = 0;      // for endless tweens only its parity is kept
     int id = 0;
     std::uint32_t generation = 0;
+    std::uint32_t extra = kNoExtra;  // accessors (Custom kinds) or pulse state (pulses)
+    WriteKind write = WriteKind::None;
     LoopType loopType = LoopType::Restart;
     Ease ease = Ease::Linear;
+    bool pulse = false;
     bool hasId = false;
     bool started = false;
     bool alive = false;
+};
+
+/// Tweens of one pulse made within one frame that have not started yet: `count` of them
+/// heading for `end`, the out leg unless `back`.
+struct PulseRun {
+    Vec3 end{};
+    std::uint32_t count = 0;
+    std::uint32_t startsAt = 0;  // the runner's Advance that first moves them
+    bool back = false;
+};
+
+/// Out legs that started in one Advance: they end together, and each then starts a back leg.
+struct PulseGroup {
+    float elapsed = 0.0f;
+    std::uint32_t count = 0;
+};
+
+/// A pulse stands for a pile of two-leg tweens on one value (out to a target, then back),
+/// all of one duration, where the newest live leg's write lands last. Since legs of one
+/// duration end in the order they started, the value is always the newest leg's; the older
+/// legs matter only for when they end and start their back legs.
+struct PulseState {
+    Vec3 back{};
+    Ease outEase = Ease::Linear;
+    Ease backEase = Ease::Linear;
+    // The newest started leg.
+    Vec3 newestStart{};
+    Vec3 newestEnd{};
+    float newestElapsed = 0.0f;
+    bool newestBack = false;
+    bool newestLive = false;
+    std::vector<PulseGroup> groups;  // oldest first; holds the newest leg when it is an out leg
+    std::vector<PulseRun> pending;   // in creation order
+
+    bool idle() const { return !newestLive && groups.empty() && pending.empty(); }
 };
 
 }  // namespace sl::detail

@@ -12,24 +12,15 @@ TweenRunner& Runner() {
 }  // namespace
 
 TweenHandle TweenLocalScale(Transform& t, Vec3 to, float duration) {
-    Transform* tp = &t;
-    return Runner().To(
-        t.gameObject().AliveToken(), [tp] { return tp->localScale(); },
-        [tp](Vec3 v) { tp->SetLocalScale(v); }, to, duration);
+    return Runner().To(t.gameObject().AliveToken(), t, TweenProperty::LocalScale, to, duration);
 }
 
 TweenHandle TweenPosition(Transform& t, Vec3 to, float duration) {
-    Transform* tp = &t;
-    return Runner().To(
-        t.gameObject().AliveToken(), [tp] { return tp->position(); },
-        [tp](Vec3 v) { tp->SetPosition(v); }, to, duration);
+    return Runner().To(t.gameObject().AliveToken(), t, TweenProperty::Position, to, duration);
 }
 
 TweenHandle TweenLocalPosition(Transform& t, Vec3 to, float duration) {
-    Transform* tp = &t;
-    return Runner().To(
-        t.gameObject().AliveToken(), [tp] { return tp->localPosition(); },
-        [tp](Vec3 v) { tp->SetLocalPosition(v); }, to, duration);
+    return Runner().To(t.gameObject().AliveToken(), t, TweenProperty::LocalPosition, to, duration);
 }
 
 TweenHandle TweenFloat(const Object& owner, std::function<float()> get,
@@ -42,8 +33,23 @@ TweenHandle TweenVector2(const Object& owner, std::function<Vec2()> get,
     return Runner().To(owner.AliveToken(), std::move(get), std::move(set), to, duration);
 }
 
+TweenHandle TweenVector2(const Object& owner, Vec2* value, Vec2 to, float duration) {
+    return Runner().To(owner.AliveToken(), value, to, duration);
+}
+
 void CancelTweens(int id) {
     Runner().Cancel(id);
+}
+
+void PulseTween::Play(Transform& t, TweenProperty property, Vec3 to) {
+    TweenRunner& runner = Runner();
+    // A pile on another runner (an engine made since) is not this frame's to extend.
+    if (pulse_.runner_ == &runner && runner.AddToPulse(pulse_, to)) return;
+    pulse_ = runner.Pulse(t.gameObject().AliveToken(), t, property, to, shape_);
+}
+
+bool PulseTween::active() const {
+    return pulse_.runner_ == current && pulse_.active();
 }
 
 TweenRunner* CurrentTweenRunner() {

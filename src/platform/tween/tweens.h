@@ -17,8 +17,27 @@ TweenHandle TweenFloat(const Object& owner, std::function<float()> get,
                        std::function<void(float)> set, float to, float duration);
 TweenHandle TweenVector2(const Object& owner, std::function<Vec2()> get,
                          std::function<void(Vec2)> set, Vec2 to, float duration);
+// A plain field of `owner`, written in place.
+TweenHandle TweenVector2(const Object& owner, Vec2* value, Vec2 to, float duration);
 // Stops every tween tagged `id` where it stands, without completing.
 void CancelTweens(int id);
+
+/// A beat that may be started again before the last one has ended, such as a readout that
+/// swells on every credit. Each Play shows exactly what one more tween out to `to` and, from
+/// its completion, one back to the shape's rest value would, piled on every earlier one; the
+/// whole pile costs one tween on the current runner. Keep one per animated value.
+class PulseTween {
+  public:
+    explicit PulseTween(PulseShape shape) : shape_(shape) {}
+
+    void Play(Transform& t, TweenProperty property, Vec3 to);
+    /// True while any leg of the pile is live.
+    bool active() const;
+
+  private:
+    PulseShape shape_;
+    TweenHandle pulse_;
+};
 
 // The runner the calls above add to. Whoever runs the frames installs its own (the engine does
 // when it is made and while its frame runs) so that a call lands on the tweens of the frame

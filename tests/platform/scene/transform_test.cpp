@@ -1,6 +1,9 @@
 // Transforms: world values through the parent chain, directions and sibling order.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "test_support.h"
 
 using namespace sltest;
@@ -64,4 +67,72 @@ TEST_F(TransformTest, ChildrenKeepOrderAndMoveToTheEnd) {
     EXPECT_EQ(p.GetChild(2), &a);
     EXPECT_TRUE(c.IsChildOf(p));
     EXPECT_FALSE(p.IsChildOf(c));
+}
+
+namespace {
+std::vector<std::string> ChildNames(const sl::Transform& t) {
+    std::vector<std::string> names;
+    for (sl::Transform* c : t.children())
+        names.push_back(c->gameObject().name());
+    return names;
+}
+}  // namespace
+
+TEST_F(TransformTest, TakingAnyChildAwayKeepsTheOthersInOrder) {
+    using Names = std::vector<std::string>;
+    struct Case {
+        const char* taken;
+        Names left;
+    };
+    for (const Case& test : {Case{"a", {"b", "c"}}, Case{"b", {"a", "c"}}, Case{"c", {"a", "b"}}}) {
+        SCOPED_TRACE(test.taken);
+        sl::Transform& p = scene.CreateObject("p")->transform();
+        sl::Transform& elsewhere = scene.CreateObject("elsewhere")->transform();
+        for (const char* name : {"a", "b", "c"})
+            scene.CreateObject(name, &p);
+        sl::Transform* taken = nullptr;
+        for (sl::Transform* c : p.children()) {
+            if (c->gameObject().name() == test.taken) taken = c;
+        }
+        taken->SetParent(&elsewhere);
+        EXPECT_EQ(ChildNames(p), test.left);
+        EXPECT_EQ(p.childCount(), 2);
+        EXPECT_EQ(p.children().front()->gameObject().name(), test.left.front());
+        EXPECT_EQ(p.children().back()->gameObject().name(), test.left.back());
+        EXPECT_EQ(p.GetChild(1)->GetSiblingIndex(), 1);
+        EXPECT_EQ(taken->GetSiblingIndex(), 0);
+
+        taken->SetParent(&p);  // comes back last
+        EXPECT_EQ(ChildNames(p).back(), test.taken);
+        taken->SetParent(nullptr);
+        taken->SetAsLastSibling();  // a root has no siblings to move past
+        EXPECT_EQ(ChildNames(p), test.left);
+        scene.Clear();
+    }
+}
+
+TEST_F(TransformTest, SafeWalkVisitsTheChildrenAsTheyStoodWhileTheWalkMovesThem) {
+    sl::Transform& p = scene.CreateObject("p")->transform();
+    sl::Transform& q = scene.CreateObject("q")->transform();
+    for (const char* name : {"a", "b", "c", "d"})
+        scene.CreateObject(name, &p);
+    scene.CreateObject("q1", &q);
+    std::vector<std::string> visited;
+    p.VisitChildrenSafely([&](sl::Transform* c) {
+        visited.push_back(c->gameObject().name());
+        // Each visit moves itself and the sibling after it away, and walks another parent.
+        sl::Transform* next = nullptr;
+        for (sl::Transform* s : p.children()) {
+            if (s->GetSiblingIndex() == c->GetSiblingIndex() + 1) next = s;
+        }
+        c->SetParent(&q);
+        if (next) next->SetParent(&q);
+        q.VisitChildrenSafely(
+            [&](sl::Transform* inner) { visited.push_back("  " + inner->gameObject().name()); });
+    });
+    EXPECT_EQ(visited, (std::vector<std::string>{"a",   "  q1", "  a",  "  b", "b",   "  q1", "  a",
+                                                 "  b", "c",    "  q1", "  a", "  b", "  c",  "  d",
+                                                 "d",   "  q1", "  a",  "  b", "  c", "  d"}));
+    EXPECT_TRUE(p.children().empty());
+    EXPECT_EQ(ChildNames(q), (std::vector<std::string>{"q1", "a", "b", "c", "d"}));
 }
