@@ -53,19 +53,26 @@ void CanvasPainter::Walk(Transform& t, float alpha, OverlayBatch& out) {
         if (img && img->enabled()) PaintImage(*img, *rt, alpha, out);
         if (txt && txt->enabled()) PaintText(*txt, *rt, alpha, out);
     }
-    const std::vector<Transform*>& kids = t.children();
-    const size_t n = kids.size();
-    // Many labels under one parent: ask for each one's memory a few siblings ahead, as the
-    // world walk does, so the waits overlap.
-    constexpr size_t kAhead = 16, kListAhead = 8;
-    for (size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) __builtin_prefetch(kids[i + kAhead]);
-        if (i + kListAhead < n) {
-            const GameObject& g = kids[i + kListAhead]->gameObject();
-            for (const auto& c : g.components())
-                __builtin_prefetch(c.get());
+    // Many labels under one parent: cursors a few siblings ahead ask for each one's memory
+    // before the walk needs it, the object first, its components once the object has come.
+    constexpr int kObjectAhead = 8, kPartsAhead = 4;
+    const ChildRange kids = t.children();
+    auto far = kids.begin(), near = kids.begin();
+    for (int k = 0; k < kObjectAhead && far != kids.end(); ++k) {
+        if (k < kPartsAhead) ++near;
+        ++far;
+    }
+    for (Transform* child : kids) {
+        if (far != kids.end()) {
+            __builtin_prefetch(*far);
+            ++far;
         }
-        Walk(*kids[i], alpha, out);
+        if (near != kids.end()) {
+            for (const auto& c : (*near)->gameObject().components())
+                __builtin_prefetch(c.get());
+            ++near;
+        }
+        Walk(*child, alpha, out);
     }
 }
 
