@@ -10,7 +10,7 @@ GameObject::GameObject(Scene& scene, std::string name)
 
 GameObject::~GameObject() = default;
 
-void GameObject::Attach(std::unique_ptr<Component> c) {
+void GameObject::Attach(ComponentPtr c) {
     c->owner_ = this;
     Component* raw = c.get();
     components_.push_back(std::move(c));

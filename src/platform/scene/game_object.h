@@ -8,11 +8,15 @@
 #include <vector>
 
 #include "platform/scene/component.h"
+#include "platform/scene/pool.h"
 #include "platform/scene/transform.h"
 
 namespace sl {
 
 class Scene;
+
+// A component as its object holds it: in the pool of its type, given back on removal.
+using ComponentPtr = std::unique_ptr<Component, PoolDelete>;
 
 class GameObject : public Object {
   public:
@@ -39,8 +43,17 @@ class GameObject : public Object {
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
-        auto c = std::make_unique<T>(std::forward<Args>(args)...);
-        T* raw = c.get();
+        // Each type has a pool: a label or spark made per contact costs no general allocation.
+        SlotPool& pool = PoolFor<T>();
+        void* slot = pool.Take();
+        T* raw = nullptr;
+        try {
+            raw = new (slot) T(std::forward<Args>(args)...);
+        } catch (...) {
+            pool.Give(slot);
+            throw;
+        }
+        ComponentPtr c(raw, PoolDelete{&pool});
         // A type that declares no step of its own names the base's: the pointer's class tells.
         raw->wantsUpdate_ = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
         raw->wantsFixedUpdate_ = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
@@ -78,7 +91,7 @@ class GameObject : public Object {
         }
     }
 
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const std::vector<ComponentPtr>& components() const { return components_; }
 
     bool dontDestroyOnLoad() const { return dontDestroyOnLoad_; }
     bool destroyPending() const { return destroyPending_; }
@@ -89,14 +102,14 @@ class GameObject : public Object {
   private:
     friend class Scene;
     friend class RoutineScheduler;  // keeps routineCount_
-    void Attach(std::unique_ptr<Component> c);
+    void Attach(ComponentPtr c);
     void UpdateActiveInHierarchy(bool parentActive);
 
     Scene& scene_;
     std::string name_;
     std::string tag_ = "Untagged";
     Transform transform_;
-    std::vector<std::unique_ptr<Component>> components_;
+    std::vector<ComponentPtr> components_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool dontDestroyOnLoad_ = false;

@@ -33,8 +33,15 @@ void* Scene::FindService(const void* key) const {
 }
 
 GameObject* Scene::CreateObject(std::string name, Transform* parent) {
-    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
-    GameObject* obj = objects_.back().get();
+    void* slot = objectPool_.Take();
+    GameObject* obj = nullptr;
+    try {
+        obj = new (slot) GameObject(*this, std::move(name));
+    } catch (...) {
+        objectPool_.Give(slot);
+        throw;
+    }
+    objects_.emplace_back(obj, PoolDelete{&objectPool_});
     if (parent) {
         obj->transform().SetParent(parent, false);
         obj->activeInHierarchy_ = parent->gameObject().activeInHierarchy();
@@ -77,13 +84,29 @@ void Scene::DontDestroyOnLoad(GameObject* object) {
 void Scene::EndBuild() {
     if (buildDepth_ > 0) --buildDepth_;
     if (buildDepth_ > 0) return;
+    if (pendingAwake_.empty()) return;
     // Creation steps may create more objects; those run at once since no build is open now.
-    auto pending = std::move(pendingAwake_);
-    pendingAwake_.clear();
+    auto pending = TakeBatch(pendingAwake_);
     for (auto& ref : pending) {
         Component* c = ref.Get();
         if (c && !c->awakened_ && !c->destroyed_ && c->owner_->activeInHierarchy()) Awaken(c);
     }
+    GiveBackBatch(std::move(pending));
+}
+
+std::vector<Ref<Component>> Scene::TakeBatch(std::vector<Ref<Component>>& pending) {
+    std::vector<Ref<Component>> batch;
+    if (!spareBatches_.empty()) {
+        batch = std::move(spareBatches_.back());
+        spareBatches_.pop_back();
+    }
+    batch.swap(pending);
+    return batch;
+}
+
+void Scene::GiveBackBatch(std::vector<Ref<Component>>&& batch) {
+    batch.clear();
+    spareBatches_.push_back(std::move(batch));
 }
 
 GameObject* Scene::FindObject(const std::string& name) const {
@@ -150,8 +173,7 @@ void Scene::QueueStart(Component* c) {
 
 void Scene::RunPendingStarts() {
     while (!pendingStart_.empty()) {
-        auto batch = std::move(pendingStart_);
-        pendingStart_.clear();
+        auto batch = TakeBatch(pendingStart_);
         for (auto& ref : batch) {
             Component* c = ref.Get();
             if (!c) continue;
@@ -161,6 +183,7 @@ void Scene::RunPendingStarts() {
             c->started_ = true;
             c->Start();
         }
+        GiveBackBatch(std::move(batch));
     }
 }
 
@@ -189,8 +212,8 @@ void Scene::RunUpdate() {
 void Scene::ProcessDestroys() {
     if (pendingDestroy_.empty()) return;
     const double now = time_.timeExact();
-    std::vector<GameObject*> due;
-    std::vector<PendingDestroy> later;
+    std::vector<GameObject*>& due = dueDestroys_;
+    std::vector<PendingDestroy>& later = laterDestroys_;
     for (auto& p : pendingDestroy_) {
         GameObject* o = p.object.Get();
         if (!o) continue;
@@ -200,12 +223,14 @@ void Scene::ProcessDestroys() {
             later.push_back(std::move(p));
         }
     }
-    pendingDestroy_ = std::move(later);
+    pendingDestroy_.swap(later);
+    later.clear();
     for (GameObject* o : due) {
         // An earlier removal in this batch may have taken it along with its parent; objects
         // stay allocated until compaction, so the flag is safe to read.
         if (!o->destroyed_) DestroyNow(o);
     }
+    due.clear();
     Compact();
 }
 
@@ -248,6 +273,8 @@ void Scene::Compact(bool force) {
     GiveBackIdleRoom(components_, force);
     GiveBackIdleRoom(updating_, force);
     GiveBackIdleRoom(fixedUpdating_, force);
+    GiveBackIdleRoom(dueDestroys_, force);
+    GiveBackIdleRoom(laterDestroys_, force);
     scheduler_.GiveBackIdleRoom(force);
 }
 

@@ -153,6 +153,8 @@ class Scene {
     void CallOnDisable(Component* c);
     void QueueStart(Component* c);
     void OnObjectDeactivated(GameObject& object) { scheduler_.KillAllOf(object); }
+    std::vector<Ref<Component>> TakeBatch(std::vector<Ref<Component>>& pending);
+    void GiveBackBatch(std::vector<Ref<Component>>&& batch);
     void DestroyNow(GameObject* object);
     // Frees removed objects; with `force` at once, else only once enough have piled up that
     // the walk over every list pays for itself.
@@ -164,7 +166,10 @@ class Scene {
     Engine* engine_ = nullptr;
     std::vector<std::pair<const void*, void*>> services_;
     std::vector<DebugLine> debugLines_;
-    std::vector<std::unique_ptr<GameObject>> objects_;
+    // Objects come from the scene's own pool, so its chunks go with it; declared before the list
+    // that gives them back.
+    SlotPool objectPool_{sizeof(GameObject), alignof(GameObject)};
+    std::vector<std::unique_ptr<GameObject, PoolDelete>> objects_;
     std::vector<Component*> components_;
     // Only the components that take frame or physics steps: most (labels, colliders,
     // renderers) take none, and with thousands of them the walk itself costs.
@@ -173,6 +178,12 @@ class Scene {
     std::vector<Ref<Component>> pendingAwake_;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<PendingDestroy> pendingDestroy_;
+    // Lists that the passes above take their batch into and hand back, so that each keeps its
+    // room from frame to frame; a pass that runs inside another (creation inside a creation
+    // step) takes another list.
+    std::vector<std::vector<Ref<Component>>> spareBatches_;
+    std::vector<PendingDestroy> laterDestroys_;
+    std::vector<GameObject*> dueDestroys_;
     RoutineScheduler scheduler_;
     int buildDepth_ = 0;
     bool needsCompaction_ = false;

@@ -1,0 +1,102 @@
+// Pools of fixed chunks for what the scene makes and drops by the thousand (objects and their
+// components): a slot never moves once handed out, and freed slots are reused first.
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <type_traits>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SL_POOL_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SL_POOL_CHECKED 1
+#endif
+#endif
+#ifdef SL_POOL_CHECKED
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace sl {
+
+// Slots of one size in chunks that are never moved or given back while the pool lives, since
+// pointers to what they hold may be kept within a frame. Freed slots form a list through their
+// own first bytes, so taking and giving back costs no call to the general allocator once the
+// pool has grown to the largest burst. Made and used on the frame loop's thread only.
+class SlotPool {
+  public:
+    SlotPool(std::size_t size, std::size_t align);
+    ~SlotPool();
+    SlotPool(const SlotPool&) = delete;
+    SlotPool& operator=(const SlotPool&) = delete;
+
+    void* Take() {
+        if (!free_) return TakeFresh();
+        FreeSlot* slot = free_;
+        Unpoison(slot);
+        free_ = slot->next;
+        return slot;
+    }
+    void Give(void* slot) {
+        auto* s = static_cast<FreeSlot*>(slot);
+        s->next = free_;
+        free_ = s;
+        Poison(s);
+    }
+
+    std::size_t chunkCount() const { return chunks_.size(); }
+
+  private:
+    struct FreeSlot {
+        FreeSlot* next;
+    };
+    void* TakeFresh();
+    // Under the address checker a freed slot reads as freed memory, as the general allocator's
+    // would, so a stale pointer into a pool is still caught in the checked build.
+    void Poison([[maybe_unused]] FreeSlot* slot) const {
+#ifdef SL_POOL_CHECKED
+        ASAN_POISON_MEMORY_REGION(slot, stride_);
+#endif
+    }
+    void Unpoison([[maybe_unused]] FreeSlot* slot) const {
+#ifdef SL_POOL_CHECKED
+        ASAN_UNPOISON_MEMORY_REGION(slot, stride_);
+#endif
+    }
+
+    std::size_t stride_;
+    std::size_t align_;
+    std::size_t perChunk_;
+    std::vector<std::byte*> chunks_;
+    std::size_t usedInLast_ = 0;
+    FreeSlot* free_ = nullptr;
+};
+
+// The pool of one type, shared by every scene. Never destroyed: a component may outlive static
+// destruction (a test's global scene, say) and still give its slot back.
+template <class T>
+SlotPool& PoolFor() {
+    static SlotPool* const pool = new SlotPool(sizeof(T), alignof(T));
+    return *pool;
+}
+
+// Destroys what a pool slot holds and gives the slot back; for owners that hold pooled things
+// through a base class with a virtual destructor.
+struct PoolDelete {
+    SlotPool* pool = nullptr;
+    template <class T>
+    void operator()(T* p) const {
+        // The slot starts at the most derived object, which need not be where the base is.
+        void* slot = nullptr;
+        if constexpr (std::is_polymorphic_v<T>) {
+            slot = dynamic_cast<void*>(p);
+        } else {
+            slot = p;
+        }
+        p->~T();
+        pool->Give(slot);
+    }
+};
+
+}  // namespace sl
