@@ -143,6 +143,26 @@ TEST_F(MoneyFeedbackTest, CreditsLandingInOneFrameAreAddedOneByOneInOrder) {
     EXPECT_DOUBLE_EQ(gc().CollectedMoney, 2);
 }
 
+TEST_F(MoneyFeedbackTest, ThousandsOfCreditsInFlightEachLandOnceAndInWholeFrames) {
+    bricks().BenchmarkMutesContactFeedback = true;
+    // A hundred contacts a frame for a second keeps a few thousand credits waiting at once,
+    // so the queue never runs dry while landed ones are cut from its front.
+    constexpr int kPerFrame = 100, kFrames = 60;
+    const double start = gc().MoneyTotalIncome;
+    for (int f = 0; f < kFrames + 40; ++f) {
+        if (f < kFrames) {
+            for (int i = 0; i < kPerFrame; ++i)
+                canvas().CreateMoneyIncomeText(1.f, ScreenCentreOnField());
+        }
+        const double had = gc().MoneyTotalIncome;
+        Frames(1);
+        const double landed = gc().MoneyTotalIncome - had;
+        EXPECT_EQ(std::fmod(landed, kPerFrame), 0) << "frame " << f << " landed " << landed;
+    }
+    EXPECT_DOUBLE_EQ(gc().MoneyTotalIncome, start + kPerFrame * kFrames);
+    EXPECT_DOUBLE_EQ(gc().CollectedMoney, kPerFrame * kFrames);
+}
+
 TEST_F(MoneyFeedbackTest, WaitingCreditsEndWithTheCanvasButNotWithFrozenTime) {
     struct Case {
         const char* name;
