@@ -5,7 +5,58 @@
 #include <cstdint>
 #include <cstdio>
 
+namespace {
+constexpr uint64_t kPowersOfTen[] = {1, 10, 100, 1000};
+
+// The readouts' common case without printf: `value` times 10^decimals rounded half to even
+// from the exact binary value, as printf rounds, then printed from that integer. False when
+// the scaled value would not fit in 63 bits (or is not finite, or asks for many decimals), for
+// printf to do.
+bool FormatFixedExactly(double value, int decimals, std::string& out) {
+    if (decimals < 0 || decimals > 3 || !std::isfinite(value)) return false;
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &exponent);
+    // |value| = mantissa * 2^shift exactly, with a mantissa of at most 53 bits.
+    const auto mantissa = static_cast<uint64_t>(std::ldexp(fraction, 53));
+    const int shift = exponent - 53;
+    const uint64_t scale = kPowersOfTen[decimals];
+    // Below 2^63 with room to spare: a mantissa under 2^53 times at most 1000 (under 2^10).
+    const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * scale;
+    unsigned __int128 whole = 0;
+    if (shift >= 0) {
+        if (shift > 63 || (scaled >> (63 - shift)) != 0) return false;
+        whole = scaled << shift;
+    } else if (shift > -127) {
+        const int s = -shift;
+        whole = scaled >> s;
+        const unsigned __int128 rest = scaled - (whole << s);
+        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (s - 1);
+        if (rest > half || (rest == half && (whole & 1) != 0)) ++whole;
+    }
+    // Beyond 2^-127 the scaled value is far below a half and rounds to zero.
+    auto n = static_cast<uint64_t>(whole);
+    char buf[32];
+    char* end = buf + sizeof buf;
+    char* p = end;
+    for (int d = 0; d < decimals; ++d) {
+        *--p = static_cast<char>('0' + n % 10);
+        n /= 10;
+    }
+    if (decimals > 0) *--p = '.';
+    do {
+        *--p = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    // printf keeps the sign of a negative value that rounds to zero, and of -0.
+    if (std::signbit(value)) *--p = '-';
+    out.assign(p, end);
+    return true;
+}
+}  // namespace
+
 std::string FormatFixed(double value, int decimals) {
+    std::string fast;
+    if (FormatFixedExactly(value, decimals, fast)) return fast;
     char buf[352];  // room for every finite double
     std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
     // A locale with a decimal comma would otherwise leak into the readouts.

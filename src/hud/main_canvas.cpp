@@ -1,12 +1,14 @@
 // The main canvas: readouts, income labels, credits, coins, purchases and start-up.
 #include "hud/main_canvas.h"
 
+#include <bit>
 #include <cmath>
 
 #include "core/game_controller.h"
 #include "core/game_states.h"
 #include "core/level_manager.h"
 #include "core/number_format.h"
+#include "core/scene_tags.h"
 #include "hud/cheering_message.h"
 #include "hud/settings_panel.h"
 #include "platform/input/input.h"
@@ -108,9 +110,22 @@ sl::Vec2 MainCanvas::CanvasSize() const {
     return {1080, 1920};
 }
 
+sl::Camera* MainCanvas::MainCamera() const {
+    // Kept while it is there, on and still tagged as the main camera: the walk would find it
+    // again unless an earlier camera were switched on meanwhile, which the game never does.
+    sl::Camera* cam = mainCamera_.Get();
+    if (cam && cam->gameObject().activeInHierarchy() &&
+        cam->gameObject().CompareTag(kMainCameraTag)) {
+        return cam;
+    }
+    cam = FindMainCamera(engine().scene());
+    mainCamera_ = cam;
+    return cam;
+}
+
 sl::Vec2 MainCanvas::WorldToCanvas(sl::Vec3 world) const {
     sl::Vec3 v{0.5f, 0.5f, 0};
-    if (sl::Camera* cam = FindMainCamera(engine().scene())) v = cam->WorldToViewportPoint(world);
+    if (sl::Camera* cam = MainCamera()) v = cam->WorldToViewportPoint(world);
     sl::Vec2 size = CanvasSize();
     return {v.x * size.x, v.y * size.y};
 }
@@ -138,7 +153,15 @@ void MainCanvas::CreateMoneyIncomeText(float Income, sl::Vec3 TargetWorldVector)
     sl::RectTransform* label =
         NewLabel(engine().scene(), IncomeTextTemplate, m_GamePlayUI.Get(), text);
     if (label) {
-        if (text) text->text = std::string("+").append(FormatFixed(Income, 1));
+        if (text) {
+            // Compared bit for bit: -0 and 0 are equal as numbers but not as text.
+            const uint32_t bits = std::bit_cast<uint32_t>(Income);
+            if (labelText_.empty() || bits != labelIncomeBits_) {
+                labelIncomeBits_ = bits;
+                labelText_ = std::string("+").append(FormatFixed(Income, 1));
+            }
+            text->text = labelText_;
+        }
         label->transform().SetLocalScale({0, 0, 0});
         sl::Vec2 p0 = WorldToCanvas(TargetWorldVector);
         label->anchoredPosition = p0;

@@ -5,7 +5,9 @@
 // GameController and the sound player, and they and the play field's controllers reach it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/singleton.h"
@@ -18,6 +20,9 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
+namespace sl {
+class Camera;
+}
 class CheeringMessage;
 class RadialProgressPanel;
 class SettingsPanel;
@@ -138,5 +143,12 @@ class MainCanvas : public Singleton<MainCanvas> {
     sl::PulseTween moneyPanelPulse_{{0.15f, sl::Ease::InQuad, {1, 1, 1}, sl::Ease::InQuad}};
     // The world position's viewport point times the canvas size.
     sl::Vec2 WorldToCanvas(sl::Vec3 world) const;
+    // The main camera, kept between contacts: finding it is a walk over the scene's components.
+    sl::Camera* MainCamera() const;
+    mutable sl::Ref<sl::Camera> mainCamera_;
+    // The last contact label's text and the income it shows: the income changes only with an
+    // upgrade, so most labels reuse it.
+    uint32_t labelIncomeBits_ = 0;
+    std::string labelText_;
     sl::Ref<sl::RectTransform> CanvasRectTransform;
 };

@@ -1,6 +1,8 @@
 // The floating income labels: where a label starts, how it grows, rises and shrinks away, its
 // text, and the delayed credit each label starts.
+#include "core/scene_tags.h"
 #include "game_fixture.h"
+#include "platform/render/camera.h"
 
 using namespace sltest;
 
@@ -53,11 +55,47 @@ TEST_F(IncomeTextTest, TheLabelShowsTheIncomeWithOneDecimalAndNoUnit) {
         float income;
         const char* shown;
     };
-    for (const Case& c : {Case{1.2f, "+1.2"}, Case{3, "+3.0"}, Case{1500, "+1500.0"},
-                          Case{0, "+0.0"}, Case{2.6f, "+2.6"}}) {
+    // Repeated incomes reuse their text; a zero of the other sign is not the same text.
+    for (const Case& c :
+         {Case{1.2f, "+1.2"}, Case{1.2f, "+1.2"}, Case{3, "+3.0"}, Case{1500, "+1500.0"},
+          Case{0, "+0.0"}, Case{-0.f, "+-0.0"}, Case{2.6f, "+2.6"}, Case{2.6f, "+2.6"}}) {
         canvas().CreateMoneyIncomeText(c.income, ScreenCentreOnField());
         EXPECT_EQ(TextOf(PlayUiChildren("IncomeText").back()), c.shown) << c.income;
     }
+}
+
+TEST_F(IncomeTextTest, ALabelIsPlacedThroughTheMainCameraOfTheMoment) {
+    const sl::Vec2 centre = canvas().CanvasSize() * 0.5f;
+    auto placedAt = [&](sl::Vec3 world) {
+        canvas().CreateMoneyIncomeText(1.f, world);
+        return Rect(PlayUiChildren("IncomeText").back()).anchoredPosition;
+    };
+    const sl::Vec3 field = ScreenCentreOnField();
+    EXPECT_TRUE(NearVec2(placedAt(field), centre, 0.5f));
+
+    sl::GameObject* first = scene.FindObject("Main Camera");
+    const sl::Vec3 home = first->transform().position();
+    first->transform().SetPosition(home + sl::Vec3{3, 0, 0});
+    EXPECT_LT(placedAt(field).x, centre.x - 10) << "the camera moved away to the right";
+    first->transform().SetPosition(home);
+
+    // Another main camera, 3 units along, takes over from the first when that is switched off.
+    const sl::Camera& old = *first->GetComponent<sl::Camera>();
+    sl::GameObject* second = scene.CreateObject("Second Camera");
+    second->SetTag(kMainCameraTag);
+    second->transform().SetPosition(home + sl::Vec3{3, 0, 0});
+    second->transform().SetLocalEulerAngles(first->transform().localEulerAngles());
+    auto* cam = second->AddComponent<sl::Camera>();
+    cam->orthographic = old.orthographic;
+    cam->orthographicSize = old.orthographicSize;
+    EXPECT_TRUE(NearVec2(placedAt(field), centre, 0.5f)) << "the first is still the main one";
+    first->SetActive(false);
+    EXPECT_TRUE(NearVec2(placedAt(field + sl::Vec3{3, 0, 0}), centre, 0.5f));
+    // And the first again, once the second is gone.
+    first->SetActive(true);
+    scene.Destroy(second);
+    Frames(1);
+    EXPECT_TRUE(NearVec2(placedAt(field), centre, 0.5f));
 }
 
 TEST_F(IncomeTextTest, EachLabelCreditsItsIncomeInTheFirstFrameAfter041Seconds) {

@@ -33,18 +33,47 @@ void CanvasPainter::Paint(Canvas& canvas, OverlayBatch& out) {
 void CanvasPainter::Walk(Transform& t, float alpha, OverlayBatch& out) {
     GameObject& o = t.gameObject();
     if (!o.activeInHierarchy()) return;
-    if (auto* g = o.GetComponent<CanvasGroup>(); g && g->enabled()) alpha *= g->alpha;
-    if (alpha <= 0.002f) return;  // a group multiplies, so nothing below can show
-    if (auto* rt = o.GetComponent<RectTransform>()) {
-        if (auto* img = o.GetComponent<Image>(); img && img->enabled()) {
-            PaintImage(*img, *rt, alpha, out);
-        }
-        if (auto* txt = o.GetComponent<Text>(); txt && txt->enabled()) {
-            PaintText(*txt, *rt, alpha, out);
-        }
+    // The first component of each kind, as GetComponent finds it, in one pass over the list
+    // (an active object's components are never removed ones).
+    CanvasGroup* group = nullptr;
+    RectTransform* rt = nullptr;
+    Image* img = nullptr;
+    Text* txt = nullptr;
+    for (const auto& c : o.components()) {
+        const uint8_t role = roles_.Of(*c);
+        if (role == 0) continue;
+        if ((role & kRoleGroup) && !group) group = static_cast<CanvasGroup*>(c.get());
+        if ((role & kRoleRect) && !rt) rt = static_cast<RectTransform*>(c.get());
+        if ((role & kRoleImage) && !img) img = static_cast<Image*>(c.get());
+        if ((role & kRoleText) && !txt) txt = static_cast<Text*>(c.get());
     }
-    for (Transform* child : t.children())
+    if (group && group->enabled()) alpha *= group->alpha;
+    if (alpha <= 0.002f) return;  // a group multiplies, so nothing below can show
+    if (rt) {
+        if (img && img->enabled()) PaintImage(*img, *rt, alpha, out);
+        if (txt && txt->enabled()) PaintText(*txt, *rt, alpha, out);
+    }
+    // Many labels under one parent: cursors a few siblings ahead ask for each one's memory
+    // before the walk needs it, the object first, its components once the object has come.
+    constexpr int kObjectAhead = 8, kPartsAhead = 4;
+    const ChildRange kids = t.children();
+    auto far = kids.begin(), near = kids.begin();
+    for (int k = 0; k < kObjectAhead && far != kids.end(); ++k) {
+        if (k < kPartsAhead) ++near;
+        ++far;
+    }
+    for (Transform* child : kids) {
+        if (far != kids.end()) {
+            __builtin_prefetch(*far);
+            ++far;
+        }
+        if (near != kids.end()) {
+            for (const auto& c : (*near)->gameObject().components())
+                __builtin_prefetch(c.get());
+            ++near;
+        }
         Walk(*child, alpha, out);
+    }
 }
 
 void CanvasPainter::PaintImage(Image& image, const RectTransform& rt, float alpha,

@@ -6,6 +6,7 @@
 
 #include "platform/render/font_atlas.h"
 #include "platform/render/sprite_atlas.h"
+#include "platform/render_gles/component_roles.h"
 #include "platform/render_gles/overlay_batch.h"
 
 namespace sl {
@@ -38,6 +39,7 @@ class CanvasPainter {
     const SpriteAtlas& sprites_;
     const FontAtlas& font_;
     std::vector<GlyphQuad> glyphScratch_;
+    ComponentRoles roles_;
     float pixelsPerUnit_ = 1;
     int glyphs_ = 0;
 };

@@ -24,6 +24,7 @@
 #include "platform/render/sprite_atlas.h"
 #include "platform/render_gles/box_batch.h"
 #include "platform/render_gles/canvas_painter.h"
+#include "platform/render_gles/component_roles.h"
 #include "platform/render_gles/instancing.h"
 #include "platform/render_gles/overlay_batch.h"
 #include "platform/render_gles/quad_indices.h"
@@ -154,16 +155,6 @@ struct Renderer::Impl {
         }
     };
 
-    // What a component means to the renderer. Decided once per component type (by its first
-    // instance) and remembered by type: with thousands of moving objects, each carrying several
-    // components, a chain of dynamic casts per component per frame is the walk's main cost.
-    enum class Role : uint8_t { Other, Mesh, Burst, Text, Rect, Camera };
-    struct RoleSlot {
-        const std::type_info* type = nullptr;
-        Role role = Role::Other;
-    };
-    Role RoleOf(Component& c);
-
     void Collect(Scene& scene);
     void WalkWorld(Transform& t);
     bool SetUpView(Camera& cam, int w, int h);
@@ -203,7 +194,7 @@ struct Renderer::Impl {
     std::vector<const Text*> worldTexts;
     std::vector<const ParticleBurst*> bursts;
     std::vector<GlyphQuad> glyphs;
-    std::array<RoleSlot, 256> roles{};
+    ComponentRoles roles;
     Camera* camera = nullptr;
     View view;
     Color clearColor{0.08f, 0.09f, 0.16f, 1};
@@ -336,30 +327,6 @@ void Renderer::Impl::Collect(Scene& scene) {
     }
 }
 
-Renderer::Impl::Role Renderer::Impl::RoleOf(Component& c) {
-    auto classify = [&c] {
-        return dynamic_cast<MeshRenderer*>(&c)    ? Role::Mesh
-               : dynamic_cast<ParticleBurst*>(&c) ? Role::Burst
-               : dynamic_cast<Text*>(&c)          ? Role::Text
-               : dynamic_cast<RectTransform*>(&c) ? Role::Rect
-               : dynamic_cast<Camera*>(&c)        ? Role::Camera
-                                                  : Role::Other;
-    };
-    const std::type_info* type = &typeid(c);
-    const uintptr_t key = reinterpret_cast<uintptr_t>(type);
-    const size_t mask = roles.size() - 1;
-    size_t i = static_cast<size_t>((key >> 4) * 0x9E3779B97F4A7C15ull >> 56) & mask;
-    for (size_t probe = 0; probe < roles.size(); ++probe, i = (i + 1) & mask) {
-        RoleSlot& slot = roles[i];
-        if (slot.type == type) return slot.role;
-        if (slot.type) continue;
-        slot.type = type;
-        slot.role = classify();
-        return slot.role;
-    }
-    return classify();  // more component types than slots: still right, only slower
-}
-
 void Renderer::Impl::WalkWorld(Transform& t) {
     GameObject& o = t.gameObject();
     if (!o.activeInHierarchy()) return;
@@ -367,26 +334,19 @@ void Renderer::Impl::WalkWorld(Transform& t) {
     const Text* text = nullptr;
     for (const auto& c : o.components()) {
         Component& comp = *c;
-        const Role role = RoleOf(comp);
-        if (role == Role::Other || !comp.isActiveAndEnabled()) continue;
-        switch (role) {
-            case Role::Mesh:
-                meshes.push_back(static_cast<MeshRenderer*>(&comp));
-                break;
-            case Role::Burst:
-                bursts.push_back(static_cast<ParticleBurst*>(&comp));
-                break;
-            case Role::Text:
-                text = static_cast<Text*>(&comp);
-                break;
-            case Role::Rect:
-                hasRect = true;
-                break;
-            case Role::Camera:
-                if (!camera) camera = static_cast<Camera*>(&comp);
-                break;
-            case Role::Other:
-                break;
+        const uint8_t role = roles.Of(comp);
+        if (role == 0 || !comp.isActiveAndEnabled()) continue;
+        // One role each, in this order, should a type ever have two.
+        if (role & kRoleMesh) {
+            meshes.push_back(static_cast<MeshRenderer*>(&comp));
+        } else if (role & kRoleBurst) {
+            bursts.push_back(static_cast<ParticleBurst*>(&comp));
+        } else if (role & kRoleText) {
+            text = static_cast<Text*>(&comp);
+        } else if (role & kRoleRect) {
+            hasRect = true;
+        } else if (role & kRoleCamera) {
+            if (!camera) camera = static_cast<Camera*>(&comp);
         }
     }
     // A text with a widget rectangle belongs to a canvas; one without lies on the field.

@@ -31,14 +31,17 @@ struct PulseShape {
 
 /// Animates values from what they are when a tween starts (after its delay) to a target.
 ///
-/// A tween reaches its value only through a getter and a setter, and lives only as long as
-/// its target: `target` is the liveness token of the object owning the value
+/// A tween reaches its value through a getter and a setter, or in place through a pointer
+/// (a transform, a plain field), and lives only as long as its target: `target` is the liveness
+/// token of the object owning the value
 /// (`Object::AliveToken()`). Once the token has expired the tween is dropped on the
 /// next Advance without another setter call and without its completion callback; an empty
 /// token counts as expired.
 ///
 /// Each Advance, live tweens run in creation order, so when several tweens write the same
-/// value (nothing cancels them automatically) the newest one's write lands last.
+/// value (nothing cancels them automatically) the newest one's write lands last. A tween that
+/// completes calls its callback at once, at its place in that order, so the tweens after it
+/// in the same Advance see what the callback cancelled or wrote.
 ///
 /// Getters, setters and callbacks may create and cancel tweens freely. A tween created during
 /// Advance is not moved by that Advance: it starts on the next one. Advance itself must not
@@ -72,7 +75,8 @@ class TweenRunner {
     /// the pile with one such tween; `AddToPulse` adds one more to a live pulse's pile and
     /// returns false when that pulse has ended (the caller then starts a new one). A pulse
     /// ends when its last leg does, or with its target, and takes no ease, delay, loops or
-    /// callback of its own. Counted as one tween.
+    /// callback of its own. Counted as one tween. Its legs all write at the pulse's own place
+    /// in the creation order, so no other tween should write the same value meanwhile.
     TweenHandle Pulse(AliveToken target, Transform& transform, TweenProperty property, Vec3 to,
                       const PulseShape& shape);
     TweenHandle Pulse(AliveToken target, Vec3* value, Vec3 to, const PulseShape& shape);

@@ -1,0 +1,55 @@
+// Fixed-decimal formatting against the C library's own "%.*f", the rounding every readout
+// was first written with: ties, signs, tiny and huge values, and a wide random sample.
+#include "core/number_format.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+
+namespace {
+
+std::string Printf(double value, int decimals) {
+    char buf[352];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+    return buf;
+}
+
+TEST(NumberFormatTest, FixedDecimalsAreWhatPrintfPrints) {
+    // Exact binary ties (0.125, 2.5), near-ties that are not ties in binary (0.005, 1.005),
+    // the signs of zero and of values that round to it, subnormals, the edge of 63 bits and
+    // values beyond it.
+    const double values[] = {0,      -0.0,   0.125,   0.375,    -0.125,   2.5,       3.5,    0.005,
+                             1.005,  0.015,  -0.04,   -0.004,   0.0449,   0.05,      1.25,   9.995,
+                             99.995, 1e-300, DBL_MIN, 4.9e-324, 1234.5,   1e15,      9.2e15, 9.2e18,
+                             1e19,   1e300,  DBL_MAX, -DBL_MAX, INFINITY, -INFINITY, NAN};
+    for (double v : values) {
+        for (int decimals = 0; decimals <= 4; ++decimals) {
+            EXPECT_EQ(FormatFixed(v, decimals), Printf(v, decimals)) << v << ", " << decimals;
+        }
+    }
+}
+
+TEST(NumberFormatTest, FixedDecimalsMatchPrintfOverAWideRandomSample) {
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> exponent(-12, 19);
+    std::uniform_int_distribution<int> sign(0, 1);
+    int mismatches = 0;
+    for (int i = 0; i < 200000 && mismatches < 5; ++i) {
+        double v = std::pow(10.0, exponent(rng));
+        if (sign(rng)) v = -v;
+        // Every tenth a float, as the game's incomes and prices are.
+        if (i % 10 == 0) v = static_cast<double>(static_cast<float>(v));
+        for (int decimals = 0; decimals <= 3; ++decimals) {
+            if (FormatFixed(v, decimals) != Printf(v, decimals)) {
+                ++mismatches;
+                ADD_FAILURE() << "value " << Printf(v, 20) << " with " << decimals;
+            }
+        }
+    }
+}
+
+}  // namespace
