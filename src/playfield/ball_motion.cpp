@@ -99,12 +99,12 @@ void BallMotion::Step(float mainGameSpeed, float tapGameSpeed, float fixedDeltaT
 }
 
 namespace {
-// Asks for the two ends of a transform ahead of its use: a write touches its links at the
-// front and its matrix flags at the back, never the cached matrices in between.
-void PrefetchEnds(const sl::Transform* t) {
+// Asks for the front of a transform ahead of its use: a write touches its links, its flags and
+// its local position there, never the cached matrices behind them.
+void PrefetchFront(const sl::Transform* t) {
     const char* p = reinterpret_cast<const char*>(t);
     __builtin_prefetch(p, 1);
-    __builtin_prefetch(p + sizeof(sl::Transform) - 1, 1);
+    __builtin_prefetch(p + 63, 1);
 }
 }  // namespace
 
@@ -118,14 +118,14 @@ void BallMotion::WriteTransforms() {
     constexpr size_t kChildrenAhead = 8;
     const size_t n = flights_.size();
     for (size_t i = 0; i < n; ++i) {
-        if (i + kTransformAhead < n) PrefetchEnds(transforms_[i + kTransformAhead]);
+        if (i + kTransformAhead < n) PrefetchFront(transforms_[i + kTransformAhead]);
         if (i + kChildrenAhead < n) {
             // The first and last child are linked from the parent itself; walking the links
             // to any others would wait on each child in turn.
             const sl::ChildRange children = transforms_[i + kChildrenAhead]->children();
             if (!children.empty()) {
-                PrefetchEnds(children.front());
-                PrefetchEnds(children.back());
+                PrefetchFront(children.front());
+                PrefetchFront(children.back());
             }
         }
         if (flying_[i]) transforms_[i]->SetPosition(flights_[i].position);

@@ -116,14 +116,16 @@ class Transform {
     Transform* prevSibling_ = nullptr;
     Transform* nextSibling_ = nullptr;
     int childCount_ = 0;
+    // Beside the links: marking a subtree stale then reads the front of each transform only,
+    // not the far end behind the cached matrices.
+    mutable bool worldDirty_ = true;
+    mutable bool inverseDirty_ = true;
+    bool hasRotation_ = false;
     Vec3 localPosition_;
     Vec3 localEuler_;
     Vec3 localScale_ = Vec3::One();
     mutable Mat4 localToWorld_;
     mutable Mat4 worldToLocal_;
-    mutable bool worldDirty_ = true;
-    mutable bool inverseDirty_ = true;
-    bool hasRotation_ = false;
 };
 
 inline ChildRange::iterator& ChildRange::iterator::operator++() {
