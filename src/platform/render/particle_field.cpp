@@ -56,8 +56,8 @@ void ParticleField::Compact() {
     for (Run& run : runs_) {
         if (!run.owner) continue;
         if (run.first != to) {
-            std::copy(particles_.begin() + run.first, particles_.begin() + run.first + run.count,
-                      particles_.begin() + static_cast<std::ptrdiff_t>(to));
+            Particle* base = particles_.data();
+            std::copy(base + run.first, base + run.first + run.count, base + to);
         }
         run.first = static_cast<uint32_t>(to);
         to += run.count;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/render_gles/child_walk.h"
 #include "platform/scene/game_object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
@@ -53,27 +54,7 @@ void CanvasPainter::Walk(Transform& t, float alpha, OverlayBatch& out) {
         if (img && img->enabled()) PaintImage(*img, *rt, alpha, out);
         if (txt && txt->enabled()) PaintText(*txt, *rt, alpha, out);
     }
-    // Many labels under one parent: cursors a few siblings ahead ask for each one's memory
-    // before the walk needs it, the object first, its components once the object has come.
-    constexpr int kObjectAhead = 8, kPartsAhead = 4;
-    const ChildRange kids = t.children();
-    auto far = kids.begin(), near = kids.begin();
-    for (int k = 0; k < kObjectAhead && far != kids.end(); ++k) {
-        if (k < kPartsAhead) ++near;
-        ++far;
-    }
-    for (Transform* child : kids) {
-        if (far != kids.end()) {
-            __builtin_prefetch(*far);
-            ++far;
-        }
-        if (near != kids.end()) {
-            for (const auto& c : (*near)->gameObject().components())
-                __builtin_prefetch(c.get());
-            ++near;
-        }
-        Walk(*child, alpha, out);
-    }
+    VisitChildrenAhead(t, [&](Transform& child) { Walk(child, alpha, out); });
 }
 
 void CanvasPainter::PaintImage(Image& image, const RectTransform& rt, float alpha,

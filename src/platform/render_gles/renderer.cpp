@@ -24,6 +24,7 @@
 #include "platform/render/sprite_atlas.h"
 #include "platform/render_gles/box_batch.h"
 #include "platform/render_gles/canvas_painter.h"
+#include "platform/render_gles/child_walk.h"
 #include "platform/render_gles/component_roles.h"
 #include "platform/render_gles/instancing.h"
 #include "platform/render_gles/overlay_batch.h"
@@ -351,8 +352,7 @@ void Renderer::Impl::WalkWorld(Transform& t) {
     }
     // A text with a widget rectangle belongs to a canvas; one without lies on the field.
     if (text && !hasRect) worldTexts.push_back(text);
-    for (Transform* child : t.children())
-        WalkWorld(*child);
+    VisitChildrenAhead(t, [this](Transform& child) { WalkWorld(child); });
 }
 
 bool Renderer::Impl::SetUpView(Camera& cam, int w, int h) {
