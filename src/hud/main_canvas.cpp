@@ -1,8 +1,8 @@
 // The main canvas: readouts, income labels, credits, coins, purchases and start-up.
 #include "hud/main_canvas.h"
 
-#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "core/game_controller.h"
 #include "core/game_states.h"
@@ -154,8 +154,10 @@ void MainCanvas::CreateMoneyIncomeText(float Income, sl::Vec3 TargetWorldVector)
         NewLabel(engine().scene(), IncomeTextTemplate, m_GamePlayUI.Get(), text);
     if (label) {
         if (text) {
-            // Compared bit for bit: -0 and 0 are equal as numbers but not as text.
-            const uint32_t bits = std::bit_cast<uint32_t>(Income);
+            // Compared bit for bit: -0 and 0 are equal as numbers but not as text. (memcpy,
+            // not std::bit_cast: the web toolchain's library lacks it.)
+            uint32_t bits = 0;
+            std::memcpy(&bits, &Income, sizeof bits);
             if (labelText_.empty() || bits != labelIncomeBits_) {
                 labelIncomeBits_ = bits;
                 labelText_ = std::string("+").append(FormatFixed(Income, 1));
