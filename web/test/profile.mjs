@@ -1,0 +1,86 @@
+// Where the web build's frame time goes: Chromium's own CPU profile of the page on the measuring
+// stand (?balls=N), summed by function. Self time shows the hot spots; the time under each of the
+// frame's main calls shows how the frame splits between the game, the drawing and the browser.
+// The game's own function names appear only in a bundle linked with --profiling-funcs, which
+// keeps the names and not the rest of a debug build, for example:
+//   emcmake cmake -S . -B build/web-prof -G Ninja -DCMAKE_BUILD_TYPE=Release \
+//     -DSHATTERLOOP_WEB_OUT=$PWD/build/web-prof/out -DCMAKE_EXE_LINKER_FLAGS=--profiling-funcs
+//   cmake --build build/web-prof
+//   node web/bundle.mjs --icons build/web/icons build/web-prof/out build-web-prof   # icons: build-web.sh
+//   SHATTERLOOP_WEB_BUNDLE=$PWD/build-web-prof node web/test/profile.mjs
+// Figures only; nothing here passes or fails.
+// Usage: node web/test/profile.mjs [BALLS] [SECONDS]   (default 1000 balls for 3 s)
+import { OpenGame, PHONE, Start, WaitForFrames } from './harness.mjs';
+
+const balls = Number(process.argv[2]) || 1000;
+const seconds = Number(process.argv[3]) || 3;
+
+// Calls whose whole time (their own and their callees') tells how a frame splits. A name matches
+// when it contains one of these.
+const SPLITS = ['_sl_web_', 'RunHostFrame', 'sl::Engine::RunFrame', 'sl::Renderer::Draw',
+                'BallStand::AfterFrame', '(garbage collector)', '(program)', '(idle)'];
+
+const session = await Start();
+try {
+  const context = await session.browser.newContext(PHONE);
+  const page = await OpenGame(context, `${session.url}?balls=${balls}`);
+  await page.waitForFunction((n) => window.shatterloop.state().ballsInPlay >= n, balls,
+                             { timeout: 60000 });
+  await WaitForFrames(page, (await page.evaluate(() => window.shatterloop.stats().frames)) + 120,
+                      120000);
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Profiler.enable');
+  await cdp.send('Profiler.setSamplingInterval', { interval: 100 });
+  const f0 = (await page.evaluate(() => window.shatterloop.stats())).frames;
+  await cdp.send('Profiler.start');
+  await page.waitForTimeout(seconds * 1000);
+  const { profile } = await cdp.send('Profiler.stop');
+  const stats = await page.evaluate(() => window.shatterloop.stats());
+  const frames = stats.frames - f0;
+
+  const byId = new Map(profile.nodes.map((n) => [n.id, n]));
+  const selfUs = new Map();
+  profile.samples.forEach((id, i) => {
+    selfUs.set(id, (selfUs.get(id) || 0) + (profile.timeDeltas[i] || 0));
+  });
+  const Name = (n) => n.callFrame.functionName || `(anonymous ${n.callFrame.url.split('/').pop()})`;
+  const self = new Map();
+  for (const [id, us] of selfUs) {
+    const name = Name(byId.get(id));
+    self.set(name, (self.get(name) || 0) + us);
+  }
+  // Whole time under a call, counted once where the call nests within itself.
+  const whole = new Map();
+  const Walk = (id, open) => {
+    const n = byId.get(id);
+    const name = Name(n);
+    let us = selfUs.get(id) || 0;
+    const counted = open.has(name);
+    if (!counted) open.add(name);
+    for (const child of n.children || []) us += Walk(child, open);
+    if (!counted) {
+      open.delete(name);
+      whole.set(name, (whole.get(name) || 0) + us);
+    }
+    return us;
+  };
+  Walk(profile.nodes[0].id, new Set());
+  const total = [...selfUs.values()].reduce((a, b) => a + b, 0);
+
+  const PerFrame = (us) => `${(us / 1000 / frames).toFixed(3)} ms/frame`;
+  console.log(`${balls} balls: ${frames} frames profiled in ${(total / 1e6).toFixed(2)} s; ` +
+              `page's frame ${stats.frameMs.toFixed(2)} ms mean`);
+  console.log('whole time under, top 30 and the frame\'s main calls:');
+  const ranked = [...whole].sort((a, b) => b[1] - a[1]);
+  for (const [name, us] of ranked.filter(([n], i) => i < 30 || SPLITS.some((s) => n.includes(s)))) {
+    console.log(`  ${PerFrame(us).padStart(17)}  ${name.slice(0, 150)}`);
+  }
+  console.log('self time, top 40:');
+  for (const [name, us] of [...self].sort((a, b) => b[1] - a[1]).slice(0, 40)) {
+    console.log(`  ${PerFrame(us).padStart(17)}  ${(100 * us / total).toFixed(1).padStart(5)} %  ` +
+                `${name.slice(0, 150)}`);
+  }
+  await context.close();
+} finally {
+  await session.close();
+}
