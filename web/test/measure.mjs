@@ -1,14 +1,69 @@
 // Prints the web build's figures in headless Chromium (software WebGL, the test's phone page):
 // the time from navigation to the first drawn frame, and the frame time with many balls on a
-// stocked field (the page's ?balls=N stand). Figures only; nothing here passes or fails.
+// stocked field (the page's ?balls=N stand): the time inside the game's frame as the page
+// measures it, and the CPU time of the page's main thread per frame as Linux counts it.
+// Figures only; nothing here passes or fails.
 // Usage: node web/test/measure.mjs [BALLS ...]   (default 1 and 1000: one ball shows what the
 // software rasterizer alone allows)
+import { readdirSync, readFileSync } from 'node:fs';
+
 import { OpenGame, PHONE, Shot, Start, WaitForFrames } from './harness.mjs';
 
 const counts = process.argv.slice(2).map(Number).filter((n) => n > 0);
 if (!counts.length) counts.push(1, 1000);
 
 const Median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+// The CPU time so far, in ms, of the main thread of each renderer process the browser started,
+// by process id; empty where /proc does not tell (not Linux). The page's own figure is the time
+// spent inside the game's frame, which also holds the waits inside WebGL calls for the software
+// rasterizer to catch up; the thread's CPU time leaves those out, though it holds the browser's
+// own work on that thread (events, timers, garbage collection) besides the frame.
+function RendererCpuMs(browserPid) {
+  const parents = new Map();
+  let pids;
+  try {
+    pids = readdirSync('/proc').filter((name) => /^\d+$/.test(name)).map(Number);
+  } catch {
+    return new Map();
+  }
+  const renderers = [];
+  for (const pid of pids) {
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+      parents.set(pid, Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+      if (readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer')) {
+        renderers.push(pid);
+      }
+    } catch {
+      // gone meanwhile, or not ours to read
+    }
+  }
+  const Ours = (pid) => {
+    for (let p = parents.get(pid); p; p = parents.get(p)) if (p === browserPid) return true;
+    return false;
+  };
+  const cpu = new Map();
+  for (const pid of renderers.filter(Ours)) {
+    try {
+      const ns = Number(readFileSync(`/proc/${pid}/task/${pid}/schedstat`, 'utf8').split(' ')[0]);
+      cpu.set(pid, ns / 1e6);
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return cpu;
+}
+
+// The most CPU any one renderer's main thread spent between two readings: the game's page is
+// the busy one.
+function BusiestCpuMs(before, after) {
+  let most = null;
+  for (const [pid, ms] of after) {
+    if (before.has(pid)) most = Math.max(most ?? 0, ms - before.get(pid));
+  }
+  return most;
+}
 const session = await Start();
 
 try {
@@ -31,18 +86,22 @@ try {
     await WaitForFrames(page, (await page.evaluate(() => window.shatterloop.stats().frames)) + 120,
                         120000);
     const samples = [];
+    const cpu0 = RendererCpuMs(session.browser.process.pid);
     const t0 = Date.now(), f0 = (await page.evaluate(() => window.shatterloop.stats())).frames;
     for (let i = 0; i < 5; i++) {
       await page.waitForTimeout(1000);
       samples.push(await page.evaluate(() => window.shatterloop.stats()));
     }
+    const cpuMs = BusiestCpuMs(cpu0, RendererCpuMs(session.browser.process.pid));
     const seconds = (Date.now() - t0) / 1000;
     const frames = samples[samples.length - 1].frames - f0;
     const mean = samples.reduce((s, x) => s + x.frameMs, 0) / samples.length;
     const worst = Math.max(...samples.map((x) => x.frameMsMax));
+    const cpu = cpuMs === null ? '' :
+        `; page's main thread CPU ${(cpuMs / frames).toFixed(2)} ms per frame`;
     console.log(`${balls} balls: frame (engine + draw calls) ${mean.toFixed(2)} ms mean, ` +
                 `${worst.toFixed(2)} ms worst; ${(frames / seconds).toFixed(1)} frames/s shown ` +
-                `at ${samples[0].canvas.width}x${samples[0].canvas.height} px`);
+                `at ${samples[0].canvas.width}x${samples[0].canvas.height} px${cpu}`);
     await Shot(page, `measure-${balls}-balls.png`);
     await context.close();
   }

@@ -6,7 +6,8 @@
 //   emcmake cmake -S . -B build/web-prof -G Ninja -DCMAKE_BUILD_TYPE=Release \
 //     -DSHATTERLOOP_WEB_OUT=$PWD/build/web-prof/out -DCMAKE_EXE_LINKER_FLAGS=--profiling-funcs
 //   cmake --build build/web-prof
-//   node web/bundle.mjs --icons build/web/icons build/web-prof/out build-web-prof   # icons: build-web.sh
+//   node web/bundle.mjs --icons build/web/icons build/web-prof/out build-web-prof
+// (the icons are those scripts/build-web.sh made)
 //   SHATTERLOOP_WEB_BUNDLE=$PWD/build-web-prof node web/test/profile.mjs
 // Figures only; nothing here passes or fails.
 // Usage: node web/test/profile.mjs [BALLS] [SECONDS]   (default 1000 balls for 3 s)
