@@ -87,7 +87,8 @@ try {
                         120000);
     const samples = [];
     const cpu0 = RendererCpuMs(session.browser.process.pid);
-    const t0 = Date.now(), f0 = (await page.evaluate(() => window.shatterloop.stats())).frames;
+    const start = await page.evaluate(() => window.shatterloop.stats());
+    const t0 = Date.now(), f0 = start.frames;
     for (let i = 0; i < 5; i++) {
       await page.waitForTimeout(1000);
       samples.push(await page.evaluate(() => window.shatterloop.stats()));
@@ -97,8 +98,13 @@ try {
     const frames = samples[samples.length - 1].frames - f0;
     const mean = samples.reduce((s, x) => s + x.frameMs, 0) / samples.length;
     const worst = Math.max(...samples.map((x) => x.frameMsMax));
-    const cpu = cpuMs === null ? '' :
-        `; page's main thread CPU ${(cpuMs / frames).toFixed(2)} ms per frame`;
+    // The physics steps at a fixed rate, so a frame that comes late steps several times: where
+    // the software rasterizer holds the frame rate down, each frame carries more game time, and
+    // more of the game's work, than one of a 60 Hz screen.
+    const gameMs = (samples[samples.length - 1].gameTime - start.gameTime) * 1000;
+    const cpu = (cpuMs === null ? '' :
+                 `; page's main thread CPU ${(cpuMs / frames).toFixed(2)} ms per frame`) +
+                `, each frame ${(gameMs / frames).toFixed(1)} ms of game time`;
     console.log(`${balls} balls: frame (engine + draw calls) ${mean.toFixed(2)} ms mean, ` +
                 `${worst.toFixed(2)} ms worst; ${(frames / seconds).toFixed(1)} frames/s shown ` +
                 `at ${samples[0].canvas.width}x${samples[0].canvas.height} px${cpu}`);
