@@ -14,6 +14,8 @@ void GameObject::Attach(ComponentPtr c) {
     c->owner_ = this;
     c->ownerActive_ = activeInHierarchy_;
     Component* raw = c.get();
+    // Small lists take one pooled block whatever their length, so the first takes it whole.
+    if (components_.capacity() == 0) components_.reserve(SmallListAllocator<ComponentPtr>::kPooled);
     components_.push_back(std::move(c));
     scene_.OnComponentAttached(raw);
 }
