@@ -33,6 +33,8 @@ void BallsController::WriteTransforms() {
 
 void BallsController::Start() {
     BallsList.clear();
+    listIndex_.clear();
+    parkedHoles_ = 0;
     GameController* gc = GameController::Instance();
     if (gc->AddIncrementSystem && gc->AddIncrementSystem->GetLevel() >= 1) {
         StartCoroutine(Enum_CreateBalls());
@@ -66,6 +68,7 @@ void BallsController::CreateNewBall() {
     ball->SetPosition(spawn + sl::Vec3{0, 0.26f, 0});
     ball->SetColor(BallColor);
     ball->SetField(FieldMin, FieldMax);
+    listIndex_[ball] = BallsList.size();
     BallsList.push_back(ball);
     ShowCount();
 }
@@ -86,9 +89,24 @@ void BallsController::CollecteBalls() {
 }
 
 void BallsController::OnBallParked(Ball* ball) {
-    std::erase_if(BallsList, [ball](const sl::Ref<Ball>& b) { return !b || b.Get() == ball; });
+    if (const auto found = listIndex_.find(ball); found != listIndex_.end()) {
+        BallsList[found->second] = {};
+        listIndex_.erase(found);
+        ++parkedHoles_;
+        if (parkedHoles_ * 2 > BallsList.size()) CloseHoles();
+    }
     engine().scene().Destroy(&ball->gameObject());
     ShowCount();
+}
+
+void BallsController::CloseHoles() const {
+    // Only balls removed without being parked leave a dead entry besides the holes; those go
+    // too, as they always have.
+    std::erase_if(BallsList, [](const sl::Ref<Ball>& b) { return !b; });
+    listIndex_.clear();
+    for (size_t i = 0; i < BallsList.size(); ++i)
+        listIndex_[BallsList[i].Get()] = i;
+    parkedHoles_ = 0;
 }
 
 void BallsController::ShowCount() {

@@ -4,6 +4,7 @@
 // collects balls through this singleton, and the fleet shows its count on MainCanvas.
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "core/singleton.h"
@@ -29,8 +30,12 @@ class BallsController : public Singleton<BallsController>, public sl::SphereMove
 
     // A collected ball has been parked: it leaves the list and the scene.
     void OnBallParked(Ball* ball);
-    int BallsInPlay() const { return static_cast<int>(BallsList.size()); }
-    const std::vector<sl::Ref<Ball>>& Balls() const { return BallsList; }
+    int BallsInPlay() const { return static_cast<int>(BallsList.size() - parkedHoles_); }
+    // In the order they were made, which is the order they are collected in.
+    const std::vector<sl::Ref<Ball>>& Balls() const {
+        if (parkedHoles_ != 0) CloseHoles();
+        return BallsList;
+    }
 
     // The flight state of every ball made under the fleet, stepped by the physics bridge.
     BallMotion& Motion() { return motion_; }
@@ -43,7 +48,13 @@ class BallsController : public Singleton<BallsController>, public sl::SphereMove
 
   private:
     void ShowCount();
-    std::vector<sl::Ref<Ball>> BallsList;
+    void CloseHoles() const;
+    // A parked ball leaves an empty entry, so that collecting a whole fleet costs no more than
+    // one pass over it; the entries close up once they outnumber the balls, or when the list
+    // is read from outside.
+    mutable std::vector<sl::Ref<Ball>> BallsList;
+    mutable std::unordered_map<const Ball*, size_t> listIndex_;  // each listed ball's entry
+    mutable size_t parkedHoles_ = 0;
     BallMotion motion_;
     bool moving_ = false;  // registered with the bridge
 };

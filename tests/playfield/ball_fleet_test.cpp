@@ -109,6 +109,40 @@ TEST_F(BallFleetTest, CollectedBallsShrinkWhileFlyingThenLeaveTheFleetAndTheScen
     EXPECT_EQ(canvas().BallCountText->text, " X 3");
 }
 
+TEST_F(BallFleetTest, BallsParkedInAnyOrderLeaveTheOthersInTheOrderTheyWereMade) {
+    LoadDefault();
+    Frames(1);
+    std::vector<Ball*> made;
+    for (int i = 0; i < 6; ++i) {
+        fleet().CreateNewBall();
+        made.push_back(BallsInPlay().back());
+    }
+    // Out of order, in one frame and across frames, past the point where the list closes up.
+    for (const size_t park : {size_t{1}, size_t{4}, size_t{0}, size_t{5}}) {
+        fleet().OnBallParked(made[park]);
+        made[park] = nullptr;
+        std::vector<Ball*> expected;
+        for (Ball* b : made)
+            if (b) expected.push_back(b);
+        EXPECT_EQ(fleet().BallsInPlay(), int(expected.size()));
+        EXPECT_EQ(canvas().BallCountText->text, " X " + std::to_string(expected.size()));
+        // Reading the list closes it up, so one park is left unread with the next on top.
+        if (park == 4) continue;
+        Frames(1);
+        EXPECT_EQ(BallsInPlay(), expected) << "after parking ball " << park;
+    }
+    // A new ball joins at the end, and is the last one collected.
+    fleet().CreateNewBall();
+    const std::vector<Ball*> now = BallsInPlay();
+    ASSERT_EQ(now.size(), 3u);
+    EXPECT_EQ(now[0], made[2]);
+    EXPECT_EQ(now[1], made[3]);
+    fleet().CollecteBalls();
+    RunSeconds(0.3);
+    EXPECT_TRUE(fleet().Balls().empty());
+    EXPECT_EQ(canvas().BallCountText->text, " X 0");
+}
+
 TEST_F(BallFleetTest, APenetrationUpdateReachesEveryBallOfTheFleet) {
     engine.store().SetInt("Level_Add", 3);
     LoadDefault();

@@ -1,5 +1,5 @@
 // Counting-sort construction of the uniform box grid and the per-sphere touch scan.
-// Boxes are filed in every cell they overlap; the scan reports each from one cell only.
+// Boxes are filed in every cell their grown footprint overlaps; a scan reports each once.
 #include "platform/physics/box_grid.h"
 
 #include <algorithm>
@@ -14,8 +14,9 @@ constexpr double kMaxCells = double(1 << 18);
 
 }  // namespace
 
-void BoxGrid::Build(std::span<const Item> items, float cellSize) {
+void BoxGrid::Build(std::span<const Item> items, float cellSize, float margin) {
     entries_.clear();
+    margin_ = margin > 0.0f ? margin : 0.0f;
     if (items.empty()) {
         nx_ = nz_ = 0;
         return;
@@ -31,6 +32,16 @@ void BoxGrid::Build(std::span<const Item> items, float cellSize) {
         maxX_ = std::max(maxX_, item.footprint.maxX);
         maxZ_ = std::max(maxZ_, item.footprint.maxZ);
     }
+    // The touch test rounds, so a sphere it accepts may lie a few ulps farther out than its
+    // radius; the extra 1e-5 of the largest magnitude is far more than those ulps, and keeps a
+    // box filed in the cell of every centre that can touch it.
+    const float largest = std::max(std::max(std::fabs(minX_), std::fabs(maxX_)),
+                                   std::max(std::fabs(minZ_), std::fabs(maxZ_)));
+    const float grow = margin_ + (largest + margin_) * 1e-5f;
+    minX_ -= grow;
+    minZ_ -= grow;
+    maxX_ += grow;
+    maxZ_ += grow;
 
     double cell = (cellSize > 0.0f && std::isfinite(cellSize)) ? cellSize : 1.0;
     const double width = double(maxX_) - minX_;
@@ -50,8 +61,8 @@ void BoxGrid::Build(std::span<const Item> items, float cellSize) {
     cellStart_.assign(cellCount + 1, 0);
     for (const Item& item : items) {
         const BoxFootprint& f = item.footprint;
-        const int x0 = CellOf(f.minX, minX_, nx_), x1 = CellOf(f.maxX, minX_, nx_);
-        const int z0 = CellOf(f.minZ, minZ_, nz_), z1 = CellOf(f.maxZ, minZ_, nz_);
+        const int x0 = CellOf(f.minX - grow, minX_, nx_), x1 = CellOf(f.maxX + grow, minX_, nx_);
+        const int z0 = CellOf(f.minZ - grow, minZ_, nz_), z1 = CellOf(f.maxZ + grow, minZ_, nz_);
         for (int z = z0; z <= z1; ++z) {
             for (int x = x0; x <= x1; ++x)
                 ++cellStart_[size_t(z) * size_t(nx_) + size_t(x) + 1];
@@ -64,8 +75,8 @@ void BoxGrid::Build(std::span<const Item> items, float cellSize) {
     cursor_.assign(cellStart_.begin(), cellStart_.end() - 1);
     for (const Item& item : items) {
         const BoxFootprint& f = item.footprint;
-        const int x0 = CellOf(f.minX, minX_, nx_), x1 = CellOf(f.maxX, minX_, nx_);
-        const int z0 = CellOf(f.minZ, minZ_, nz_), z1 = CellOf(f.maxZ, minZ_, nz_);
+        const int x0 = CellOf(f.minX - grow, minX_, nx_), x1 = CellOf(f.maxX + grow, minX_, nx_);
+        const int z0 = CellOf(f.minZ - grow, minZ_, nz_), z1 = CellOf(f.maxZ + grow, minZ_, nz_);
         for (int z = z0; z <= z1; ++z) {
             for (int x = x0; x <= x1; ++x) {
                 const uint32_t flags = (x == x0 ? kFirstColumn : 0) | (z == z0 ? kFirstRow : 0);
@@ -78,6 +89,36 @@ void BoxGrid::Build(std::span<const Item> items, float cellSize) {
 
 size_t BoxGrid::CollectTouching(float x, float z, float radius, std::vector<uint32_t>& out) const {
     if (entries_.empty()) return 0;
+    return radius <= margin_ ? CollectFromCell(x, z, radius, out)
+                             : CollectFromRange(x, z, radius, out);
+}
+
+size_t BoxGrid::CollectFromCell(float x, float z, float radius, std::vector<uint32_t>& out) const {
+    // Every box this sphere can touch was filed here, each once, so no other cell is read and
+    // no box needs telling apart from its copies.
+    if (x < minX_ || x > maxX_ || z < minZ_ || z > maxZ_) return 0;
+    const size_t cell = size_t(CellOf(z, minZ_, nz_)) * size_t(nx_) + size_t(CellOf(x, minX_, nx_));
+    const Entry* it = entries_.data() + cellStart_[cell];
+    const Entry* const end = entries_.data() + cellStart_[cell + 1];
+    const size_t bound = size_t(end - it);
+    if (bound == 0) return 0;
+    if (out.size() < bound) out.resize(bound);
+
+    const float r2 = radius * radius;
+    uint32_t* dst = out.data();
+    size_t n = 0;
+    for (; it != end; ++it) {
+        // As in SphereTouchesBox, and kept without a branch for the same reason as below.
+        const BoxFootprint& f = it->footprint;
+        const float dx = x - std::min(std::max(x, f.minX), f.maxX);
+        const float dz = z - std::min(std::max(z, f.minZ), f.maxZ);
+        dst[n] = it->slotAndFlags & kSlotMask;
+        n += size_t(dx * dx + dz * dz <= r2);
+    }
+    return n;
+}
+
+size_t BoxGrid::CollectFromRange(float x, float z, float radius, std::vector<uint32_t>& out) const {
     // The pad (a few ulps of the coordinates) keeps the scanned cells a superset of whatever
     // the rounded exact test accepts, so the grid can never hide a real contact.
     const float reach = radius + (std::fabs(x) + std::fabs(z) + radius) * 1e-6f;

@@ -21,15 +21,22 @@ class BoxGrid {
 
     // Replaces the contents. Bounds are the union of the footprints, so boxes can sit anywhere;
     // the cell edge grows past cellSize only if the bounds would otherwise need too many cells.
-    // Footprints must be finite. Storage is reused between builds.
-    void Build(std::span<const Item> items, float cellSize);
+    // Each box is filed in every cell its footprint grown by `margin` overlaps, so a sphere of
+    // radius up to `margin` finds all it touches in the one cell holding its centre. Footprints
+    // and margin must be finite (a negative margin counts as 0). Storage is reused.
+    void Build(std::span<const Item> items, float cellSize, float margin = 0.0f);
 
     // Writes to out[0..n) the slot of every box the sphere touches (exactly as SphereTouchesBox
     // decides), each once, and returns n. Grows out when needed and never shrinks it. Centres
     // outside the bounds are fine; the centre must be finite.
     size_t CollectTouching(float x, float z, float radius, std::vector<uint32_t>& out) const;
+    // The largest radius answered from a single cell.
+    float margin() const { return margin_; }
 
   private:
+    size_t CollectFromCell(float x, float z, float radius, std::vector<uint32_t>& out) const;
+    size_t CollectFromRange(float x, float z, float radius, std::vector<uint32_t>& out) const;
+
     // Float-side clamping first keeps huge coordinates away from the int conversion.
     int CellOf(float v, float origin, int count) const {
         const float f = (v - origin) * invCell_;
@@ -43,6 +50,7 @@ class BoxGrid {
     float maxX_ = -1.0f;
     float maxZ_ = -1.0f;
     float invCell_ = 1.0f;
+    float margin_ = 0.0f;
     int nx_ = 0;
     int nz_ = 0;
     std::vector<uint32_t> cellStart_;  // nx_ * nz_ + 1 offsets into the entry arrays, row-major

@@ -102,6 +102,13 @@ BodyId PhysicsWorld::AddSphere(Vec3 center, float radius, uint64_t userData) {
     Sphere& s = spheres_[slot];
     s.center = center;
     s.radius = radius >= 0.0f ? radius : 0.0f;
+    // The grid answers a sphere from one cell if its boxes were filed with a margin of its
+    // radius at least; a far larger sphere is rare and is better served by reading a range of
+    // cells than by filing every box in many more of them.
+    if (s.radius > gridMargin_ && s.radius <= kMaxMarginCells * settings_.cellSize) {
+        gridMargin_ = s.radius;
+        gridDirty_ = true;
+    }
     s.user = userData;
     s.id = NextId(s.id, slot, kSphereBit);
     s.alive = true;
@@ -132,7 +139,7 @@ void PhysicsWorld::RebuildGrid() {
         // Disabled boxes stay in the grid so toggling them never forces a rebuild.
         if (b.alive && b.finite) gridScratch_.push_back({b.footprint, slot});
     }
-    grid_.Build(gridScratch_, settings_.cellSize);
+    grid_.Build(gridScratch_, settings_.cellSize, gridMargin_);
     gridDirty_ = false;
 }
 

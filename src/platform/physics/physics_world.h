@@ -13,8 +13,10 @@ namespace sl {
 
 // Tuning of the broad phase.
 struct PhysicsWorldSettings {
-    // Broad-phase cell edge in world units; about one or two boxes keeps candidate lists short.
-    float cellSize = 0.5f;
+    // Broad-phase cell edge in world units. Each sphere reads the one cell holding its centre,
+    // where every box within the largest radius of it is filed, so a cell about a box wide
+    // keeps that list short without filing each box in too many cells.
+    float cellSize = 0.25f;
 };
 
 // Ids: a freed slot is reused with its generation bumped, so a stale id (after Remove) is
@@ -120,7 +122,10 @@ class PhysicsWorld {
     std::vector<uint32_t> freeSpheres_;
     std::vector<uint32_t> freeBoxes_;
     std::vector<uint32_t> forgottenBoxes_;  // box slots whose forget flag must be cleared
+    // Spheres up to this many cell edges wide in radius are answered from a single cell.
+    static constexpr float kMaxMarginCells = 2.0f;
     BoxGrid grid_;
+    float gridMargin_ = 0.0f;  // the largest radius of a sphere added, within the cap
     std::vector<BoxGrid::Item> gridScratch_;
     bool gridDirty_ = false;
 

@@ -41,7 +41,9 @@ class Component : public Object {
     // The component's own enabled switch; a switched-off component gets no steps.
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
-    bool isActiveAndEnabled() const;
+    // Reads only the component's own memory: with thousands of objects, a look at each owner
+    // would be a cache miss apiece in the per-frame walks.
+    bool isActiveAndEnabled() const { return enabled_ && !destroyed_ && ownerActive_; }
 
     // Starts a timed sequence owned by this component's object; its first steps run at once.
     RoutineId StartCoroutine(Routine routine);
@@ -73,6 +75,8 @@ class Component : public Object {
     bool started_ = false;
     bool destroyed_ = false;
     bool queuedForStart_ = false;
+    // A copy of the owner's activeInHierarchy(), which the owner keeps in step as it changes.
+    bool ownerActive_ = false;
 };
 
 }  // namespace sl

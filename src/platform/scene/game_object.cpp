@@ -12,7 +12,10 @@ GameObject::~GameObject() = default;
 
 void GameObject::Attach(ComponentPtr c) {
     c->owner_ = this;
+    c->ownerActive_ = activeInHierarchy_;
     Component* raw = c.get();
+    // Small lists take one pooled block whatever their length, so the first takes it whole.
+    if (components_.capacity() == 0) components_.reserve(SmallListAllocator<ComponentPtr>::kPooled);
     components_.push_back(std::move(c));
     scene_.OnComponentAttached(raw);
 }
@@ -28,6 +31,9 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    // Every component sees the new state before any of their switch steps runs.
+    for (auto& c : components_)
+        c->ownerActive_ = now;
     if (now) {
         // Switch-on runs parent first, then children, as a tree is read.
         for (size_t i = 0; i < components_.size(); ++i) {

@@ -17,6 +17,7 @@ class Scene;
 
 // A component as its object holds it: in the pool of its type, given back on removal.
 using ComponentPtr = std::unique_ptr<Component, PoolDelete>;
+using ComponentList = std::vector<ComponentPtr, SmallListAllocator<ComponentPtr>>;
 
 class GameObject : public Object {
   public:
@@ -91,7 +92,7 @@ class GameObject : public Object {
         }
     }
 
-    const std::vector<ComponentPtr>& components() const { return components_; }
+    const ComponentList& components() const { return components_; }
 
     bool dontDestroyOnLoad() const { return dontDestroyOnLoad_; }
     bool destroyPending() const { return destroyPending_; }
@@ -109,7 +110,7 @@ class GameObject : public Object {
     std::string name_;
     std::string tag_ = "Untagged";
     Transform transform_;
-    std::vector<ComponentPtr> components_;
+    ComponentList components_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool dontDestroyOnLoad_ = false;

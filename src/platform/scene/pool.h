@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <new>
 #include <type_traits>
 #include <vector>
@@ -80,6 +81,39 @@ SlotPool& PoolFor() {
     static SlotPool* const pool = new SlotPool(sizeof(T), alignof(T));
     return *pool;
 }
+
+// Storage for the short lists every object keeps (its components): a list of up to kPooled
+// entries takes one pooled block, a longer one the general allocator.
+template <class T>
+struct SmallListAllocator {
+    using value_type = T;
+    static constexpr std::size_t kPooled = 4;
+
+    SmallListAllocator() = default;
+    template <class U>
+    SmallListAllocator(const SmallListAllocator<U>&) {}
+
+    T* allocate(std::size_t n) {
+        if (n <= kPooled) return static_cast<T*>(PoolFor<Block>().Take());
+        return std::allocator<T>().allocate(n);
+    }
+    void deallocate(T* p, std::size_t n) {
+        if (n <= kPooled) {
+            PoolFor<Block>().Give(p);
+        } else {
+            std::allocator<T>().deallocate(p, n);
+        }
+    }
+    template <class U>
+    bool operator==(const SmallListAllocator<U>&) const {
+        return true;
+    }
+
+  private:
+    struct Block {
+        alignas(T) std::byte bytes[sizeof(T) * kPooled];
+    };
+};
 
 // Destroys what a pool slot holds and gives the slot back; for owners that hold pooled things
 // through a base class with a virtual destructor.

@@ -187,17 +187,11 @@ void Scene::RunPendingStarts() {
     }
 }
 
-namespace {
-inline bool Steps(const GameObject* owner, bool started, bool enabled, bool destroyed) {
-    return started && enabled && !destroyed && owner->activeInHierarchy();
-}
-}  // namespace
-
 void Scene::RunFixedUpdate() {
     const size_t n = fixedUpdating_.size();  // components added during the pass wait
     for (size_t i = 0; i < n; ++i) {
         Component* c = fixedUpdating_[i];
-        if (Steps(c->owner_, c->started_, c->enabled_, c->destroyed_)) c->FixedUpdate();
+        if (c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
     }
 }
 
@@ -205,7 +199,7 @@ void Scene::RunUpdate() {
     const size_t n = updating_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = updating_[i];
-        if (Steps(c->owner_, c->started_, c->enabled_, c->destroyed_)) c->Update();
+        if (c->started_ && c->isActiveAndEnabled()) c->Update();
     }
 }
 

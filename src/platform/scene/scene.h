@@ -82,7 +82,7 @@ class Scene {
     template <class T>
     T* FindObjectOfType() const {
         for (Component* c : components_) {
-            if (c->destroyed_ || !c->owner_->activeInHierarchy()) continue;
+            if (c->destroyed_ || !c->ownerActive_) continue;
             if (auto* t = dynamic_cast<T*>(c)) return t;
         }
         return nullptr;
@@ -91,7 +91,7 @@ class Scene {
     template <class T, class Keep>
     T* FindObjectOfType(Keep keep) const {
         for (Component* c : components_) {
-            if (c->destroyed_ || !c->owner_->activeInHierarchy()) continue;
+            if (c->destroyed_ || !c->ownerActive_) continue;
             if (auto* t = dynamic_cast<T*>(c); t && keep(*t)) return t;
         }
         return nullptr;
@@ -100,7 +100,7 @@ class Scene {
     int CountObjectsOfType() const {
         int n = 0;
         for (Component* c : components_) {
-            if (c->destroyed_ || !c->owner_->activeInHierarchy()) continue;
+            if (c->destroyed_ || !c->ownerActive_) continue;
             n += dynamic_cast<T*>(c) ? 1 : 0;
         }
         return n;

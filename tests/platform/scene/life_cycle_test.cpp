@@ -207,3 +207,31 @@ TEST_F(LifeCycleTest, StepsDeclaredByABaseAreCalledToo) {
     EXPECT_EQ(adds->updates, 3);
     EXPECT_EQ(adds->fixedUpdates, 3);
 }
+
+// A component answers isActiveAndEnabled() from its own copy of its object's state, which must
+// follow every switch of the object or of an ancestor, and hold for components added later.
+TEST_F(LifeCycleTest, ActiveAndEnabledFollowsTheObjectAndItsAncestors) {
+    sl::GameObject* root = scene.CreateObject("root");
+    sl::GameObject* child = scene.CreateObject("child", &root->transform());
+    auto* early = child->AddComponent<Probe>();
+    struct Step {
+        const char* what;
+        bool rootOn, childOn, expected;
+    };
+    const Step steps[] = {
+        {"all on", true, true, true},        {"root off", false, true, false},
+        {"both off", false, false, false},   {"root back on", true, false, false},
+        {"child back on", true, true, true}, {"child off alone", true, false, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        root->SetActive(step.rootOn);
+        child->SetActive(step.childOn);
+        auto* late = child->AddComponent<Probe>();
+        EXPECT_EQ(early->isActiveAndEnabled(), step.expected);
+        EXPECT_EQ(late->isActiveAndEnabled(), step.expected);
+        EXPECT_EQ(child->activeInHierarchy(), step.expected);
+    }
+    early->SetEnabled(false);
+    EXPECT_FALSE(early->isActiveAndEnabled());
+}

@@ -79,3 +79,24 @@ TEST_F(PooledComponentTest, ComponentsGoBackToTheirPoolWhenTheirObjectIsRemoved)
 }
 
 }  // namespace
+
+namespace {
+
+class Numbered : public sl::Component {
+  public:
+    explicit Numbered(int n) : number(n) {}
+    int number;
+};
+
+TEST_F(PooledComponentTest, AnObjectWithManyComponentsKeepsThemInOrder) {
+    // Short component lists live in pooled blocks; this one outgrows its block twice.
+    sl::GameObject* o = scene.CreateObject("many");
+    for (int i = 0; i < 10; ++i)
+        o->AddComponent<Numbered>(i);
+    ASSERT_EQ(o->components().size(), 10u);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(static_cast<Numbered*>(o->components()[static_cast<size_t>(i)].get())->number, i);
+    EXPECT_EQ(o->GetComponent<Numbered>()->number, 0);
+}
+
+}  // namespace

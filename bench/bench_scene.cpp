@@ -1,0 +1,66 @@
+// Cost of making and removing short-lived objects, as each brick contact does with its label and
+// its sparks: one object with two components made under a parent that holds a crowd of live
+// siblings, and the oldest sibling removed, per iteration. Reports the time per object and the
+// calls of the general allocator per object once the crowd has settled.
+#include <benchmark/benchmark.h>
+
+#include <deque>
+
+#include "alloc_counter.h"
+#include "platform/scene/scene.h"
+
+namespace {
+
+class Label : public sl::Component {
+  public:
+    float value = 0;
+};
+class Glow : public sl::Component {
+  public:
+    float strength = 1;
+};
+
+void BM_MakeAndRemoveUnderCrowdedParent(benchmark::State& state) {
+    sl::Time time;
+    sl::Random random{1};
+    sl::Screen screen;
+    sl::Scene scene(time, random, screen);
+    sl::Transform& parent = scene.CreateObject("Canvas")->transform();
+    std::deque<sl::GameObject*> live;
+    auto makeOne = [&] {
+        sl::GameObject* o = scene.CreateObject("IncomeText", &parent);
+        o->AddComponent<Label>();
+        o->AddComponent<Glow>();
+        live.push_back(o);
+    };
+    const auto crowd = static_cast<size_t>(state.range(0));
+    for (size_t i = 0; i < crowd; ++i)
+        makeOne();
+    auto turnOver = [&] {
+        makeOne();
+        scene.Destroy(live.front());
+        live.pop_front();
+        scene.ProcessDestroys();
+    };
+    // Long enough for every list and pool to reach its working size.
+    for (size_t i = 0; i < 4 * crowd + 1000; ++i)
+        turnOver();
+
+    const long long before = AllocationCount();
+    long long made = 0;
+    for (auto _ : state) {
+        turnOver();
+        ++made;
+    }
+    state.counters["allocs_per_object"] =
+        static_cast<double>(AllocationCount() - before) / static_cast<double>(made);
+}
+BENCHMARK(BM_MakeAndRemoveUnderCrowdedParent)
+    ->Arg(100)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kNanosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
