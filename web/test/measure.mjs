@@ -7,7 +7,8 @@
 // software rasterizer alone allows)
 import { readdirSync, readFileSync } from 'node:fs';
 
-import { OpenGame, PHONE, Shot, Start, WaitForFrames } from './harness.mjs';
+import { OpenGame, PHONE, Shot, Start } from './harness.mjs';
+import { OpenStockedStand } from './stand.mjs';
 
 const counts = process.argv.slice(2).map(Number).filter((n) => n > 0);
 if (!counts.length) counts.push(1, 1000);
@@ -79,12 +80,7 @@ try {
 
   for (const balls of counts) {
     const context = await session.browser.newContext(PHONE);
-    const page = await OpenGame(context, `${session.url}?balls=${balls}`);
-    await page.waitForFunction((n) => window.shatterloop.state().ballsInPlay >= n, balls,
-                               { timeout: 60000 });
-    // Settle: the balls spread out from the spawn point first.
-    await WaitForFrames(page, (await page.evaluate(() => window.shatterloop.stats().frames)) + 120,
-                        120000);
+    const page = await OpenStockedStand(context, session.url, balls);
     const samples = [];
     const cpu0 = RendererCpuMs(session.browser.process.pid);
     const start = await page.evaluate(() => window.shatterloop.stats());

@@ -11,7 +11,8 @@
 //   SHATTERLOOP_WEB_BUNDLE=$PWD/build-web-prof node web/test/profile.mjs
 // Figures only; nothing here passes or fails.
 // Usage: node web/test/profile.mjs [BALLS] [SECONDS]   (default 1000 balls for 3 s)
-import { OpenGame, PHONE, Start, WaitForFrames } from './harness.mjs';
+import { PHONE, Start } from './harness.mjs';
+import { OpenStockedStand } from './stand.mjs';
 
 const balls = Number(process.argv[2]) || 1000;
 const seconds = Number(process.argv[3]) || 3;
@@ -24,11 +25,7 @@ const SPLITS = ['_sl_web_', 'RunHostFrame', 'sl::Engine::RunFrame', 'sl::Rendere
 const session = await Start();
 try {
   const context = await session.browser.newContext(PHONE);
-  const page = await OpenGame(context, `${session.url}?balls=${balls}`);
-  await page.waitForFunction((n) => window.shatterloop.state().ballsInPlay >= n, balls,
-                             { timeout: 60000 });
-  await WaitForFrames(page, (await page.evaluate(() => window.shatterloop.stats().frames)) + 120,
-                      120000);
+  const page = await OpenStockedStand(context, session.url, balls);
   const cdp = await context.newCDPSession(page);
   await cdp.send('Profiler.enable');
   await cdp.send('Profiler.setSamplingInterval', { interval: 100 });
