@@ -14,6 +14,7 @@
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/routine_scheduler.h"
 #include "platform/scene/time.h"
 #include "platform/store/key_value_store.h"
 #include "platform/tween/tweens.h"
@@ -225,9 +226,6 @@ void MainCanvas::CreateMoneyIncomeText(int Income) {
 
 namespace {
 constexpr float kCreditDelay = 0.41f;
-// The scheduler's own slack for waits that are whole multiples of the frame time; with it a
-// queued credit lands in exactly the frame a 0.41 s wait started beside it would end.
-constexpr double kWaitTolerance = 1e-7;
 // Landed credits are cut from the front of the queue once they are this many and at least
 // half of it, so a queue that never empties stays bounded without moving it every frame.
 constexpr size_t kLandedCreditsKept = 1024;
@@ -268,7 +266,7 @@ sl::Routine MainCanvas::Enum_AddMoneyAfterDelay() {
         const double now = clock.timeExact();
         // One by one and in order: a summed add would round differently.
         while (nextCredit_ < credits_.size() &&
-               now >= credits_[nextCredit_].dueTime - kWaitTolerance) {
+               sl::WaitIsOver(now, credits_[nextCredit_].dueTime)) {
             // A credit that switched the canvas off ends the credits behind it, as the
             // scheduler would have ended their sequences.
             if (!gameObject().activeInHierarchy()) co_return;

@@ -89,11 +89,10 @@ void RoutineScheduler::Run() {
             continue;
         }
         auto& p = e->routine.handle().promise();
-        // Never resumed in the frame that suspended it; then when its wait has ended. A tiny
-        // tolerance keeps waits that are whole multiples of the frame time from slipping a frame.
+        // Never resumed in the frame that suspended it; then when its wait has ended.
         bool ready =
             frame > e->suspendedFrame &&
-            (p.resumeAtFrame > 0 ? frame >= p.resumeAtFrame : now >= p.resumeAtTime - 1e-7);
+            (p.resumeAtFrame > 0 ? frame >= p.resumeAtFrame : WaitIsOver(now, p.resumeAtTime));
         if (!ready) continue;
         e->running = true;
         e->suspendedFrame = frame;

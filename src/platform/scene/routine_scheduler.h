@@ -15,6 +15,13 @@ class GameObject;
 class Time;
 
 // Owns the running timed sequences of one scene; see the file comment.
+// Whether a timed wait ending at `at` is over at `now`. A tiny tolerance keeps waits that are
+// whole multiples of the frame time from slipping a frame; whoever keeps timed things of its own
+// beside the sequences (a queue of credits, say) asks here to end them in the same frame.
+inline bool WaitIsOver(double now, double at) {
+    return now >= at - 1e-7;
+}
+
 class RoutineScheduler {
   public:
     // `clock` is the scene's clock: waits are measured on its scaled time and frame count.
