@@ -2,6 +2,7 @@
 // Objects are created and removed only through the scene, which owns them.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -117,6 +118,7 @@ class GameObject : public Object {
     bool destroyPending_ = false;
     bool destroyed_ = false;
     int routineCount_ = 0;
+    std::uint32_t listPlace_ = 0;  // in the scene's list of objects
 };
 
 }  // namespace sl
