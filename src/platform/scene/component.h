@@ -66,6 +66,8 @@ class Component : public Object {
     // the empty virtual calls add up.
     bool wantsUpdate_ = true;
     bool wantsFixedUpdate_ = true;
+    // Whether contacts are worth telling it of, found the same way.
+    bool wantsContacts_ = true;
     friend class GameObject;
     friend class Scene;
     GameObject* owner_ = nullptr;
