@@ -196,6 +196,8 @@ void Scene::RunFixedUpdate() {
 }
 
 void Scene::RunUpdate() {
+    for (FramePass* pass : framePasses_)
+        pass->RunFramePass();
     const size_t n = updating_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = updating_[i];

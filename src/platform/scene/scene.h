@@ -28,6 +28,17 @@ struct DebugLine {
     Color color;
 };
 
+// A frame step for many things at once, kept by a room above the scene in its own arrays (the
+// particles of every burst, say) instead of one component step each: with tens of thousands of
+// them, the calls and the walk over their components would cost more than the work.
+class FramePass {
+  public:
+    virtual void RunFramePass() = 0;
+
+  protected:
+    ~FramePass() = default;
+};
+
 // Every object of one running world, and what its components may reach: see the file comment.
 class Scene {
   public:
@@ -113,6 +124,11 @@ class Scene {
     void GetRootObjects(std::vector<GameObject*>& out) const;
     size_t routineCount() const { return scheduler_.count(); }
 
+    // Runs `pass` at the start of every frame-step pass (RunUpdate), after the passes added
+    // before it, until it is taken away. Neither is done while the passes run.
+    void AddFramePass(FramePass* pass) { framePasses_.push_back(pass); }
+    void RemoveFramePass(FramePass* pass) { std::erase(framePasses_, pass); }
+
     // Engine side, called by the frame in its order.
     void RunPendingStarts();
     void RunFixedUpdate();
@@ -175,6 +191,7 @@ class Scene {
     // renderers) take none, and with thousands of them the walk itself costs.
     std::vector<Component*> updating_;
     std::vector<Component*> fixedUpdating_;
+    std::vector<FramePass*> framePasses_;
     std::vector<Ref<Component>> pendingAwake_;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<PendingDestroy> pendingDestroy_;
