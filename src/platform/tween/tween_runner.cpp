@@ -17,9 +17,11 @@ namespace {
 
 using detail::Accessors;
 using detail::CustomAccess;
+using detail::PopupState;
 using detail::PulseGroup;
 using detail::PulseRun;
 using detail::PulseState;
+using detail::SlotKind;
 using detail::TweenSlot;
 using detail::WriteKind;
 
@@ -123,7 +125,7 @@ TweenHandle TweenRunner::Pulse(AliveToken target, Vec3* value, Vec3 to, const Pu
 bool TweenRunner::AddToPulse(const TweenHandle& pulse, Vec3 to) {
     if (pulse.runner_ != this) return false;
     TweenSlot* slot = Find(pulse.index_, pulse.generation_);
-    if (slot == nullptr || !slot->pulse) return false;
+    if (slot == nullptr || slot->kind != SlotKind::Pulse) return false;
     PulseState& state = pulses_[slot->extra];
     // Made during an Advance or between two, a leg first moves on the next Advance.
     const std::uint32_t startsAt = advances_ + 1;
@@ -136,6 +138,43 @@ bool TweenRunner::AddToPulse(const TweenHandle& pulse, Vec3 to) {
     }
     state.pending.push_back({to, 1, startsAt, false});
     return true;
+}
+
+TweenHandle TweenRunner::Popup(AliveToken target, Transform& transform, Vec2* position, Vec2 riseTo,
+                               const PopupShape& shape) {
+    std::uint32_t entry;
+    if (!freePopups_.empty()) {
+        entry = freePopups_.back();
+        freePopups_.pop_back();
+    } else {
+        entry = static_cast<std::uint32_t>(popups_.size());
+        popups_.emplace_back();
+    }
+    // Clamped as a tween's duration and delay are.
+    const auto seconds = [](float s) { return s > 0.0f ? s : 0.0f; };
+    PopupState& state = popups_[entry];
+    state.position = position;
+    state.riseEnd = riseTo;
+    state.grown = shape.grown;
+    state.shrunk = shape.shrunk;
+    state.growDuration = seconds(shape.growDuration);
+    state.riseDuration = seconds(shape.riseDuration);
+    state.holdLeft = seconds(shape.hold);
+    state.shrinkDuration = seconds(shape.shrinkDuration);
+    state.shrinkElapsed = 0.0f;
+    state.growEase = shape.growEase;
+    state.riseEase = shape.riseEase;
+    state.shrinkEase = shape.shrinkEase;
+    state.growing = true;
+    state.rising = true;
+    state.shrink = PopupState::Shrink::Unmade;
+    const std::uint32_t index = Acquire(std::move(target), 0.0f);
+    TweenSlot& slot = slots_[index];
+    slot.target = &transform;
+    slot.write = WriteKind::LocalScale;
+    slot.extra = entry;
+    slot.kind = SlotKind::Popup;
+    return HandleFor(index);
 }
 
 Vec3 TweenRunner::Read(const TweenSlot& slot) const {
@@ -222,15 +261,23 @@ void TweenRunner::Advance(float scaledDt) {
             Kill(entry.index);
             continue;
         }
+        bool moved = false;
         if (dt > 0.0f) {
-            if (slot.pulse) {
-                StepPulse(entry.index, dt);
-            } else {
-                Step(entry.index, dt);
+            switch (slot.kind) {
+                case SlotKind::Plain:
+                    Step(entry.index, dt);
+                    break;
+                case SlotKind::Pulse:
+                    StepPulse(entry.index, dt);
+                    break;
+                case SlotKind::Popup:
+                    moved = StepPopup(entry.index, dt);
+                    break;
             }
         }
-        // A tween ended later in the pass leaves a stale entry, skipped next time.
-        if (slot.alive && slot.generation == entry.generation) order_[kept++] = entry;
+        // A tween ended later in the pass leaves a stale entry, skipped next time. A pop-up
+        // that moved to the end of the order has its new entry there already.
+        if (!moved && slot.alive && slot.generation == entry.generation) order_[kept++] = entry;
     }
     // Entries made during the pass follow the kept ones.
     order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(kept),
@@ -445,6 +492,83 @@ void TweenRunner::StepPulse(std::uint32_t index, float dt) {
     if (state.idle()) Kill(index);
 }
 
+bool TweenRunner::StepPopup(std::uint32_t index, float dt) {
+    // Each leg does what a plain tween of one run does, in the same float operations, so the
+    // writes match bit for bit. Neither write runs code of the caller's, so nothing in here can
+    // end the pop-up or its target part way; a plain tween's checks after them never fire.
+    TweenSlot& slot = slots_[index];
+    PopupState& p = popups_[slot.extra];
+    Transform* transform = static_cast<Transform*>(slot.target);
+
+    if (p.growing || p.rising) {
+        if (!slot.started) {
+            slot.started = true;
+            slot.start = transform->localScale();
+            p.riseStart = *p.position;
+        }
+        slot.elapsed += dt;
+        if (p.growing) {
+            if (p.growDuration > 0.0f && slot.elapsed < p.growDuration) {
+                transform->SetLocalScale(Blend(
+                    slot.start, p.grown, Evaluate(p.growEase, slot.elapsed / p.growDuration)));
+            } else {
+                transform->SetLocalScale(p.grown);
+                p.growing = false;
+                if (p.shrink == PopupState::Shrink::Done) {
+                    Kill(index);
+                    return false;
+                }
+            }
+        }
+        if (p.rising) {
+            if (p.riseDuration > 0.0f && slot.elapsed < p.riseDuration) {
+                const Vec3 v = Blend(FromVec2(p.riseStart), FromVec2(p.riseEnd),
+                                     Evaluate(p.riseEase, slot.elapsed / p.riseDuration));
+                *p.position = {v.x, v.y};
+            } else {
+                *p.position = p.riseEnd;
+                p.rising = false;
+                // The rise's completion is where the shrink would be made: at the end of the
+                // order, first moving on the next pass.
+                p.shrink = PopupState::Shrink::Waiting;
+                order_.push_back({index, slot.generation});
+                return true;
+            }
+        }
+    }
+
+    if (p.shrink != PopupState::Shrink::Waiting && p.shrink != PopupState::Shrink::Running)
+        return false;
+    float time = dt;
+    if (p.shrink == PopupState::Shrink::Waiting) {
+        if (p.holdLeft > time) {
+            p.holdLeft -= time;
+            return false;
+        }
+        time -= p.holdLeft;
+        p.holdLeft = 0.0f;
+        p.shrink = PopupState::Shrink::Running;
+        p.shrinkStart = transform->localScale();
+    }
+    if (p.shrinkDuration > 0.0f) {
+        p.shrinkElapsed += time;
+        if (p.shrinkElapsed < p.shrinkDuration) {
+            transform->SetLocalScale(
+                Blend(p.shrinkStart, p.shrunk,
+                      Evaluate(p.shrinkEase, p.shrinkElapsed / p.shrinkDuration)));
+            return false;
+        }
+    }
+    transform->SetLocalScale(p.shrunk);
+    p.shrink = PopupState::Shrink::Done;
+    // Taken out before the pop-up ends, as a plain tween's is. A grow that outlasts the rest
+    // keeps the record until it ends too.
+    TweenCallback done = std::move(callbacks_[index]);
+    if (!p.growing) Kill(index);
+    if (done) done();
+    return false;
+}
+
 void TweenRunner::Cancel(int id) {
     for (std::uint32_t i = 0; i < slots_.size(); ++i) {
         const TweenSlot& slot = slots_[i];
@@ -493,7 +617,7 @@ std::uint32_t TweenRunner::Acquire(AliveToken target, float duration) {
     slot.end = {};
     slot.extra = TweenSlot::kNoExtra;
     slot.write = WriteKind::None;
-    slot.pulse = false;
+    slot.kind = SlotKind::Plain;
     slot.duration = duration > 0.0f ? duration : 0.0f;
     slot.delay = 0.0f;
     slot.elapsed = 0.0f;
@@ -533,7 +657,9 @@ void TweenRunner::Release(std::uint32_t index) {
     Accessors access;
     TweenCallback done = std::move(callbacks_[index]);
     if (slot.extra != TweenSlot::kNoExtra) {
-        if (slot.pulse) {
+        if (slot.kind == SlotKind::Popup) {
+            freePopups_.push_back(slot.extra);
+        } else if (slot.kind == SlotKind::Pulse) {
             // Cleared, not freed: the next pulse in this entry reuses the vectors' memory.
             PulseState& state = pulses_[slot.extra];
             state.groups.clear();
@@ -595,7 +721,7 @@ std::uint32_t TweenRunner::AcquirePulse(AliveToken target, void* where, WriteKin
     slot.target = where;
     slot.write = write;
     slot.extra = entry;
-    slot.pulse = true;
+    slot.kind = SlotKind::Pulse;
     state.pending.push_back({to, 1, advances_ + 1, false});
     return index;
 }

@@ -32,6 +32,9 @@ enum class WriteKind : std::uint8_t {
     CustomVec3,
 };
 
+/// What a slot stands for: one plain tween, a pile of beats, or a pop-up's three legs.
+enum class SlotKind : std::uint8_t { Plain, Pulse, Popup };
+
 /// A table that grows in fixed chunks, so an entry keeps its address while the table grows
 /// (a setter may make tweens while its own slot is in use), and neighbours share cache lines.
 template <class T, std::size_t kChunk = 256>
@@ -84,11 +87,11 @@ struct TweenSlot {
     int runsDone = 0;      // for endless tweens only its parity is kept
     int id = 0;
     std::uint32_t generation = 0;
-    std::uint32_t extra = kNoExtra;  // accessors (Custom kinds) or pulse state (pulses)
+    std::uint32_t extra = kNoExtra;  // accessors (Custom kinds), pulse or pop-up state
     WriteKind write = WriteKind::None;
     LoopType loopType = LoopType::Restart;
     Ease ease = Ease::Linear;
-    bool pulse = false;
+    SlotKind kind = SlotKind::Plain;
     bool hasId = false;
     bool started = false;
     bool alive = false;
@@ -127,6 +130,31 @@ struct PulseState {
     std::vector<PulseRun> pending;   // in creation order
 
     bool idle() const { return !newestLive && groups.empty() && pending.empty(); }
+};
+
+/// A pop-up's legs beyond what its slot holds. The slot's `target` is the transform, `start`
+/// the grow's start, `elapsed` the clock of grow and rise (they start in the same pass, so
+/// their clocks agree bit for bit) and `started` whether they have begun.
+struct PopupState {
+    enum class Shrink : std::uint8_t { Unmade, Waiting, Running, Done };
+
+    Vec2* position = nullptr;
+    Vec2 riseStart{};
+    Vec2 riseEnd{};
+    Vec3 grown{};
+    Vec3 shrunk{};
+    Vec3 shrinkStart{};
+    float growDuration = 0.0f;
+    float riseDuration = 0.0f;
+    float holdLeft = 0.0f;
+    float shrinkDuration = 0.0f;
+    float shrinkElapsed = 0.0f;
+    Ease growEase = Ease::Linear;
+    Ease riseEase = Ease::Linear;
+    Ease shrinkEase = Ease::Linear;
+    bool growing = false;
+    bool rising = false;
+    Shrink shrink = Shrink::Unmade;
 };
 
 }  // namespace sl::detail
