@@ -150,31 +150,50 @@ TweenHandle TweenRunner::Popup(AliveToken target, Transform& transform, Vec2* po
         entry = static_cast<std::uint32_t>(popups_.size());
         popups_.emplace_back();
     }
-    // Clamped as a tween's duration and delay are.
-    const auto seconds = [](float s) { return s > 0.0f ? s : 0.0f; };
-    PopupState& state = popups_[entry];
-    state.position = position;
-    state.riseEnd = riseTo;
-    state.grown = shape.grown;
-    state.shrunk = shape.shrunk;
-    state.growDuration = seconds(shape.growDuration);
-    state.riseDuration = seconds(shape.riseDuration);
-    state.holdLeft = seconds(shape.hold);
-    state.shrinkDuration = seconds(shape.shrinkDuration);
-    state.shrinkElapsed = 0.0f;
-    state.growEase = shape.growEase;
-    state.riseEase = shape.riseEase;
-    state.shrinkEase = shape.shrinkEase;
-    state.growing = true;
-    state.rising = true;
-    state.shrink = PopupState::Shrink::Unmade;
-    const std::uint32_t index = Acquire(std::move(target), 0.0f);
+    // The record is named by the slot's handle, but the pass finds it through its own entry.
+    const std::uint32_t index = AcquireSlot(AliveToken(), 0.0f);
     TweenSlot& slot = slots_[index];
-    slot.target = &transform;
-    slot.write = WriteKind::LocalScale;
     slot.extra = entry;
     slot.kind = SlotKind::Popup;
+    PopupState& p = popups_[entry];
+    p.token = std::move(target);
+    p.transform = &transform;
+    p.position = position;
+    p.riseEnd = riseTo;
+    p.clock = 0.0f;
+    p.shrinkElapsed = 0.0f;
+    p.slot = index;
+    p.shape = ShapeIndex(shape);
+    p.holdLeft = popupShapes_[p.shape].hold;
+    p.live = true;
+    p.started = false;
+    p.growing = true;
+    p.rising = true;
+    p.shrink = PopupState::Shrink::Unmade;
+    order_.push_back({entry | kPopupEntry, p.generation});
     return HandleFor(index);
+}
+
+std::uint16_t TweenRunner::ShapeIndex(const PopupShape& shape) {
+    // Clamped as a tween's duration and delay are.
+    const auto seconds = [](float s) { return s > 0.0f ? s : 0.0f; };
+    PopupShape clamped = shape;
+    clamped.growDuration = seconds(shape.growDuration);
+    clamped.riseDuration = seconds(shape.riseDuration);
+    clamped.hold = seconds(shape.hold);
+    clamped.shrinkDuration = seconds(shape.shrinkDuration);
+    // Nearly every pop-up of a game has the shape of the one before.
+    if (lastPopupShape_ < popupShapes_.size() && popupShapes_[lastPopupShape_] == clamped)
+        return lastPopupShape_;
+    std::size_t i = 0;
+    while (i < popupShapes_.size() && !(popupShapes_[i] == clamped))
+        ++i;
+    if (i == popupShapes_.size()) {
+        assert(i < 0xffffu && "more pop-up shapes than a game could mean");
+        popupShapes_.push_back(clamped);
+    }
+    lastPopupShape_ = static_cast<std::uint16_t>(i);
+    return lastPopupShape_;
 }
 
 Vec3 TweenRunner::Read(const TweenSlot& slot) const {
@@ -255,29 +274,34 @@ void TweenRunner::Advance(float scaledDt) {
     std::size_t kept = 0;
     for (std::size_t k = 0; k < count; ++k) {
         const OrderEntry entry = order_[k];
+        if ((entry.index & kPopupEntry) != 0) {
+            const std::uint32_t popup = entry.index & ~kPopupEntry;
+            PopupState& p = popups_[popup];
+            if (!p.live || p.generation != entry.generation) continue;
+            if (p.token.expired()) {
+                Kill(p.slot);
+                continue;
+            }
+            // A pop-up that moved to the end of the order has its new entry there already.
+            const bool moved = dt > 0.0f && StepPopup(popup, dt);
+            if (!moved && p.live && p.generation == entry.generation) order_[kept++] = entry;
+            continue;
+        }
         TweenSlot& slot = slots_[entry.index];
         if (!slot.alive || slot.generation != entry.generation) continue;
         if (slot.token.expired()) {
             Kill(entry.index);
             continue;
         }
-        bool moved = false;
         if (dt > 0.0f) {
-            switch (slot.kind) {
-                case SlotKind::Plain:
-                    Step(entry.index, dt);
-                    break;
-                case SlotKind::Pulse:
-                    StepPulse(entry.index, dt);
-                    break;
-                case SlotKind::Popup:
-                    moved = StepPopup(entry.index, dt);
-                    break;
+            if (slot.kind == SlotKind::Pulse) {
+                StepPulse(entry.index, dt);
+            } else {
+                Step(entry.index, dt);
             }
         }
-        // A tween ended later in the pass leaves a stale entry, skipped next time. A pop-up
-        // that moved to the end of the order has its new entry there already.
-        if (!moved && slot.alive && slot.generation == entry.generation) order_[kept++] = entry;
+        // A tween ended later in the pass leaves a stale entry, skipped next time.
+        if (slot.alive && slot.generation == entry.generation) order_[kept++] = entry;
     }
     // Entries made during the pass follow the kept ones.
     order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(kept),
@@ -492,38 +516,39 @@ void TweenRunner::StepPulse(std::uint32_t index, float dt) {
     if (state.idle()) Kill(index);
 }
 
-bool TweenRunner::StepPopup(std::uint32_t index, float dt) {
+bool TweenRunner::StepPopup(std::uint32_t popup, float dt) {
     // Each leg does what a plain tween of one run does, in the same float operations, so the
     // writes match bit for bit. Neither write runs code of the caller's, so nothing in here can
     // end the pop-up or its target part way; a plain tween's checks after them never fire.
-    TweenSlot& slot = slots_[index];
-    PopupState& p = popups_[slot.extra];
-    Transform* transform = static_cast<Transform*>(slot.target);
+    PopupState& p = popups_[popup];
+    const PopupShape& shape = popupShapes_[p.shape];
+    Transform* transform = p.transform;
 
     if (p.growing || p.rising) {
-        if (!slot.started) {
-            slot.started = true;
-            slot.start = transform->localScale();
+        if (!p.started) {
+            p.started = true;
+            p.growStart = transform->localScale();
             p.riseStart = *p.position;
         }
-        slot.elapsed += dt;
+        p.clock += dt;
         if (p.growing) {
-            if (p.growDuration > 0.0f && slot.elapsed < p.growDuration) {
-                transform->SetLocalScale(Blend(
-                    slot.start, p.grown, Evaluate(p.growEase, slot.elapsed / p.growDuration)));
+            if (shape.growDuration > 0.0f && p.clock < shape.growDuration) {
+                transform->SetLocalScale(
+                    Blend(p.growStart, shape.grown,
+                          Evaluate(shape.growEase, p.clock / shape.growDuration)));
             } else {
-                transform->SetLocalScale(p.grown);
+                transform->SetLocalScale(shape.grown);
                 p.growing = false;
                 if (p.shrink == PopupState::Shrink::Done) {
-                    Kill(index);
+                    Kill(p.slot);
                     return false;
                 }
             }
         }
         if (p.rising) {
-            if (p.riseDuration > 0.0f && slot.elapsed < p.riseDuration) {
+            if (shape.riseDuration > 0.0f && p.clock < shape.riseDuration) {
                 const Vec3 v = Blend(FromVec2(p.riseStart), FromVec2(p.riseEnd),
-                                     Evaluate(p.riseEase, slot.elapsed / p.riseDuration));
+                                     Evaluate(shape.riseEase, p.clock / shape.riseDuration));
                 *p.position = {v.x, v.y};
             } else {
                 *p.position = p.riseEnd;
@@ -531,7 +556,7 @@ bool TweenRunner::StepPopup(std::uint32_t index, float dt) {
                 // The rise's completion is where the shrink would be made: at the end of the
                 // order, first moving on the next pass.
                 p.shrink = PopupState::Shrink::Waiting;
-                order_.push_back({index, slot.generation});
+                order_.push_back({popup | kPopupEntry, p.generation});
                 return true;
             }
         }
@@ -550,21 +575,21 @@ bool TweenRunner::StepPopup(std::uint32_t index, float dt) {
         p.shrink = PopupState::Shrink::Running;
         p.shrinkStart = transform->localScale();
     }
-    if (p.shrinkDuration > 0.0f) {
+    if (shape.shrinkDuration > 0.0f) {
         p.shrinkElapsed += time;
-        if (p.shrinkElapsed < p.shrinkDuration) {
+        if (p.shrinkElapsed < shape.shrinkDuration) {
             transform->SetLocalScale(
-                Blend(p.shrinkStart, p.shrunk,
-                      Evaluate(p.shrinkEase, p.shrinkElapsed / p.shrinkDuration)));
+                Blend(p.shrinkStart, shape.shrunk,
+                      Evaluate(shape.shrinkEase, p.shrinkElapsed / shape.shrinkDuration)));
             return false;
         }
     }
-    transform->SetLocalScale(p.shrunk);
+    transform->SetLocalScale(shape.shrunk);
     p.shrink = PopupState::Shrink::Done;
     // Taken out before the pop-up ends, as a plain tween's is. A grow that outlasts the rest
     // keeps the record until it ends too.
-    TweenCallback done = std::move(callbacks_[index]);
-    if (!p.growing) Kill(index);
+    TweenCallback done = std::move(callbacks_[p.slot]);
+    if (!p.growing) Kill(p.slot);
     if (done) done();
     return false;
 }
@@ -596,6 +621,12 @@ const detail::TweenSlot* TweenRunner::Find(std::uint32_t index, std::uint32_t ge
 }
 
 std::uint32_t TweenRunner::Acquire(AliveToken target, float duration) {
+    const std::uint32_t index = AcquireSlot(std::move(target), duration);
+    order_.push_back({index, slots_[index].generation});
+    return index;
+}
+
+std::uint32_t TweenRunner::AcquireSlot(AliveToken target, float duration) {
     std::uint32_t index;
     if (!free_.empty()) {
         // The lowest free slot first, so live tweens gather at the front and an idle end of
@@ -630,7 +661,6 @@ std::uint32_t TweenRunner::Acquire(AliveToken target, float duration) {
     slot.started = false;
     slot.alive = true;
     ++alive_;
-    order_.push_back({index, slot.generation});
     return index;
 }
 
@@ -640,6 +670,7 @@ TweenHandle TweenRunner::HandleFor(std::uint32_t index) {
 
 void TweenRunner::Kill(std::uint32_t index) {
     TweenSlot& slot = slots_[index];
+    if (slot.kind == SlotKind::Popup) popups_[slot.extra].live = false;
     slot.alive = false;
     ++slot.generation;
     --alive_;
@@ -658,6 +689,10 @@ void TweenRunner::Release(std::uint32_t index) {
     TweenCallback done = std::move(callbacks_[index]);
     if (slot.extra != TweenSlot::kNoExtra) {
         if (slot.kind == SlotKind::Popup) {
+            // Its entries, wherever they still stand, no longer match the record.
+            PopupState& p = popups_[slot.extra];
+            ++p.generation;
+            p.token = AliveToken();
             freePopups_.push_back(slot.extra);
         } else if (slot.kind == SlotKind::Pulse) {
             // Cleared, not freed: the next pulse in this entry reuses the vectors' memory.
@@ -732,11 +767,17 @@ void TweenRunner::CancelSlot(std::uint32_t index, std::uint32_t generation) {
     if (!advancing_) DropStaleOrder();
 }
 
+bool TweenRunner::Live(const OrderEntry& entry) const {
+    if ((entry.index & kPopupEntry) != 0) {
+        const PopupState& p = popups_[entry.index & ~kPopupEntry];
+        return p.live && p.generation == entry.generation;
+    }
+    const TweenSlot& slot = slots_[entry.index];
+    return slot.alive && slot.generation == entry.generation;
+}
+
 void TweenRunner::DropStaleOrder() {
-    std::erase_if(order_, [this](const OrderEntry& entry) {
-        const TweenSlot& slot = slots_[entry.index];
-        return !slot.alive || slot.generation != entry.generation;
-    });
+    std::erase_if(order_, [this](const OrderEntry& entry) { return !Live(entry); });
 }
 
 }  // namespace sl

@@ -42,6 +42,8 @@ struct PopupShape {
     Vec3 shrunk{};
     float shrinkDuration = 0.0f;
     Ease shrinkEase = Ease::Linear;
+
+    bool operator==(const PopupShape&) const = default;
 };
 
 /// Animates values from what they are when a tween starts (after its delay) to a target.
@@ -131,15 +133,18 @@ class TweenRunner {
 
     // Slots keep their addresses as the table grows, so a slot whose setter is running stays
     // put while that setter creates tweens. Completion callbacks sit beside them, at the
-    // same index, since they are touched only once per tween.
+    // same index, since they are touched only once per tween. An entry of a pop-up names its
+    // record (with kPopupEntry set) rather than its slot.
     struct OrderEntry {
         std::uint32_t index;
         std::uint32_t generation;
     };
+    static constexpr std::uint32_t kPopupEntry = 0x80000000u;
 
     detail::TweenSlot* Find(std::uint32_t index, std::uint32_t generation);
     const detail::TweenSlot* Find(std::uint32_t index, std::uint32_t generation) const;
     std::uint32_t Acquire(AliveToken target, float duration);
+    std::uint32_t AcquireSlot(AliveToken target, float duration);
     std::uint32_t AcquireCustom(AliveToken target, float duration, detail::Accessors access,
                                 detail::WriteKind write, Vec3 to);
     std::uint32_t AcquirePulse(AliveToken target, void* where, detail::WriteKind write, Vec3 to,
@@ -147,7 +152,9 @@ class TweenRunner {
     Vec3 Read(const detail::TweenSlot& slot) const;
     void Write(detail::TweenSlot& slot, Vec3 value);
     void StepPulse(std::uint32_t index, float dt);
-    bool StepPopup(std::uint32_t index, float dt);
+    bool StepPopup(std::uint32_t popup, float dt);
+    std::uint16_t ShapeIndex(const PopupShape& shape);
+    bool Live(const OrderEntry& entry) const;
     TweenHandle HandleFor(std::uint32_t index);
     void Step(std::uint32_t index, float dt);
     void Kill(std::uint32_t index);
@@ -170,6 +177,8 @@ class TweenRunner {
     std::vector<std::uint32_t> freePulses_;
     detail::StableTable<detail::PopupState> popups_;
     std::vector<std::uint32_t> freePopups_;
+    std::vector<PopupShape> popupShapes_;  // as made, durations clamped; few in any game
+    std::uint16_t lastPopupShape_ = 0;
     std::uint32_t advances_ = 0;  // Advance calls begun, to tell a pulse's new legs from older
     std::size_t alive_ = 0;
     std::uint32_t generationFloor_ = 0;  // where a slot made after a trim starts counting

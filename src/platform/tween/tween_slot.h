@@ -11,6 +11,7 @@
 
 #include "platform/scene/math.h"
 #include "platform/scene/object.h"
+#include "platform/scene/transform.h"
 #include "platform/tween/ease.h"
 #include "platform/tween/tween_callback.h"
 #include "platform/tween/tween_handle.h"
@@ -132,26 +133,28 @@ struct PulseState {
     bool idle() const { return !newestLive && groups.empty() && pending.empty(); }
 };
 
-/// A pop-up's legs beyond what its slot holds. The slot's `target` is the transform, `start`
-/// the grow's start, `elapsed` the clock of grow and rise (they start in the same pass, so
-/// their clocks agree bit for bit) and `started` whether they have begun.
+/// A pop-up, whole: the frame's pass reads only this record, not the pop-up's slot (which holds
+/// its handle's generation, id and callback), so a label costs one record a frame. What its
+/// shape fixes sits once in the runner's table of shapes. Its own `generation` tells its entries
+/// in the creation order from those of an earlier pop-up in the same record.
 struct PopupState {
     enum class Shrink : std::uint8_t { Unmade, Waiting, Running, Done };
 
+    AliveToken token;
+    Transform* transform = nullptr;
     Vec2* position = nullptr;
+    Vec3 growStart{};
+    float clock = 0.0f;  // of grow and rise: they start in one pass, so their clocks agree
     Vec2 riseStart{};
     Vec2 riseEnd{};
-    Vec3 grown{};
-    Vec3 shrunk{};
     Vec3 shrinkStart{};
-    float growDuration = 0.0f;
-    float riseDuration = 0.0f;
     float holdLeft = 0.0f;
-    float shrinkDuration = 0.0f;
     float shrinkElapsed = 0.0f;
-    Ease growEase = Ease::Linear;
-    Ease riseEase = Ease::Linear;
-    Ease shrinkEase = Ease::Linear;
+    std::uint32_t generation = 0;
+    std::uint32_t slot = 0;
+    std::uint16_t shape = 0;
+    bool live = false;
+    bool started = false;
     bool growing = false;
     bool rising = false;
     Shrink shrink = Shrink::Unmade;

@@ -296,3 +296,39 @@ TEST_F(PopupTweenLifeTest, CancelledItStopsWhereItIsWithoutItsCallback) {
 
 }  // namespace
 }  // namespace sl
+
+namespace sl {
+namespace {
+
+// A pop-up cancelled later in the pass than its own step leaves its entry in the order; a new
+// pop-up in the same record must not be moved through that old entry as well as its own.
+TEST_F(PopupTweenLifeTest, ARecordReusedAfterACancelMovesOnlyThroughItsOwnEntry) {
+    GameObject* first = scene.CreateObject("first");
+    auto* firstRect = first->AddComponent<RectTransform>();
+    TweenHandle cancelled = runner.Popup(first->AliveToken(), first->transform(),
+                                         &firstRect->anchoredPosition, {0, 85}, kIncomeLabelCourse);
+    float timer = 0.0f;
+    runner.To(first->AliveToken(), &timer, 1.0f, k60).OnComplete([&] { cancelled.Cancel(); });
+    runner.Advance(k60);
+    ASSERT_FALSE(cancelled.active());
+
+    GameObject* reused = scene.CreateObject("reused");
+    GameObject* fresh = scene.CreateObject("fresh");
+    auto* reusedRect = reused->AddComponent<RectTransform>();
+    auto* freshRect = fresh->AddComponent<RectTransform>();
+    reused->transform().SetLocalScale({0, 0, 0});
+    fresh->transform().SetLocalScale({0, 0, 0});
+    runner.Popup(reused->AliveToken(), reused->transform(), &reusedRect->anchoredPosition, {0, 85},
+                 kIncomeLabelCourse);
+    runner.Popup(fresh->AliveToken(), fresh->transform(), &freshRect->anchoredPosition, {0, 85},
+                 kIncomeLabelCourse);
+    for (int f = 0; f < 5; ++f) {
+        runner.Advance(k60);
+        EXPECT_TRUE(SameBits(reused->transform().localScale(), fresh->transform().localScale()))
+            << f;
+        EXPECT_EQ(reusedRect->anchoredPosition.y, freshRect->anchoredPosition.y) << f;
+    }
+}
+
+}  // namespace
+}  // namespace sl
