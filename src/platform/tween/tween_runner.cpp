@@ -324,18 +324,22 @@ void TweenRunner::TrimIdleTail() {
     constexpr std::size_t kSlack = 32;
     if (slots_.size() <= 2 * alive_ + kSlack) return;
     const std::size_t keep = alive_ + kSlack;
-    DropStaleOrder();  // no entry may point past the end afterwards
+    // A tween that lives on near the end (a pulse kept going by a stream of hits) holds the
+    // table at its size; the cut is made only when it frees an eighth of the table, since
+    // the walks over the order and the free list cost the same for any cut.
     const std::size_t before = slots_.size();
     std::size_t size = before;
-    while (size > keep && !slots_[size - 1].alive) {
+    while (size > keep && !slots_[size - 1].alive)
+        --size;
+    if ((before - size) * 8 < before) return;
+    DropStaleOrder();  // no entry may point past the end afterwards
+    for (std::size_t k = before; k > size; --k) {
         // No handle to this slot can outlive it unnoticed: a slot made later at this index
         // starts past every generation it has had.
-        generationFloor_ = std::max(generationFloor_, slots_[size - 1].generation);
+        generationFloor_ = std::max(generationFloor_, slots_[k - 1].generation);
         slots_.pop_back();
         callbacks_.pop_back();
-        --size;
     }
-    if (size == before) return;
     std::erase_if(free_, [size](std::uint32_t index) { return index >= size; });
     std::make_heap(free_.begin(), free_.end(), std::greater<>());
 }
