@@ -2,6 +2,7 @@
 // Objects are created and removed only through the scene, which owns them.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -94,6 +95,9 @@ class GameObject : public Object {
 
     const ComponentList& components() const { return components_; }
 
+    // On a root, changes whenever anything in its tree changes as Scene::treeVersion() counts.
+    uint64_t subtreeVersion() const { return subtreeVersion_; }
+
     bool dontDestroyOnLoad() const { return dontDestroyOnLoad_; }
     bool destroyPending() const { return destroyPending_; }
 
@@ -117,6 +121,7 @@ class GameObject : public Object {
     bool destroyPending_ = false;
     bool destroyed_ = false;
     int routineCount_ = 0;
+    uint64_t subtreeVersion_ = 0;
 };
 
 }  // namespace sl
