@@ -75,6 +75,8 @@ class Component : public Object {
     // the empty virtual calls add up.
     bool wantsUpdate_ : 1 = true;
     bool wantsFixedUpdate_ : 1 = true;
+    // Whether contacts are worth telling it of, found the same way.
+    bool wantsContacts_ : 1 = true;
     bool enabled_ : 1 = true;
     bool awakened_ : 1 = false;
     bool onEnableCalled_ : 1 = false;  // OnEnable ran and OnDisable has not yet

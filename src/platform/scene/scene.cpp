@@ -2,14 +2,51 @@
 #include "platform/scene/scene.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 #include "platform/scene/idle_room.h"
 
 namespace sl {
 
+namespace {
+
+// One count for every scene, so that a version seen in one scene never names a state of another
+// made later at the same address.
+uint64_t NextVersion() {
+    static std::atomic<uint64_t> versions{0};
+    return versions.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+}  // namespace
+
 Scene::Scene(const Time& time, Random& random, Screen& screen)
-    : time_(time), random_(random), screen_(screen), scheduler_(time) {}
+    : time_(time), random_(random), screen_(screen), scheduler_(time) {
+    RootsChanged();
+}
+
+void Scene::TreeChanged(GameObject& where) {
+    treeVersion_ = NextVersion();
+    Transform* root = &where.transform();
+    while (root->parent())
+        root = root->parent();
+    root->gameObject().subtreeVersion_ = treeVersion_;
+}
+
+void Scene::RootsChanged() {
+    treeVersion_ = rootsVersion_ = NextVersion();
+}
+
+void Scene::Reparented(GameObject& object, Transform* oldParent) {
+    if (oldParent) {
+        TreeChanged(oldParent->gameObject());
+    } else {
+        RootsChanged();
+    }
+    // A removed object is let go of its parent on its way out; it lists as no root.
+    if (!object.transform().parent() && !object.destroyed_) RootsChanged();
+    TreeChanged(object);
+}
 
 Scene::~Scene() {
     Clear();
@@ -47,9 +84,16 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
     }
     objects_.Add(obj);
     if (parent) {
+        // Made under a parent, it never lists as a root: the list of roots reads as before,
+        // so a label made per contact does not send walkers back to the list.
+        const uint64_t roots = rootsVersion_;
         obj->transform().SetParent(parent, false);
+        rootsVersion_ = roots;
         obj->activeInHierarchy_ = parent->gameObject().activeInHierarchy();
         if (parent->gameObject().dontDestroyOnLoad_) obj->dontDestroyOnLoad_ = true;
+    } else {
+        RootsChanged();
+        TreeChanged(*obj);
     }
     return obj;
 }
@@ -251,8 +295,10 @@ void Scene::DestroyNow(GameObject* object) {
         if (c->wantsUpdate_) updating_.Remove(c.get());
         if (c->wantsFixedUpdate_) fixedUpdating_.Remove(c.get());
     }
-    object->transform().SetParent(nullptr, false);
+    const bool wasRoot = !object->transform().parent();
     object->destroyed_ = true;
+    object->transform().SetParent(nullptr, false);
+    if (wasRoot) RootsChanged();
     object->destroyPending_ = true;
     object->ExpireHandles();
     objects_.Remove(object);

@@ -3,6 +3,7 @@
 // screen and services of whoever runs it. Frame order and scene loading belong to the engine.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -124,6 +125,14 @@ class Scene {
     // The same into `out`, reusing its storage: for per-frame walks that must not allocate.
     void GetRootObjects(std::vector<GameObject*>& out) const;
     size_t routineCount() const { return scheduler_.count(); }
+    // Changes whenever an object is made or removed, re-parented or moved among its siblings,
+    // switched on or off, or a component is added or switched: a walker that keeps what it
+    // found in the tree (a renderer's draw list) may reuse it while this stays the same. A
+    // root's own `subtreeVersion()` changes with the same events inside its tree, and
+    // `rootsVersion()` whenever the list of roots would read differently. The values come
+    // from one count for the process, so no two states of any scenes share one.
+    uint64_t treeVersion() const { return treeVersion_; }
+    uint64_t rootsVersion() const { return rootsVersion_; }
 
     // Runs `pass` at the start of every frame-step pass (RunUpdate), after the passes added
     // before it, until it is taken away. Neither is done while the passes run.
@@ -151,6 +160,13 @@ class Scene {
   private:
     friend class GameObject;
     friend class Component;
+    friend class Transform;  // re-parenting and sibling order change the tree
+    // Something in `where`'s tree changed: a new version for the scene and for its root.
+    void TreeChanged(GameObject& where);
+    // The list of roots changed.
+    void RootsChanged();
+    // After `object` moved from `oldParent` (null for a root) to its parent now.
+    void Reparented(GameObject& object, Transform* oldParent);
     // One distinct address per service type.
     template <class T>
     static constexpr char kServiceKey = 0;
@@ -208,6 +224,8 @@ class Scene {
     std::vector<GameObject*> dueDestroys_;
     RoutineScheduler scheduler_;
     int buildDepth_ = 0;
+    uint64_t treeVersion_ = 0;
+    uint64_t rootsVersion_ = 0;
 };
 
 }  // namespace sl
