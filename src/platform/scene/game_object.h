@@ -129,6 +129,7 @@ class GameObject : public Object {
     uint32_t contactTakers_ = 0;  // beside the switches, where it costs no room
     int routineCount_ = 0;
     uint64_t subtreeVersion_ = 0;
+    std::uint32_t listPlace_ = 0;  // in the scene's list of objects
 };
 
 }  // namespace sl

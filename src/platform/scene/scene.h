@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/scene/game_object.h"
+#include "platform/scene/holed_list.h"
 #include "platform/scene/math.h"
 #include "platform/scene/random.h"
 #include "platform/scene/routine_scheduler.h"
@@ -94,7 +95,7 @@ class Scene {
     template <class T>
     T* FindObjectOfType() const {
         for (Component* c : components_) {
-            if (c->destroyed_ || !c->ownerActive_) continue;
+            if (!c || !c->ownerActive_) continue;
             if (auto* t = dynamic_cast<T*>(c)) return t;
         }
         return nullptr;
@@ -103,7 +104,7 @@ class Scene {
     template <class T, class Keep>
     T* FindObjectOfType(Keep keep) const {
         for (Component* c : components_) {
-            if (c->destroyed_ || !c->ownerActive_) continue;
+            if (!c || !c->ownerActive_) continue;
             if (auto* t = dynamic_cast<T*>(c); t && keep(*t)) return t;
         }
         return nullptr;
@@ -112,14 +113,14 @@ class Scene {
     int CountObjectsOfType() const {
         int n = 0;
         for (Component* c : components_) {
-            if (c->destroyed_ || !c->ownerActive_) continue;
+            if (!c || !c->ownerActive_) continue;
             n += dynamic_cast<T*>(c) ? 1 : 0;
         }
         return n;
     }
     GameObject* FindObject(const std::string& name) const;
 
-    size_t objectCount() const { return objects_.size() - removedSinceCompaction_; }
+    size_t objectCount() const { return objects_.liveCount(); }
     std::vector<GameObject*> RootObjects() const;
     // The same into `out`, reusing its storage: for per-frame walks that must not allocate.
     void GetRootObjects(std::vector<GameObject*>& out) const;
@@ -188,8 +189,8 @@ class Scene {
     std::vector<Ref<Component>> TakeBatch(std::vector<Ref<Component>>& pending);
     void GiveBackBatch(std::vector<Ref<Component>>&& batch);
     void DestroyNow(GameObject* object);
-    // Frees removed objects; with `force` at once, else only once enough have piled up that
-    // the walk over every list pays for itself.
+    // Frees the removed objects and closes up the lists' holes: with `force` all of them, else
+    // those of a list whose holes make half of it.
     void Compact(bool force = false);
 
     const Time& time_;
@@ -201,12 +202,16 @@ class Scene {
     // Objects come from the scene's own pool, so its chunks go with it; declared before the list
     // that gives them back.
     SlotPool objectPool_{sizeof(GameObject), alignof(GameObject)};
-    std::vector<std::unique_ptr<GameObject, PoolDelete>> objects_;
-    std::vector<Component*> components_;
+    // Every live object, in creation order; the scene owns them. A removed object leaves its
+    // place at once and waits in `removed_`, then in `removedBefore_`, until the next batch of
+    // removals is over (see Compact).
+    HoledList<GameObject, &GameObject::listPlace_> objects_;
+    std::vector<GameObject*> removed_, removedBefore_;
+    HoledList<Component, &Component::listPlace_> components_;
     // Only the components that take frame or physics steps: most (labels, colliders,
     // renderers) take none, and with thousands of them the walk itself costs.
-    std::vector<Component*> updating_;
-    std::vector<Component*> fixedUpdating_;
+    HoledList<Component, &Component::updatePlace_> updating_;
+    HoledList<Component, &Component::fixedUpdatePlace_> fixedUpdating_;
     std::vector<FramePass*> framePasses_;
     std::vector<Ref<Component>> pendingAwake_;
     std::vector<Ref<Component>> pendingStart_;
@@ -221,8 +226,6 @@ class Scene {
     int buildDepth_ = 0;
     uint64_t treeVersion_ = 0;
     uint64_t rootsVersion_ = 0;
-    bool needsCompaction_ = false;
-    size_t removedSinceCompaction_ = 0;
 };
 
 }  // namespace sl
