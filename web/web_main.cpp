@@ -40,7 +40,8 @@ std::string PageStateJson(sl::Engine& engine) {
     std::abort();
 }
 
-int ParseBallCount(const std::string& text) {
+// A count in the page address's query; 0 for anything but up to six digits.
+int ParseCount(const std::string& text) {
     if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != text.npos) {
         return 0;
     }
@@ -52,7 +53,7 @@ int ParseBallCount(const std::string& text) {
 int main() {
     // "?balls=N" turns the page into a measuring stand, as the play benchmark does natively,
     // with a save that lives in memory so the player's own progress is never touched.
-    const int standBalls = ParseBallCount(sl::PageQueryParameter("balls"));
+    const int standBalls = ParseCount(sl::PageQueryParameter("balls"));
     BootOptions boot;
     if (standBalls == 0) {
         boot.openSave = [] {
@@ -76,6 +77,12 @@ int main() {
     if (standBalls > 0) {
         auto stand = std::make_shared<BallStand>(standBalls);
         options.afterFrame = [stand] { stand->AfterFrame(); };
+        // "&frameHz=60" makes every frame of the stand one 60th of a second of game time, so
+        // that a browser held to a few frames a second (software WebGL) still measures what a
+        // frame of a 60 Hz phone costs, not several frames' worth of steps and contacts in one.
+        if (const int hz = ParseCount(sl::PageQueryParameter("frameHz")); hz > 0) {
+            options.fixedFrameSeconds = 1.0 / hz;
+        }
     }
     if (!sl::RunWeb(std::move(engine), std::move(options))) Stop();
     return 0;

@@ -109,17 +109,18 @@ void PrefetchFront(const sl::Transform* t) {
 }  // namespace
 
 void BallMotion::WriteTransforms() {
-    // Each transform sits in its own object, scattered over the heap, and a write marks its
-    // children's matrices stale too: in a large fleet nearly every one of those reads misses
-    // the cache, one after the other, as each address comes from the read before. So the
-    // loop asks for them in stages, well ahead: a ball's transform, then (once that has come
-    // in, with the links to its children) the children themselves.
+    // Each transform sits in its own object, scattered over the heap: in a large fleet nearly
+    // every one misses the cache, one after the other, as each address comes from the read
+    // before. So the loop asks for them in stages, well ahead: a ball's transform, then (once
+    // that has come in) its children, but only where the write will mark them stale, that is
+    // where something read the ball's matrix since the last write. Unread, the children wait
+    // already and the write leaves them alone.
     constexpr size_t kTransformAhead = 16;
     constexpr size_t kChildrenAhead = 8;
     const size_t n = flights_.size();
     for (size_t i = 0; i < n; ++i) {
         if (i + kTransformAhead < n) PrefetchFront(transforms_[i + kTransformAhead]);
-        if (i + kChildrenAhead < n) {
+        if (i + kChildrenAhead < n && !transforms_[i + kChildrenAhead]->worldMatrixStale()) {
             // The first and last child are linked from the parent itself; walking the links
             // to any others would wait on each child in turn.
             const sl::ChildRange children = transforms_[i + kChildrenAhead]->children();

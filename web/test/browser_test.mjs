@@ -193,6 +193,27 @@ if (loaded) {
     await ExpectFieldDrawn(page, '01-start.png', { addAffordable: true });
   });
 
+  await Check('the measuring stand steps a fixed time a frame when asked, the game never', async () => {
+    // The game time per frame over a second of frames; a fixed step makes it exact.
+    const PerFrame = async (query) => {
+      const other = await session.browser.newContext(PHONE);
+      try {
+        const p = await OpenGame(other, `${session.url}${query}`);
+        const s0 = await Stats(p);
+        await p.waitForTimeout(1000);
+        const s1 = await Stats(p);
+        return (s1.gameTime - s0.gameTime) / (s1.frames - s0.frames);
+      } finally {
+        await other.close();
+      }
+    };
+    const stand = await PerFrame('?balls=20&frameHz=60');
+    assert.ok(Math.abs(stand - 1 / 60) < 1e-6, `the stand's frames carry ${stand} s each`);
+    // A step the browser could never show, so that honouring it would be plain.
+    const game = await PerFrame('?frameHz=1000');
+    assert.ok(game > 0.005, `the game's frames carry ${game} s each`);
+  });
+
   await Check('a finger on Add buys a ball, starts the sound and vibrates', async () => {
     // Purchases vibrate at most once a second of play, counted from the level's start.
     await page.waitForFunction(() => window.shatterloop.stats().gameTime > 1.2, null,

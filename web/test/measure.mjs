@@ -2,6 +2,10 @@
 // the time from navigation to the first drawn frame, and the frame time with many balls on a
 // stocked field (the page's ?balls=N stand): the time inside the game's frame as the page
 // measures it, and the CPU time of the page's main thread per frame as Linux counts it.
+// Each count is measured twice. "real time" frames advance the game by the time since the last
+// one, as a player's page does; the software rasterizer holds headless Chromium to a few frames a
+// second, so each such frame carries several physics steps. "1/60 s a frame" frames advance it by
+// a 60th of a second each, whatever the rate shown: the cost of a frame on a 60 Hz phone.
 // Figures only; nothing here passes or fails.
 // Usage: node web/test/measure.mjs [BALLS ...]   (default 1 and 1000: one ball shows what the
 // software rasterizer alone allows)
@@ -78,34 +82,47 @@ try {
   console.log(`first drawn frame: ${Median(firsts).toFixed(0)} ms after navigation ` +
               `(median of ${firsts.length}: ${firsts.map((t) => t.toFixed(0)).join(', ')})`);
 
+  // A fixed step of 0 is the real-time page.
+  const modes = [{ label: 'real time', frameHz: 0 }, { label: '1/60 s a frame', frameHz: 60 }];
   for (const balls of counts) {
-    const context = await session.browser.newContext(PHONE);
-    const page = await OpenStockedStand(context, session.url, balls);
-    const samples = [];
-    const cpu0 = RendererCpuMs(session.browser.process.pid);
-    const start = await page.evaluate(() => window.shatterloop.stats());
-    const t0 = Date.now(), f0 = start.frames;
-    for (let i = 0; i < 5; i++) {
-      await page.waitForTimeout(1000);
-      samples.push(await page.evaluate(() => window.shatterloop.stats()));
+    for (const { label, frameHz } of modes) {
+      const context = await session.browser.newContext(PHONE);
+      const page = await OpenStockedStand(context, session.url, balls, { frameHz });
+      const samples = [];
+      const cpu0 = RendererCpuMs(session.browser.process.pid);
+      const start = await page.evaluate(() => window.shatterloop.stats());
+      const t0 = Date.now();
+      for (let i = 0; i < 5; i++) {
+        await page.waitForTimeout(1000);
+        samples.push(await page.evaluate(() => window.shatterloop.stats()));
+      }
+      const cpuMs = BusiestCpuMs(cpu0, RendererCpuMs(session.browser.process.pid));
+      const seconds = (Date.now() - t0) / 1000;
+      const end = samples[samples.length - 1];
+      const frames = end.frames - start.frames;
+      // Over exactly the measured frames; pages of older builds tell only the mean of their last
+      // frames, which the samples then average.
+      const mean = end.frameMsTotal !== undefined ?
+          (end.frameMsTotal - start.frameMsTotal) / frames :
+          samples.reduce((s, x) => s + x.frameMs, 0) / samples.length;
+      const worst = Math.max(...samples.map((x) => x.frameMsMax));
+      // The physics steps at a fixed rate, so a frame that comes late steps several times: where
+      // the software rasterizer holds the frame rate down, each real-time frame carries more game
+      // time, and more of the game's work, than one of a 60 Hz screen.
+      const gameMs = (end.gameTime - start.gameTime) * 1000;
+      const cpu = (cpuMs === null ? '' :
+                   `; page's main thread CPU ${(cpuMs / frames).toFixed(2)} ms per frame`) +
+                  `, each frame ${(gameMs / frames).toFixed(1)} ms of game time` +
+                  // A build from before the setting runs such a page in real time.
+                  (frameHz && Math.abs(gameMs / frames - 1000 / frameHz) > 0.5 ?
+                       ' (this build ignores frameHz)' : '');
+      console.log(`${balls} balls, ${label}: frame (engine + draw calls) ${mean.toFixed(2)} ms ` +
+                  `mean, ${worst.toFixed(2)} ms worst; ${(frames / seconds).toFixed(1)} ` +
+                  `frames/s shown at ${samples[0].canvas.width}x${samples[0].canvas.height} px` +
+                  cpu);
+      await Shot(page, `measure-${balls}-balls${frameHz ? `-${frameHz}hz` : ''}.png`);
+      await context.close();
     }
-    const cpuMs = BusiestCpuMs(cpu0, RendererCpuMs(session.browser.process.pid));
-    const seconds = (Date.now() - t0) / 1000;
-    const frames = samples[samples.length - 1].frames - f0;
-    const mean = samples.reduce((s, x) => s + x.frameMs, 0) / samples.length;
-    const worst = Math.max(...samples.map((x) => x.frameMsMax));
-    // The physics steps at a fixed rate, so a frame that comes late steps several times: where
-    // the software rasterizer holds the frame rate down, each frame carries more game time, and
-    // more of the game's work, than one of a 60 Hz screen.
-    const gameMs = (samples[samples.length - 1].gameTime - start.gameTime) * 1000;
-    const cpu = (cpuMs === null ? '' :
-                 `; page's main thread CPU ${(cpuMs / frames).toFixed(2)} ms per frame`) +
-                `, each frame ${(gameMs / frames).toFixed(1)} ms of game time`;
-    console.log(`${balls} balls: frame (engine + draw calls) ${mean.toFixed(2)} ms mean, ` +
-                `${worst.toFixed(2)} ms worst; ${(frames / seconds).toFixed(1)} frames/s shown ` +
-                `at ${samples[0].canvas.width}x${samples[0].canvas.height} px${cpu}`);
-    await Shot(page, `measure-${balls}-balls.png`);
-    await context.close();
   }
 } finally {
   await session.close();

@@ -9,13 +9,19 @@
 //   node web/bundle.mjs --icons build/web/icons build/web-prof/out build-web-prof
 // (the icons are those scripts/build-web.sh made)
 //   SHATTERLOOP_WEB_BUNDLE=$PWD/build-web-prof node web/test/profile.mjs
+// --frame-hz N makes each frame advance the game by 1/N s (as measure.mjs's "1/60 s a frame"),
+// instead of the real time since the last one.
 // Figures only; nothing here passes or fails.
-// Usage: node web/test/profile.mjs [BALLS] [SECONDS]   (default 1000 balls for 3 s)
+// Usage: node web/test/profile.mjs [--frame-hz N] [BALLS] [SECONDS]   (default 1000 balls for 3 s)
 import { PHONE, Start } from './harness.mjs';
 import { OpenStockedStand } from './stand.mjs';
 
-const balls = Number(process.argv[2]) || 1000;
-const seconds = Number(process.argv[3]) || 3;
+const args = process.argv.slice(2);
+let frameHz = 0;
+const hzAt = args.indexOf('--frame-hz');
+if (hzAt >= 0) frameHz = Number(args.splice(hzAt, 2)[1]) || 0;
+const balls = Number(args[0]) || 1000;
+const seconds = Number(args[1]) || 3;
 
 // Calls whose whole time (their own and their callees') tells how a frame splits. A name matches
 // when it contains one of these.
@@ -25,7 +31,7 @@ const SPLITS = ['_sl_web_', 'RunHostFrame', 'sl::Engine::RunFrame', 'sl::Rendere
 const session = await Start();
 try {
   const context = await session.browser.newContext(PHONE);
-  const page = await OpenStockedStand(context, session.url, balls);
+  const page = await OpenStockedStand(context, session.url, balls, { frameHz });
   const cdp = await context.newCDPSession(page);
   await cdp.send('Profiler.enable');
   await cdp.send('Profiler.setSamplingInterval', { interval: 100 });
@@ -66,7 +72,8 @@ try {
   const total = [...selfUs.values()].reduce((a, b) => a + b, 0);
 
   const PerFrame = (us) => `${(us / 1000 / frames).toFixed(3)} ms/frame`;
-  console.log(`${balls} balls: ${frames} frames profiled in ${(total / 1e6).toFixed(2)} s; ` +
+  console.log(`${balls} balls${frameHz ? `, 1/${frameHz} s a frame` : ', real time'}: ` +
+              `${frames} frames profiled in ${(total / 1e6).toFixed(2)} s; ` +
               `page's frame ${stats.frameMs.toFixed(2)} ms mean`);
   console.log('whole time under, top 30 and the frame\'s main calls:');
   const ranked = [...whole].sort((a, b) => b[1] - a[1]);

@@ -84,10 +84,12 @@ void WebHost::Frame() {
     restartClock = false;
     lastFrameMs = now;
     dt = std::clamp(dt, 0.0, 0.1);  // a stalled tab must not become one giant step
+    if (options.fixedFrameSeconds > 0) dt = options.fixedFrameSeconds;
     engine->RunFrame(dt);
     if (options.afterFrame) options.afterFrame();
     const double took = emscripten_get_now() - now;
     frameMs[static_cast<size_t>(frames % kTimedFrames)] = took;
+    frameMsTotal += took;
     ++frames;
     if (firstFrameAtMs < 0 && renderer) firstFrameAtMs = emscripten_get_now();
 }

@@ -25,6 +25,10 @@ struct WebOptions {
     std::function<std::string()> stateJson;
     // Runs after every frame, for measuring pages that keep the field stocked.
     std::function<void()> afterFrame;
+    // The game time each frame advances, in seconds, for measuring pages that want what a frame
+    // of a given screen rate costs whatever rate the browser manages; 0 follows the real time
+    // between frames, as a player's page must.
+    double fixedFrameSeconds = 0;
 };
 
 #ifdef __EMSCRIPTEN__

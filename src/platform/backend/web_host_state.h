@@ -47,7 +47,8 @@ struct WebHost {
     long long frames = 0;
     double firstFrameAtMs = -1;
     std::array<double, kTimedFrames> frameMs{};
-    std::string reply;  // the last string handed to the page; it copies it at once
+    double frameMsTotal = 0;  // of every frame so far: a measuring page takes differences
+    std::string reply;        // the last string handed to the page; it copies it at once
 
     void FitCanvas();
     bool StartRenderer();

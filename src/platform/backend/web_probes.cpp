@@ -29,6 +29,7 @@ std::string WebHost::StatsJson() {
     j["frames"] = frames;
     j["frameMs"] = n ? sum / static_cast<double>(n) : 0;
     j["frameMsMax"] = worst;
+    j["frameMsTotal"] = frameMsTotal;
     j["firstFrameAtMs"] = firstFrameAtMs;
     j["canvas"] = {{"width", size.width}, {"height", size.height}};
     j["devicePixelRatio"] = emscripten_get_device_pixel_ratio();

@@ -2,6 +2,7 @@
 #include "platform/physics/physics_bridge.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/scene/game_object.h"
@@ -129,6 +130,35 @@ void PhysicsBridge::FinishSteps() {
         movers_[i]->WriteTransforms();
 }
 
+namespace {
+
+// The index of the first component at or after `from` that declares a contact step, or the
+// list's length when none does. Past the mask's top bit every component counts.
+size_t NextContactTaker(const GameObject& o, size_t from) {
+    const size_t n = o.components().size();
+    constexpr size_t kTop = 31;
+    if (from >= kTop) return std::min(from, n);
+    const uint32_t later = o.contactTakers() >> from;
+    if (later == 0) return n;
+    return std::min(from + size_t(std::countr_zero(later)), n);
+}
+
+// Tells every component of `o` that takes contacts, in list order. A call may add components
+// to the object, so the list and its mask are read again after each one.
+void TellContact(GameObject& o, const Collision& collision) {
+    for (size_t i = NextContactTaker(o, 0); i < o.components().size();
+         i = NextContactTaker(o, i + 1)) {
+        Component* comp = o.components()[i].get();
+        if (comp->isActiveAndEnabled()) comp->OnCollisionEnter(collision);
+    }
+}
+
+void Prefetch(const void* p) {
+    __builtin_prefetch(p);
+}
+
+}  // namespace
+
 void PhysicsBridge::DispatchContacts() {
     steppedSinceFinish_ = true;
     // By index: a mover may add or remove movers (never itself while stepping).
@@ -139,19 +169,30 @@ void PhysicsBridge::DispatchContacts() {
     const auto& began = world_.DetectContacts();
     if (began.empty()) return;
     collision_.contacts.resize(1);
-    // Each report reads the sphere's component, its object and that object's components, all
-    // scattered over the heap and, among many spheres, rarely in the cache. Asking for the
-    // component and then its object a few reports ahead lets those misses overlap.
-    constexpr size_t kComponentAhead = 8;
-    constexpr size_t kObjectAhead = 4;
+    // Each report reads the sphere's component, its object's list of components and the ones
+    // that take contacts, all scattered over the heap and, among many spheres, rarely in the
+    // cache, each address found in the one before. So the loop asks for them in stages a few
+    // reports ahead, every stage reading only what an earlier one asked for, and the misses
+    // overlap instead of coming one after the other.
+    constexpr size_t kBodyAhead = 12;
+    constexpr size_t kObjectAhead = 8;
+    constexpr size_t kListAhead = 4;
+    constexpr size_t kTakerAhead = 2;
+    auto sphereAt = [&](size_t r) { return reinterpret_cast<SphereBody*>(began[r].sphereUser); };
     for (size_t r = 0; r < began.size(); ++r) {
-        if (r + kComponentAhead < began.size()) {
-            __builtin_prefetch(
-                reinterpret_cast<const void*>(began[r + kComponentAhead].sphereUser));
-        }
+        if (r + kBodyAhead < began.size()) Prefetch(sphereAt(r + kBodyAhead));
         if (r + kObjectAhead < began.size()) {
-            __builtin_prefetch(
-                &reinterpret_cast<SphereBody*>(began[r + kObjectAhead].sphereUser)->gameObject());
+            const GameObject& o = sphereAt(r + kObjectAhead)->gameObject();
+            Prefetch(&o.components());
+            Prefetch(reinterpret_cast<const char*>(&o.components()) + 40);
+        }
+        if (r + kListAhead < began.size()) {
+            Prefetch(sphereAt(r + kListAhead)->gameObject().components().data());
+        }
+        if (r + kTakerAhead < began.size()) {
+            const GameObject& o = sphereAt(r + kTakerAhead)->gameObject();
+            const size_t i = NextContactTaker(o, 0);
+            if (i < o.components().size()) Prefetch(o.components()[i].get());
         }
         const auto& c = began[r];
         // A report may switch off or remove the other side; a removed body's component stays
@@ -159,20 +200,14 @@ void PhysicsBridge::DispatchContacts() {
         auto* sphere = reinterpret_cast<SphereBody*>(c.sphereUser);
         auto* box = reinterpret_cast<BoxCollider*>(c.boxUser);
         if (!sphere->isActiveAndEnabled() || !box->isActiveAndEnabled()) continue;
-        collision_.contacts[0] = {c.cp.point, c.cp.normal};
         GameObject& a = sphere->gameObject();
         GameObject& b = box->gameObject();
+        collision_.contacts[0] = {c.cp.point, c.cp.normal};
         collision_.gameObject = &b;
-        for (size_t i = 0; i < a.components().size(); ++i) {
-            Component* comp = a.components()[i].get();
-            if (comp->isActiveAndEnabled()) comp->OnCollisionEnter(collision_);
-        }
+        TellContact(a, collision_);
         collision_.gameObject = &a;
         collision_.contacts[0] = {c.cp.point, c.cp.normal};
-        for (size_t i = 0; i < b.components().size(); ++i) {
-            Component* comp = b.components()[i].get();
-            if (comp->isActiveAndEnabled()) comp->OnCollisionEnter(collision_);
-        }
+        TellContact(b, collision_);
     }
 }
 

@@ -1,9 +1,8 @@
 // A one-shot particle effect (sparks, fragments, a ring, turning sprites): particles fly out from
-// the object, fade, and the object removes itself once the last one has faded.
+// the object, fade, and the object is removed once the last one has faded.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 
@@ -16,8 +15,9 @@ namespace sl {
 // grows. Flip: `sprite`, turning about its upright axis.
 enum class ParticleShape { Spark, Square, Ring, Flip };
 
-// A burst of particles from its object, faded here and drawn by the renderer. Its particles live
-// in the scene's ParticleField, which moves those of every burst in one loop.
+// A burst of particles from its object, drawn by the renderer. Its particles live in the scene's
+// ParticleField, which moves those of every burst that is on in one loop a frame and removes the
+// burst's object in the frame its particles fade, so the burst takes no frame step of its own.
 class ParticleBurst : public Component {
   public:
     using Particle = sl::Particle;
@@ -26,7 +26,8 @@ class ParticleBurst : public Component {
     ParticleShape shape = ParticleShape::Spark;
     std::string sprite = "white";  // what a Flip particle shows
     int count = 8;
-    float lifetime = 0.35f;  // seconds of game time each particle lives
+    // Seconds of game time each particle lives. This and gravity are read when the burst starts.
+    float lifetime = 0.35f;
     float speedMin = 2, speedMax = 5;
     float sizeMin = 0.06f, sizeMax = 0.14f;
     float spreadDegrees = 70;  // around the object's forward axis; 360 for all around
@@ -40,13 +41,13 @@ class ParticleBurst : public Component {
     float Progress(const Particle& p) const { return lifetime > 0 ? p.age / lifetime : 1; }
 
     void Start() override;
-    void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
   private:
-    std::shared_ptr<ParticleField> field_;
+    ParticleField* field_ = nullptr;  // from Start until removal
     uint32_t key_ = 0;
-    bool done_ = false;
 };
 
 }  // namespace sl

@@ -6,22 +6,26 @@
 #include <cmath>
 
 #include "platform/render/particle_burst.h"
-#include "platform/scene/scene.h"
+#include "platform/scene/game_object.h"
 
 namespace sl {
 
-std::shared_ptr<ParticleField> ParticleField::Of(Scene& scene) {
-    if (ParticleField* field = scene.TryService<ParticleField>()) return field->shared_from_this();
-    auto field = std::make_shared<ParticleField>(scene);
-    scene.Provide(field.get());
-    return field;
+ParticleField& ParticleField::Of(Scene& scene) {
+    if (ParticleField* field = scene.TryService<ParticleField>()) return *field;
+    auto* field = new ParticleField(scene);
+    scene.Provide(field);
+    scene.AddFramePass(field);
+    return *field;
 }
 
+ParticleField::ParticleField(Scene& scene) : scene_(scene) {}
+
 ParticleField::~ParticleField() {
+    scene_.RemoveFramePass(this);
     scene_.Provide<ParticleField>(nullptr);
 }
 
-uint32_t ParticleField::Add(ParticleBurst& owner, std::span<const Particle> particles) {
+ParticleField::NewRun ParticleField::Add(ParticleBurst& owner, size_t count) {
     uint32_t key;
     if (!freeKeys_.empty()) {
         key = freeKeys_.back();
@@ -30,11 +34,14 @@ uint32_t ParticleField::Add(ParticleBurst& owner, std::span<const Particle> part
         key = static_cast<uint32_t>(slots_.size());
         slots_.push_back(0);
     }
+    const auto first = static_cast<uint32_t>(particles_.size());
     slots_[key] = static_cast<uint32_t>(runs_.size());
-    runs_.push_back({&owner, key, static_cast<uint32_t>(particles_.size()),
-                     static_cast<uint32_t>(particles.size()), -1, true});
-    particles_.insert(particles_.end(), particles.begin(), particles.end());
-    return key;
+    // A burst starts only while it is on, so its run moves from the next pass.
+    runs_.push_back({&owner, key, first, static_cast<uint32_t>(count), owner.lifetime,
+                     owner.gravity, true, false});
+    ++liveRuns_;
+    particles_.resize(particles_.size() + count);
+    return {key, {particles_.data() + first, count}};
 }
 
 void ParticleField::Remove(uint32_t key) {
@@ -43,6 +50,10 @@ void ParticleField::Remove(uint32_t key) {
     run.owner = nullptr;
     deadParticles_ += run.count;
     freeKeys_.push_back(key);
+    if (--liveRuns_ == 0) {
+        delete this;
+        return;
+    }
     if (deadParticles_ * 2 >= particles_.size()) Compact();
 }
 
@@ -53,12 +64,10 @@ std::span<const Particle> ParticleField::Of(uint32_t key) const {
 
 void ParticleField::Compact() {
     size_t to = 0, runTo = 0;
+    Particle* base = particles_.data();
     for (Run& run : runs_) {
         if (!run.owner) continue;
-        if (run.first != to) {
-            Particle* base = particles_.data();
-            std::copy(base + run.first, base + run.first + run.count, base + to);
-        }
+        if (run.first != to) std::copy(base + run.first, base + run.first + run.count, base + to);
         run.first = static_cast<uint32_t>(to);
         to += run.count;
         slots_[run.key] = static_cast<uint32_t>(runTo);
@@ -69,35 +78,34 @@ void ParticleField::Compact() {
     deadParticles_ = 0;
 }
 
-void ParticleField::Advance(Run& run, long long frame, float dt, float drag) {
-    const float gravity = run.owner->gravity, lifetime = run.owner->lifetime;
-    bool alive = false;
-    Particle* p = particles_.data() + run.first;
-    for (uint32_t i = 0; i < run.count; ++i, ++p) {
-        p->age += dt;
-        p->velocity.z -= gravity * dt;
-        p->velocity = p->velocity * drag;
-        p->position += p->velocity * dt;
-        alive = alive || p->age < lifetime;
-    }
-    run.alive = alive;
-    run.advancedFrame = frame;
-}
-
-void ParticleField::AdvanceAll(long long frame, float dt) {
-    if (loopFrame_ == frame) return;
-    loopFrame_ = frame;
+void ParticleField::RunFramePass() {
+    const Time& time = scene_.time();
+    // Once a frame, however often the scene's frame steps are run within it.
+    if (lastFrame_ == time.frameCount()) return;
+    lastFrame_ = time.frameCount();
+    const float dt = time.deltaTime();
     // Drag, so sparks slow down as they fade.
     const float drag = std::exp(-3.f * dt);
+    Particle* const base = particles_.data();
     for (Run& run : runs_) {
-        // Only the runs whose burst gets its frame step this frame, as if each moved its own.
-        if (run.owner && run.alive && run.owner->isActiveAndEnabled())
-            Advance(run, frame, dt, drag);
+        if (!run.moving || !run.owner) continue;
+        const float gravity = run.gravity;
+        float age = 0;
+        Particle* p = base + run.first;
+        for (uint32_t i = 0; i < run.count; ++i, ++p) {
+            p->age += dt;
+            p->velocity.z -= gravity * dt;
+            p->velocity = p->velocity * drag;
+            p->position += p->velocity * dt;
+            age = p->age;
+        }
+        // All the run's particles share one age; an empty run has nothing left to show.
+        if (run.count > 0 && age < run.lifetime) continue;
+        run.moving = false;
+        run.faded = true;
+        GameObject& object = run.owner->gameObject();
+        object.scene().Destroy(&object);
     }
-}
-
-void ParticleField::AdvanceOne(uint32_t key, long long frame, float dt) {
-    Advance(runs_[slots_[key]], frame, dt, std::exp(-3.f * dt));
 }
 
 }  // namespace sl

@@ -1,19 +1,18 @@
-// The live particles of every burst in a scene, in one array advanced in one loop a frame; the
+// The live particles of every burst in a scene, in one array moved in one pass a frame; the
 // bursts own their settings and their place in it, not the particles themselves.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <vector>
 
 #include "platform/scene/math.h"
+#include "platform/scene/scene.h"
 
 namespace sl {
 
 class ParticleBurst;
-class Scene;
 
 // One live particle.
 struct Particle {
@@ -23,36 +22,41 @@ struct Particle {
     float age;
 };
 
-// Shared by the bursts of one scene (each holds it while it lives). A burst's particles are one
-// run of the array; runs of removed bursts are closed up once enough have piled up, so a
+// Shared by the bursts of one scene while any of them has particles here. A burst's particles
+// are one run of the array; runs of removed bursts are closed up once enough have piled up, so a
 // run's index may change and only the field hands them out.
-class ParticleField : public std::enable_shared_from_this<ParticleField> {
+//
+// The field is the bursts' frame step: at the start of each frame-step pass it moves the runs
+// of the bursts that are on, and asks for the removal of each burst whose particles have just
+// faded. Every particle of a run starts at age 0 and ages with the others, so one age tells
+// when they have all faded.
+class ParticleField final : public FramePass {
   public:
-    // The scene's field, made and listed among its services if it has none; it leaves the list
-    // when the last holder lets go.
-    static std::shared_ptr<ParticleField> Of(Scene& scene);
+    // The scene's field, made and listed among its services and its frame passes if it has
+    // none; it leaves both lists, and is deleted, when its last run is removed.
+    static ParticleField& Of(Scene& scene);
 
-    explicit ParticleField(Scene& scene) : scene_(scene) {}
-    ~ParticleField();
     ParticleField(const ParticleField&) = delete;
     ParticleField& operator=(const ParticleField&) = delete;
 
-    // Appends `count` particles for `owner` and returns the run's key.
-    uint32_t Add(ParticleBurst& owner, std::span<const Particle> particles);
+    // A run of `count` particles for `owner`, which fills them in at once: its key and its
+    // particles. The owner's lifetime and gravity are read here and kept for the run's life.
+    struct NewRun {
+        uint32_t key;
+        std::span<Particle> particles;
+    };
+    NewRun Add(ParticleBurst& owner, size_t count);
+    // Takes the run away; the field deletes itself when that was its last.
     void Remove(uint32_t key);
     std::span<const Particle> Of(uint32_t key) const;
-    // Whether any particle of the run is younger than `lifetime`, as of its last advance.
-    bool Alive(uint32_t key) const { return runs_[slots_[key]].alive; }
-    // Whether the run moved in the frame numbered `frame`.
-    bool AdvancedIn(uint32_t key, long long frame) const {
-        return runs_[slots_[key]].advancedFrame == frame;
+    // The owner's switch: a run moves only while its burst is on, as a burst's own frame step
+    // would.
+    void SetMoving(uint32_t key, bool moving) {
+        Run& run = runs_[slots_[key]];
+        if (!run.faded) run.moving = moving;
     }
 
-    // Moves by `dt` every run whose burst takes frame steps now, once per frame: the first
-    // burst to ask in a frame moves them all; later calls in that frame do nothing.
-    void AdvanceAll(long long frame, float dt);
-    // Moves one run that joined after this frame's loop, as its own frame step would.
-    void AdvanceOne(uint32_t key, long long frame, float dt);
+    void RunFramePass() override;
 
     size_t particleCount() const { return particles_.size() - deadParticles_; }
 
@@ -61,10 +65,12 @@ class ParticleField : public std::enable_shared_from_this<ParticleField> {
         ParticleBurst* owner;  // null once removed
         uint32_t key;
         uint32_t first, count;
-        long long advancedFrame;
-        bool alive;
+        float lifetime, gravity;
+        bool moving;
+        bool faded;  // its removal has been asked for
     };
-    void Advance(Run& run, long long frame, float dt, float drag);
+    explicit ParticleField(Scene& scene);
+    ~ParticleField();
     void Compact();
 
     Scene& scene_;
@@ -74,7 +80,8 @@ class ParticleField : public std::enable_shared_from_this<ParticleField> {
     std::vector<uint32_t> slots_;
     std::vector<uint32_t> freeKeys_;
     size_t deadParticles_ = 0;
-    long long loopFrame_ = -1;
+    size_t liveRuns_ = 0;
+    long long lastFrame_ = -1;
 };
 
 }  // namespace sl

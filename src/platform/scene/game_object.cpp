@@ -1,6 +1,8 @@
 // Scene objects: switching on and off, and attaching components.
 #include "platform/scene/game_object.h"
 
+#include <algorithm>
+
 #include "platform/scene/scene.h"
 
 namespace sl {
@@ -17,6 +19,7 @@ void GameObject::Attach(ComponentPtr c) {
     // Small lists take one pooled block whatever their length, so the first takes it whole.
     if (components_.capacity() == 0) components_.reserve(SmallListAllocator<ComponentPtr>::kPooled);
     components_.push_back(std::move(c));
+    if (raw->wantsContacts_) contactTakers_ |= 1u << std::min<size_t>(components_.size() - 1, 31);
     scene_.TreeChanged(*this);
     scene_.OnComponentAttached(raw);
 }

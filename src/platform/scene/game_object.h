@@ -59,6 +59,8 @@ class GameObject : public Object {
         // A type that declares no step of its own names the base's: the pointer's class tells.
         raw->wantsUpdate_ = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
         raw->wantsFixedUpdate_ = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+        raw->wantsContacts_ =
+            !std::is_same_v<decltype(&T::OnCollisionEnter), void (Component::*)(const Collision&)>;
         Attach(std::move(c));
         return raw;
     }
@@ -94,6 +96,10 @@ class GameObject : public Object {
     }
 
     const ComponentList& components() const { return components_; }
+    // Bit i is set when components()[i] declares its own contact step; the top bit stands for
+    // that index and every later one. Components are only ever appended, so the bits hold until
+    // the object goes. A contact then reads only the components that take it.
+    uint32_t contactTakers() const { return contactTakers_; }
 
     // On a root, changes whenever anything in its tree changes as Scene::treeVersion() counts.
     uint64_t subtreeVersion() const { return subtreeVersion_; }
@@ -120,8 +126,10 @@ class GameObject : public Object {
     bool dontDestroyOnLoad_ = false;
     bool destroyPending_ = false;
     bool destroyed_ = false;
+    uint32_t contactTakers_ = 0;  // beside the switches, where it costs no room
     int routineCount_ = 0;
     uint64_t subtreeVersion_ = 0;
+    std::uint32_t listPlace_ = 0;  // in the scene's list of objects
 };
 
 }  // namespace sl

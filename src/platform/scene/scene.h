@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/scene/game_object.h"
+#include "platform/scene/holed_list.h"
 #include "platform/scene/math.h"
 #include "platform/scene/random.h"
 #include "platform/scene/routine_scheduler.h"
@@ -27,6 +28,17 @@ class Engine;
 struct DebugLine {
     Vec3 from, to;
     Color color;
+};
+
+// A frame step for many things at once, kept by a room above the scene in its own arrays (the
+// particles of every burst, say) instead of one component step each: with tens of thousands of
+// them, the calls and the walk over their components would cost more than the work.
+class FramePass {
+  public:
+    virtual void RunFramePass() = 0;
+
+  protected:
+    ~FramePass() = default;
 };
 
 // Every object of one running world, and what its components may reach: see the file comment.
@@ -83,7 +95,7 @@ class Scene {
     template <class T>
     T* FindObjectOfType() const {
         for (Component* c : components_) {
-            if (c->destroyed_ || !c->ownerActive_) continue;
+            if (!c || !c->ownerActive_) continue;
             if (auto* t = dynamic_cast<T*>(c)) return t;
         }
         return nullptr;
@@ -92,7 +104,7 @@ class Scene {
     template <class T, class Keep>
     T* FindObjectOfType(Keep keep) const {
         for (Component* c : components_) {
-            if (c->destroyed_ || !c->ownerActive_) continue;
+            if (!c || !c->ownerActive_) continue;
             if (auto* t = dynamic_cast<T*>(c); t && keep(*t)) return t;
         }
         return nullptr;
@@ -101,14 +113,14 @@ class Scene {
     int CountObjectsOfType() const {
         int n = 0;
         for (Component* c : components_) {
-            if (c->destroyed_ || !c->ownerActive_) continue;
+            if (!c || !c->ownerActive_) continue;
             n += dynamic_cast<T*>(c) ? 1 : 0;
         }
         return n;
     }
     GameObject* FindObject(const std::string& name) const;
 
-    size_t objectCount() const { return objects_.size() - removedSinceCompaction_; }
+    size_t objectCount() const { return objects_.liveCount(); }
     std::vector<GameObject*> RootObjects() const;
     // The same into `out`, reusing its storage: for per-frame walks that must not allocate.
     void GetRootObjects(std::vector<GameObject*>& out) const;
@@ -121,6 +133,11 @@ class Scene {
     // from one count for the process, so no two states of any scenes share one.
     uint64_t treeVersion() const { return treeVersion_; }
     uint64_t rootsVersion() const { return rootsVersion_; }
+
+    // Runs `pass` at the start of every frame-step pass (RunUpdate), after the passes added
+    // before it, until it is taken away. Neither is done while the passes run.
+    void AddFramePass(FramePass* pass) { framePasses_.push_back(pass); }
+    void RemoveFramePass(FramePass* pass) { std::erase(framePasses_, pass); }
 
     // Engine side, called by the frame in its order.
     void RunPendingStarts();
@@ -172,8 +189,8 @@ class Scene {
     std::vector<Ref<Component>> TakeBatch(std::vector<Ref<Component>>& pending);
     void GiveBackBatch(std::vector<Ref<Component>>&& batch);
     void DestroyNow(GameObject* object);
-    // Frees removed objects; with `force` at once, else only once enough have piled up that
-    // the walk over every list pays for itself.
+    // Frees the removed objects and closes up the lists' holes: with `force` all of them, else
+    // those of a list whose holes make half of it.
     void Compact(bool force = false);
 
     const Time& time_;
@@ -185,12 +202,17 @@ class Scene {
     // Objects come from the scene's own pool, so its chunks go with it; declared before the list
     // that gives them back.
     SlotPool objectPool_{sizeof(GameObject), alignof(GameObject)};
-    std::vector<std::unique_ptr<GameObject, PoolDelete>> objects_;
-    std::vector<Component*> components_;
+    // Every live object, in creation order; the scene owns them. A removed object leaves its
+    // place at once and waits in `removed_`, then in `removedBefore_`, until the next batch of
+    // removals is over (see Compact).
+    HoledList<GameObject, &GameObject::listPlace_> objects_;
+    std::vector<GameObject*> removed_, removedBefore_;
+    HoledList<Component, &Component::listPlace_> components_;
     // Only the components that take frame or physics steps: most (labels, colliders,
     // renderers) take none, and with thousands of them the walk itself costs.
-    std::vector<Component*> updating_;
-    std::vector<Component*> fixedUpdating_;
+    HoledList<Component, &Component::updatePlace_> updating_;
+    HoledList<Component, &Component::fixedUpdatePlace_> fixedUpdating_;
+    std::vector<FramePass*> framePasses_;
     std::vector<Ref<Component>> pendingAwake_;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<PendingDestroy> pendingDestroy_;
@@ -204,8 +226,6 @@ class Scene {
     int buildDepth_ = 0;
     uint64_t treeVersion_ = 0;
     uint64_t rootsVersion_ = 0;
-    bool needsCompaction_ = false;
-    size_t removedSinceCompaction_ = 0;
 };
 
 }  // namespace sl

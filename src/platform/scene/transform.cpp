@@ -140,7 +140,11 @@ const Mat4& Transform::worldToLocalMatrix() const {
 }
 
 void Transform::MarkDirty() {
-    if (worldDirty_ && inverseDirty_ && !firstChild_) return;
+    // A stale world matrix means every descendant's is stale too: a descendant's matrix is
+    // only ever rebuilt from its parent's, which rebuilds that first. So a transform written
+    // again before anyone read it leaves its children's memory alone, which for thousands of
+    // moving objects with children of their own saves a cache miss apiece.
+    if (worldDirty_) return;
     worldDirty_ = true;
     inverseDirty_ = true;
     for (Transform* c = firstChild_; c; c = c->nextSibling_)

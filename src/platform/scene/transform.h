@@ -99,6 +99,10 @@ class Transform {
 
     const Mat4& localToWorldMatrix() const;
     const Mat4& worldToLocalMatrix() const;
+    // Whether the world matrix waits to be rebuilt at its next read. A write to a transform
+    // that waits leaves its children alone, as they wait too; a writer of many transforms may
+    // ask, so as to fetch the children's memory ahead only where the write will touch it.
+    bool worldMatrixStale() const { return worldDirty_; }
 
   private:
     friend class ChildRange::iterator;

@@ -100,6 +100,13 @@ TEST(PhysicsBridgeTest, AReportThatSwitchesSomethingOffSkipsWhatIsSwitchedOff) {
         {"the box's first component switched off",
          [](Rig& t) { t.brickFirst->SetEnabled(false); },
          {"ball1:brick", "ball2:brick", "brick2:ball"}},
+        {"a component added to each object",
+         [](Rig& t) {
+             t.ball->AddComponent<ContactRecorder>(&t.journal, "ball3");
+             t.brick->AddComponent<ContactRecorder>(&t.journal, "brick3");
+         },
+         {"ball1:brick", "ball2:brick", "ball3:brick", "brick1:ball", "brick2:ball",
+          "brick3:ball"}},
     };
     for (const ChangeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,6 +115,25 @@ TEST(PhysicsBridgeTest, AReportThatSwitchesSomethingOffSkipsWhatIsSwitchedOff) {
         r.Step();
         EXPECT_EQ(r.journal, c.expected);
     }
+}
+
+TEST(PhysicsBridgeTest, AnObjectOfManyComponentsTellsEveryOneThatTakesContactsInOrder) {
+    // Components that take contacts are told apart from the rest by their place in the list;
+    // places far down a long list must not be lost.
+    Rig r;
+    Journal expected{"ball1:brick", "ball2:brick"};
+    for (int i = 0; i < 40; ++i) {
+        if (i % 7 == 3 || i >= 29) {
+            const std::string label = "ball" + std::to_string(i + 3);
+            r.ball->AddComponent<ContactRecorder>(&r.journal, label);
+            expected.push_back(label + ":brick");
+        } else {
+            r.ball->AddComponent<sl::Component>();
+        }
+    }
+    expected.insert(expected.end(), {"brick1:ball", "brick2:ball"});
+    r.Step();
+    EXPECT_EQ(r.journal, expected);
 }
 
 TEST(PhysicsBridgeTest, ASwitchedOffSphereMeetsNothing) {

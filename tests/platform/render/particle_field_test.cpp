@@ -1,6 +1,6 @@
 // Tests for the particle field: bursts' particles move as each burst would move its own, a burst
-// that takes no frame steps stays put, removed bursts leave the others intact, and the field
-// goes with the scene's last burst.
+// that is off stays put, a burst goes in the frame its particles fade, removed bursts leave the
+// others intact, and the field goes with the scene's last burst.
 #include "platform/render/particle_field.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +19,9 @@ constexpr double kFrame = 1.0 / 60.0;
 
 class ParticleFieldTest : public ::testing::Test {
   protected:
-    ParticleBurst* MakeBurst(const char* name, int count, float lifetime, float gravity) {
-        GameObject* o = engine.scene().CreateObject(name);
+    ParticleBurst* MakeBurst(const char* name, int count, float lifetime, float gravity,
+                             Transform* parent = nullptr) {
+        GameObject* o = engine.scene().CreateObject(name, parent);
         auto* b = o->AddComponent<ParticleBurst>();
         b->count = count;
         b->lifetime = lifetime;
@@ -77,6 +78,38 @@ TEST_F(ParticleFieldTest, BurstsMoveAsOnTheirOwnAndAStoppedOneStaysPut) {
     ExpectSame(a0, *a, 0, 10);
     ExpectSame(b0, *b, 4, 10);
     ExpectSame(off0, *off, 0, 0);
+}
+
+TEST_F(ParticleFieldTest, ABurstGoesInTheFrameItsParticlesReachTheirLifetimeAndWaitsWhileOff) {
+    // The age the particles reach in their fourth frame, summed as they sum it: a burst with
+    // that lifetime has faded then, not a frame later.
+    const float dt = static_cast<float>(kFrame);
+    float fourFrames = 0;
+    for (int i = 0; i < 4; ++i)
+        fourFrames += dt;
+    GameObject* holder = engine.scene().CreateObject("Ball");
+    ParticleBurst* held = MakeBurst("Held", 3, fourFrames, 1, &holder->transform());
+    ParticleBurst* free = MakeBurst("Free", 3, fourFrames, 0);
+    ParticleBurst* empty = MakeBurst("Empty", 0, 10, 0);
+    Ref<GameObject> heldObject(&held->gameObject()), freeObject(&free->gameObject()),
+        emptyObject(&empty->gameObject());
+    engine.RunFrame(kFrame);
+    EXPECT_FALSE(emptyObject) << "a burst with no particles goes after its first frame";
+    engine.RunFrame(kFrame);
+    holder->SetActive(false);
+    const std::vector<Particle> stopped = Copy(*held);
+    for (int i = 0; i < 5; ++i)
+        engine.RunFrame(kFrame);
+    EXPECT_FALSE(freeObject);
+    ASSERT_TRUE(heldObject) << "a burst that is off neither moves nor goes";
+    ExpectSame(stopped, *held, 1, 0);
+
+    holder->SetActive(true);
+    engine.RunFrame(kFrame);
+    ASSERT_TRUE(heldObject);
+    ExpectSame(stopped, *held, 1, 1);
+    engine.RunFrame(kFrame);
+    EXPECT_FALSE(heldObject) << "it goes in its fourth frame on";
 }
 
 TEST_F(ParticleFieldTest, RemovedBurstsLeaveTheOthersAndTheLastTakesTheField) {

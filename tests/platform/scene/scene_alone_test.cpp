@@ -2,6 +2,7 @@
 // screen, stepped by hand, and the services table the engine fills as it wires a scene.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/scene/scene.h"
@@ -88,4 +89,26 @@ TEST_F(SceneAloneTest, AServiceIsFoundByItsTypeAndProvidingAgainReplacesIt) {
     scene.Provide(&second);
     EXPECT_EQ(scene.Service<Device>().n, 2);
     EXPECT_EQ(scene.Service<Other>().n, 3);
+}
+
+TEST_F(SceneAloneTest, FramePassesRunInOrderBeforeTheFrameStepsUntilTakenAway) {
+    std::vector<std::string> journal;
+    struct Pass : sl::FramePass {
+        std::vector<std::string>* journal;
+        std::string name;
+        Pass(std::vector<std::string>* j, std::string n) : journal(j), name(std::move(n)) {}
+        void RunFramePass() override { journal->push_back(name); }
+    };
+    struct Stepper : sl::Component {
+        std::vector<std::string>* journal = nullptr;
+        void Update() override { journal->push_back("step"); }
+    };
+    scene.CreateObject("a")->AddComponent<Stepper>()->journal = &journal;
+    Pass first(&journal, "first"), second(&journal, "second");
+    scene.AddFramePass(&first);
+    scene.AddFramePass(&second);
+    Frame();
+    scene.RemoveFramePass(&first);
+    Frame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"first", "second", "step", "second", "step"}));
 }

@@ -136,3 +136,53 @@ TEST_F(TransformTest, SafeWalkVisitsTheChildrenAsTheyStoodWhileTheWalkMovesThem)
     EXPECT_TRUE(p.children().empty());
     EXPECT_EQ(ChildNames(q), (std::vector<std::string>{"q1", "a", "b", "c", "d"}));
 }
+
+TEST_F(TransformTest, CachedMatricesFollowEveryWriteWhateverWasReadBetween) {
+    // Writes that find a matrix already stale leave its subtree alone, so a stale cache would
+    // show only after some mix of reads, writes and moves between parents at several depths.
+    // A fixed walk of random steps over two chains compares every world value with the sum of
+    // the local positions up the chain (translations only, so both sums are exact in floats).
+    std::vector<sl::Transform*> t;
+    t.push_back(&scene.CreateObject("a")->transform());
+    t.push_back(&scene.CreateObject("b", t[0])->transform());
+    t.push_back(&scene.CreateObject("c", t[1])->transform());
+    t.push_back(&scene.CreateObject("d", t[2])->transform());
+    t.push_back(&scene.CreateObject("e")->transform());
+    t.push_back(&scene.CreateObject("f", t[4])->transform());
+    auto expected = [](const sl::Transform* x) {
+        Vec3 sum;
+        for (; x; x = x->parent())
+            sum = sum + x->localPosition();
+        return sum;
+    };
+    uint32_t state = 12345;
+    auto next = [&](uint32_t n) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % n;
+    };
+    for (int step = 0; step < 4000; ++step) {
+        sl::Transform* x = t[next(uint32_t(t.size()))];
+        switch (next(5)) {
+            case 0:
+                x->SetLocalPosition({float(next(16)), float(next(16)), float(next(16))});
+                break;
+            case 1:
+                x->SetPosition({float(next(64)), 0, float(next(64))});
+                break;
+            case 2: {
+                // c moves between the chains, taking d with it, and keeps either its world or
+                // its local position.
+                sl::Transform* parent = next(2) ? t[1] : t[5];
+                t[2]->SetParent(parent, next(2) != 0);
+                break;
+            }
+            case 3:
+                (void)x->worldToLocalMatrix();
+                break;
+            default:
+                ASSERT_EQ(x->position(), expected(x)) << "step " << step;
+                ASSERT_EQ(x->localToWorldMatrix().TransformPoint({}), expected(x))
+                    << "step " << step;
+        }
+    }
+}
