@@ -45,6 +45,15 @@ namespace {
 
 constexpr int kAtlasSize = 1024;
 
+// How far ahead along the draw list memory is asked for, in entries.
+constexpr size_t kFarAhead = 32, kNearAhead = 16;
+
+void PrefetchLines(const void* at, int lines) {
+    const char* p = static_cast<const char*>(at);
+    for (int k = 0; k < lines; ++k)
+        __builtin_prefetch(p + 64 * k);
+}
+
 Color Lerp(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
             a.a + (b.a - a.a) * t};
@@ -147,7 +156,7 @@ struct Renderer::Impl {
 
     bool SetUpView(Camera& cam, int w, int h);
     void AddBox(MeshRenderer& mr);
-    void AddSphere(MeshRenderer& mr);
+    void AddSphere(MeshEntry& entry);
     AtlasImage PaintBoxFaces() const;
     void AddWorldText(const Text& text);
     void AddBurst(const ParticleBurst& burst);
@@ -343,11 +352,17 @@ void Renderer::Impl::AddBox(MeshRenderer& mr) {
     boxes.Add({cx, cz, cy + ey, cy - ey, ex, ez, face, cell, blend});
 }
 
-void Renderer::Impl::AddSphere(MeshRenderer& mr) {
-    const Transform& t = mr.transform();
+void Renderer::Impl::AddSphere(MeshEntry& entry) {
+    const MeshRenderer& mr = *entry.mesh;
+    const Transform& t = mr.gameObject().transform();
     const float radius = 0.5f * std::fabs(t.lossyScale().x);
     if (radius <= 1e-5f) return;
-    spheres.Add({t.position(), radius, mr.material().GetColor(prop::kColor, {1, 1, 1, 1})});
+    const Material& mat = mr.material();
+    if (mat.version() != entry.lookVersion) {
+        entry.color = PackSphereColor(mat.GetColor(prop::kColor, {1, 1, 1, 1}));
+        entry.lookVersion = mat.version();
+    }
+    spheres.Add({t.position(), radius, entry.color});
 }
 
 void Renderer::Impl::AddWorldText(const Text& text) {
@@ -454,15 +469,26 @@ void Renderer::Draw(Scene& scene, int w, int h) {
     const bool world = camera && r.SetUpView(*camera, w, h);
     r.clearColor = world ? camera->backgroundColor : Color{0.08f, 0.09f, 0.16f, 1};
     if (world) {
-        for (MeshRenderer* mr : r.drawList.meshes()) {
-            if (mr->kind == MeshKind::Box) {
-                r.AddBox(*mr);
+        // The list is read in order while the memory of entries a few ahead is asked for: the
+        // component first, then, once it has come, its object's transform.
+        std::vector<MeshEntry>& meshes = r.drawList.meshes();
+        const size_t n = meshes.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (i + kFarAhead < n) PrefetchLines(meshes[i + kFarAhead].mesh, 3);
+            if (i + kNearAhead < n)
+                PrefetchLines(&meshes[i + kNearAhead].mesh->gameObject().transform(), 2);
+            MeshEntry& e = meshes[i];
+            if (e.mesh->kind == MeshKind::Box) {
+                r.AddBox(*e.mesh);
             } else {
-                r.AddSphere(*mr);
+                r.AddSphere(e);
             }
         }
-        for (const Text* t : r.drawList.worldTexts())
-            r.AddWorldText(*t);
+        const std::vector<const Text*>& texts = r.drawList.worldTexts();
+        for (size_t i = 0; i < texts.size(); ++i) {
+            if (i + kFarAhead < texts.size()) PrefetchLines(texts[i + kFarAhead], 2);
+            r.AddWorldText(*texts[i]);
+        }
     }
     const size_t worldTextQuads = r.overlay.quadCount();
     if (world) {
