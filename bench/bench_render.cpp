@@ -259,18 +259,20 @@ bool PrepLine(Renderer& renderer, int balls, bool labels) {
     for (int f = 0; f < 61; ++f)  // stocks the stand, then one game second
         frame();
     double prepMs = 0;
+    int walks = 0;
     for (int f = 0; f < kPrepFrames; ++f) {
         frame();
         renderer.Draw(engine->scene(), kPrepWidth, kPrepHeight);
         glFinish();
         prepMs += renderer.stats().prepareMs;
+        walks += renderer.stats().walked ? 1 : 0;
     }
     const RenderStats& st = renderer.stats();
     std::printf(
         "# balls=%d labels=%s last frame: spheres=%d boxes=%d glyphs=%d particles=%d "
-        "overlay_quads=%d\n",
+        "overlay_quads=%d tree_walks=%d/%d\n",
         balls, labels ? "on" : "off", st.spheres, st.boxes, st.glyphs, st.particles,
-        st.overlayQuads);
+        st.overlayQuads, walks, kPrepFrames);
     std::printf("render balls=%d labels=%s prep_ms=%.3f\n", balls, labels ? "on" : "off",
                 prepMs / kPrepFrames);
     std::fflush(stdout);

@@ -73,7 +73,8 @@ BENCHMARK(BM_AdvanceFloatAndVec3)->Arg(1000);
 // What one contact animates: its label's grow, rise and delayed shrink ending in its removal,
 // the money panel's beat as its credit lands, and the brick's stretch. The count covers the
 // tween calls and the frames' Advance; making the labels, and asking the scene to remove
-// them (its list of pending removals is rebuilt every frame), are left out of it.
+// them (its list of pending removals is rebuilt every frame), are left out of it. The label's
+// course is one pop-up record (range(1) = 1) or the three chained tweens it stands for (0).
 void BM_ContactTweens(benchmark::State& state) {
     sl::Time time;
     sl::Random random{1};
@@ -85,7 +86,17 @@ void BM_ContactTweens(benchmark::State& state) {
     sl::GameObject* brick = scene.CreateObject("brick");
     sl::PulseTween beat({0.15f, sl::Ease::InQuad, {1, 1, 1}, sl::Ease::InQuad});
     sl::PulseTween stretch({0.12f, sl::Ease::OutCubic, {1, 1, 1}, sl::Ease::InCubic});
+    constexpr sl::PopupShape kCourse{.grown = {1, 1, 1},
+                                     .growDuration = 0.15f,
+                                     .growEase = sl::Ease::OutCubic,
+                                     .riseDuration = 0.25f,
+                                     .riseEase = sl::Ease::OutCubic,
+                                     .hold = 0.15f,
+                                     .shrunk = {0, 0, 0},
+                                     .shrinkDuration = 0.2f,
+                                     .shrinkEase = sl::Ease::OutCubic};
     const int perFrame = static_cast<int>(state.range(0));
+    const bool popup = state.range(1) != 0;
     std::vector<sl::RectTransform*> labels(static_cast<size_t>(perFrame));
     std::vector<sl::GameObject*> finished;
     finished.reserve(4096);
@@ -102,18 +113,25 @@ void BM_ContactTweens(benchmark::State& state) {
         for (sl::RectTransform* label : labels) {
             sl::Transform* t = &label->transform();
             sl::GameObject* obj = &label->gameObject();
-            sl::TweenLocalScale(*t, {1, 1, 1}, 0.15f).SetEase(sl::Ease::OutCubic);
-            sl::TweenVector2(*obj, &label->anchoredPosition, {0, 85}, 0.25f)
-                .SetEase(sl::Ease::OutCubic)
-                .OnComplete([t, obj, done, alive = obj->AliveToken()] {
-                    if (alive.expired()) return;
-                    sl::TweenLocalScale(*t, {0, 0, 0}, 0.2f)
-                        .SetDelay(0.15f)
-                        .SetEase(sl::Ease::OutCubic)
-                        .OnComplete([obj, done, alive] {
-                            if (!alive.expired()) done->push_back(obj);
-                        });
-                });
+            if (popup) {
+                sl::TweenPopup(*t, &label->anchoredPosition, {0, 85}, kCourse)
+                    .OnComplete([obj, done, alive = obj->AliveToken()] {
+                        if (!alive.expired()) done->push_back(obj);
+                    });
+            } else {
+                sl::TweenLocalScale(*t, {1, 1, 1}, 0.15f).SetEase(sl::Ease::OutCubic);
+                sl::TweenVector2(*obj, &label->anchoredPosition, {0, 85}, 0.25f)
+                    .SetEase(sl::Ease::OutCubic)
+                    .OnComplete([t, obj, done, alive = obj->AliveToken()] {
+                        if (alive.expired()) return;
+                        sl::TweenLocalScale(*t, {0, 0, 0}, 0.2f)
+                            .SetDelay(0.15f)
+                            .SetEase(sl::Ease::OutCubic)
+                            .OnComplete([obj, done, alive] {
+                                if (!alive.expired()) done->push_back(obj);
+                            });
+                    });
+            }
             beat.Play(panel->transform(), sl::TweenProperty::LocalScale, {1.3f, 1.3f, 1.0f});
             const sl::Vec3 s = brick->transform().localScale();
             stretch.Play(brick->transform(), sl::TweenProperty::LocalScale, {s.x, s.y * 1.4f, s.z});
@@ -136,9 +154,15 @@ void BM_ContactTweens(benchmark::State& state) {
     state.counters["allocs_per_contact"] =
         static_cast<double>(counted) / static_cast<double>(contacts > 0 ? contacts : 1);
     state.counters["tweens"] = static_cast<double>(runner.Count());
+    state.SetItemsProcessed(contacts);
     sl::SetCurrentTweenRunner(nullptr);
 }
-BENCHMARK(BM_ContactTweens)->Arg(20);
+BENCHMARK(BM_ContactTweens)
+    ->ArgNames({"per_frame", "popup"})
+    ->Args({20, 0})
+    ->Args({20, 1})
+    ->Args({2000, 0})
+    ->Args({2000, 1});
 
 }  // namespace
 

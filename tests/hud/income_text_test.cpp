@@ -1,8 +1,14 @@
 // The floating income labels: where a label starts, how it grows, rises and shrinks away, its
 // text, and the delayed credit each label starts.
+#include <cstring>
+#include <vector>
+
+#include "chained_label.h"
 #include "core/scene_tags.h"
 #include "game_fixture.h"
 #include "platform/render/camera.h"
+#include "platform/tween/tweens.h"
+#include "stacked_beats.h"
 
 using namespace sltest;
 
@@ -48,6 +54,79 @@ TEST_F(IncomeTextTest, ALabelGrowsAndRisesFromTheContactsPlaceOnScreenThenGoes) 
     EXPECT_TRUE(label);
     RunUntil(t0 + 0.63, dt);
     EXPECT_FALSE(label);
+}
+
+// Beside each label a twin made from the same template is moved by the three chained tweens a
+// label once had; frame for frame the two must match bit for bit and go in the same frame.
+TEST_F(IncomeTextTest, ALabelMovesAsItsGrowRiseAndDelayedShrinkChainedDid) {
+    struct Case {
+        const char* name;
+        std::vector<double> dts;       // frame lengths, used in turn
+        std::vector<float> timeScale;  // per frame, used in turn
+        int canvasOffFrom = -1;        // the canvas is switched off over frames [from, to)
+        int canvasOffTo = -1;
+        int removedAt = -1;  // both are removed before this frame
+    };
+    const Case cases[] = {
+        {"60 frames a second", {kFrame}, {1}},
+        {"uneven frames", {kFrame, 1.0 / 30, 1.0 / 144, 0.021, 0.0137}, {1}},
+        {"frames longer than a leg", {0.2, kFrame, 0.3, kFrame}, {1}},
+        {"paused and slowed", {kFrame}, {1, 0, 0, 1, 0.5f, 1, 0, 3}},
+        {"the canvas switched off", {kFrame}, {1}, 2, 30},
+        {"removed while it holds", {kFrame}, {1}, -1, -1, 20},
+    };
+    bricks().BenchmarkMutesContactFeedback = true;
+    for (const Case& c : cases) {
+        canvas().CreateMoneyIncomeText(1.f, ScreenCentreOnField());
+        sl::Ref<sl::GameObject> label(PlayUiChildren("IncomeText").back());
+        sl::GameObject* twinObject =
+            scene.Instantiate(canvas().IncomeTextTemplate, &canvas().m_GamePlayUI->transform());
+        sl::Ref<sl::GameObject> twin(twinObject);
+        auto* twinRect = twinObject->GetComponent<sl::RectTransform>();
+        twinObject->transform().SetLocalScale({0, 0, 0});
+        const sl::Vec2 p0 = Rect(label.Get()).anchoredPosition;
+        twinRect->anchoredPosition = p0;
+        sl::Scene* s = &scene;
+        ChainedPopup(*sl::CurrentTweenRunner(), twinObject->transform(),
+                     &twinRect->anchoredPosition, p0 + sl::Vec2{0, 85}, kIncomeLabelCourse,
+                     [twinObject, s, alive = twinObject->AliveToken()] {
+                         if (!alive.expired()) s->Destroy(twinObject);
+                     });
+
+        int differing = 0;
+        bool grew = false;
+        for (int f = 0; f < 200 && (label || twin); ++f) {
+            if (f == c.canvasOffFrom) canvas().gameObject().SetActive(false);
+            if (f == c.canvasOffTo) canvas().gameObject().SetActive(true);
+            if (f == c.removedAt) {
+                scene.Destroy(label.Get());
+                scene.Destroy(twin.Get());
+            }
+            engine.time().SetTimeScale(c.timeScale[static_cast<size_t>(f) % c.timeScale.size()]);
+            Frames(1, c.dts[static_cast<size_t>(f) % c.dts.size()]);
+            if (bool(label) != bool(twin)) {
+                ADD_FAILURE() << c.name << ", frame " << f << ": the label "
+                              << (label ? "lives" : "is gone") << ", its twin "
+                              << (twin ? "lives" : "is gone");
+                break;
+            }
+            if (!label) break;
+            const sl::Vec3 a = label->transform().localScale();
+            const sl::Vec3 b = twin->transform().localScale();
+            const sl::Vec2 pa = Rect(label.Get()).anchoredPosition;
+            const sl::Vec2 pb = twinRect->anchoredPosition;
+            grew = grew || a.x > 0.5f;
+            if ((!SameBits(a, b) || std::memcmp(&pa, &pb, sizeof pa) != 0) && differing++ < 3) {
+                ADD_FAILURE() << c.name << ", frame " << f << ": label " << ShowVec(a) << " at "
+                              << pa.y << ", twin " << ShowVec(b) << " at " << pb.y;
+            }
+        }
+        EXPECT_EQ(differing, 0) << c.name;
+        EXPECT_TRUE(grew) << c.name;
+        EXPECT_FALSE(label) << c.name;
+        engine.time().SetTimeScale(1);
+        canvas().gameObject().SetActive(true);
+    }
 }
 
 TEST_F(IncomeTextTest, TheLabelShowsTheIncomeWithOneDecimalAndNoUnit) {

@@ -4,6 +4,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_burst.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -22,6 +23,7 @@ uint8_t Classify(const Component& c) {
     if (dynamic_cast<const Camera*>(&c)) roles |= kRoleCamera;
     if (dynamic_cast<const Image*>(&c)) roles |= kRoleImage;
     if (dynamic_cast<const CanvasGroup*>(&c)) roles |= kRoleGroup;
+    if (dynamic_cast<const Canvas*>(&c)) roles |= kRoleCanvas;
     return roles;
 }
 

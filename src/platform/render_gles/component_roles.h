@@ -1,7 +1,7 @@
 // What a component means to the renderer's walks (mesh, burst, text, widget rectangle, camera,
-// image, canvas group), decided once per component type and remembered by type: with thousands
-// of objects each carrying several components, a chain of dynamic casts per component per frame
-// is a walk's main cost.
+// image, canvas group, canvas), decided once per component type and remembered by type: with
+// thousands of objects each carrying several components, a chain of dynamic casts per component per
+// frame is a walk's main cost.
 #pragma once
 
 #include <array>
@@ -20,6 +20,7 @@ enum ComponentRole : uint8_t {
     kRoleCamera = 16,
     kRoleImage = 32,
     kRoleGroup = 64,
+    kRoleCanvas = 128,
 };
 
 class ComponentRoles {

@@ -1,5 +1,6 @@
-// Frame assembly: one walk over the scene fills the batches, then four passes draw them:
-// boxes (floor, shadows, faces), world labels, spheres, and the overlay (particles, canvases).
+// Frame assembly: the scene's draw list (walked again only where the tree changed) fills the
+// batches, then four passes draw them: boxes (floor, shadows, faces), world labels, spheres,
+// and the overlay (particles, canvases).
 #include "platform/render_gles/renderer.h"
 
 #include <GLES2/gl2.h>
@@ -24,8 +25,7 @@
 #include "platform/render/sprite_atlas.h"
 #include "platform/render_gles/box_batch.h"
 #include "platform/render_gles/canvas_painter.h"
-#include "platform/render_gles/child_walk.h"
-#include "platform/render_gles/component_roles.h"
+#include "platform/render_gles/draw_list.h"
 #include "platform/render_gles/instancing.h"
 #include "platform/render_gles/overlay_batch.h"
 #include "platform/render_gles/quad_indices.h"
@@ -44,17 +44,6 @@ namespace sl {
 namespace {
 
 constexpr int kAtlasSize = 1024;
-
-// Scene::RootObjects returns a fresh vector; a scene that can fill the caller's vector spares
-// the renderer that allocation every frame.
-template <class S>
-void CollectRoots(const S& scene, std::vector<GameObject*>& out) {
-    if constexpr (requires { scene.GetRootObjects(out); }) {
-        scene.GetRootObjects(out);
-    } else {
-        out = scene.RootObjects();
-    }
-}
 
 Color Lerp(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
@@ -156,8 +145,6 @@ struct Renderer::Impl {
         }
     };
 
-    void Collect(Scene& scene);
-    void WalkWorld(Transform& t);
     bool SetUpView(Camera& cam, int w, int h);
     void AddBox(MeshRenderer& mr);
     void AddSphere(MeshRenderer& mr);
@@ -188,15 +175,9 @@ struct Renderer::Impl {
     SphereBatch spheres;
     OverlayBatch overlay;
 
-    // Per-frame lists, cleared and refilled; pointers live only until the frame is drawn.
-    std::vector<GameObject*> roots;
-    std::vector<Canvas*> canvases;
-    std::vector<MeshRenderer*> meshes;
-    std::vector<const Text*> worldTexts;
-    std::vector<const ParticleBurst*> bursts;
+    // What the scene draws, kept between frames while its tree stands.
+    DrawList drawList;
     std::vector<GlyphQuad> glyphs;
-    ComponentRoles roles;
-    Camera* camera = nullptr;
     View view;
     Color clearColor{0.08f, 0.09f, 0.16f, 1};
 };
@@ -310,50 +291,6 @@ AtlasImage Renderer::Impl::PaintBoxFaces() const {
 }
 
 // --- Scene walk ------------------------------------------------------------------------------
-
-void Renderer::Impl::Collect(Scene& scene) {
-    canvases.clear();
-    meshes.clear();
-    worldTexts.clear();
-    bursts.clear();
-    camera = nullptr;
-    CollectRoots(scene, roots);
-    for (GameObject* root : roots) {
-        if (!root->activeInHierarchy()) continue;
-        if (auto* canvas = root->GetComponent<Canvas>(); canvas && canvas->enabled()) {
-            canvases.push_back(canvas);
-            continue;
-        }
-        WalkWorld(root->transform());
-    }
-}
-
-void Renderer::Impl::WalkWorld(Transform& t) {
-    GameObject& o = t.gameObject();
-    if (!o.activeInHierarchy()) return;
-    bool hasRect = false;
-    const Text* text = nullptr;
-    for (const auto& c : o.components()) {
-        Component& comp = *c;
-        const uint8_t role = roles.Of(comp);
-        if (role == 0 || !comp.isActiveAndEnabled()) continue;
-        // One role each, in this order, should a type ever have two.
-        if (role & kRoleMesh) {
-            meshes.push_back(static_cast<MeshRenderer*>(&comp));
-        } else if (role & kRoleBurst) {
-            bursts.push_back(static_cast<ParticleBurst*>(&comp));
-        } else if (role & kRoleText) {
-            text = static_cast<Text*>(&comp);
-        } else if (role & kRoleRect) {
-            hasRect = true;
-        } else if (role & kRoleCamera) {
-            if (!camera) camera = static_cast<Camera*>(&comp);
-        }
-    }
-    // A text with a widget rectangle belongs to a canvas; one without lies on the field.
-    if (text && !hasRect) worldTexts.push_back(text);
-    VisitChildrenAhead(t, [this](Transform& child) { WalkWorld(child); });
-}
 
 bool Renderer::Impl::SetUpView(Camera& cam, int w, int h) {
     view.width = w;
@@ -507,28 +444,29 @@ void Renderer::Draw(Scene& scene, int w, int h) {
     if (!r.ready || w <= 0 || h <= 0) return;
     const auto start = std::chrono::steady_clock::now();
     scene.screen() = {w, h};
-    r.Collect(scene);
+    r.stats.walked = r.drawList.Update(scene);
+    Camera* camera = r.drawList.camera();
 
     r.boxes.Clear();
     r.spheres.Clear();
     r.overlay.Clear();
     r.painter.ResetCounters();
-    const bool world = r.camera && r.SetUpView(*r.camera, w, h);
-    r.clearColor = world ? r.camera->backgroundColor : Color{0.08f, 0.09f, 0.16f, 1};
+    const bool world = camera && r.SetUpView(*camera, w, h);
+    r.clearColor = world ? camera->backgroundColor : Color{0.08f, 0.09f, 0.16f, 1};
     if (world) {
-        for (MeshRenderer* mr : r.meshes) {
+        for (MeshRenderer* mr : r.drawList.meshes()) {
             if (mr->kind == MeshKind::Box) {
                 r.AddBox(*mr);
             } else {
                 r.AddSphere(*mr);
             }
         }
-        for (const Text* t : r.worldTexts)
+        for (const Text* t : r.drawList.worldTexts())
             r.AddWorldText(*t);
     }
     const size_t worldTextQuads = r.overlay.quadCount();
     if (world) {
-        for (const ParticleBurst* b : r.bursts)
+        for (const ParticleBurst* b : r.drawList.bursts())
             r.AddBurst(*b);
         // Debugging aids: each segment as a thin quad between its ends' screen points.
         for (const DebugLine& l : scene.debugLines()) {
@@ -542,7 +480,7 @@ void Renderer::Draw(Scene& scene, int w, int h) {
             r.overlay.Quad(q, white.u0, white.v0, white.u1, white.v1, l.color, OverlayStyle{});
         }
     }
-    for (Canvas* c : r.canvases)
+    for (Canvas* c : r.drawList.canvases())
         r.painter.Paint(*c, r.overlay);
 
     r.view.width = w;

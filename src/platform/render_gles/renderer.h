@@ -40,6 +40,8 @@ struct RenderStats {
     int overlayQuads = 0;
     // Whether the spheres went out as instances.
     bool instancedSpheres = false;
+    // Whether the scene's tree was walked, rather than the last walk's lists reused.
+    bool walked = false;
     // CPU time spent walking the scene and filling the batches, before any GL call.
     double prepareMs = 0;
 };

@@ -17,6 +17,7 @@ Engine& Component::engine() const {
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    if (owner_) owner_->scene().TreeChanged(*owner_);
     if (!awakened_ || !owner_->activeInHierarchy()) return;
     if (enabled) {
         owner_->scene().CallOnEnable(this);

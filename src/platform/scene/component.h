@@ -3,6 +3,7 @@
 // physics steps, frame steps, contact begin, switch-off, removal.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/scene/math.h"
@@ -61,24 +62,29 @@ class Component : public Object {
     virtual void OnDestroy() {}
 
   private:
+    friend class GameObject;
+    friend class Scene;
+    // Places in the scene's lists of all components and of those it steps, so that a removal
+    // leaves a hole there instead of a search.
+    std::uint32_t listPlace_ = 0;
+    GameObject* owner_ = nullptr;
+    std::uint32_t updatePlace_ = 0;
+    std::uint32_t fixedUpdatePlace_ = 0;
     // Whether the scene calls the frame and physics steps at all: AddComponent sets them from
     // whether the component's type declares its own, since with thousands of moving objects
     // the empty virtual calls add up.
-    bool wantsUpdate_ = true;
-    bool wantsFixedUpdate_ = true;
+    bool wantsUpdate_ : 1 = true;
+    bool wantsFixedUpdate_ : 1 = true;
     // Whether contacts are worth telling it of, found the same way.
-    bool wantsContacts_ = true;
-    friend class GameObject;
-    friend class Scene;
-    GameObject* owner_ = nullptr;
-    bool enabled_ = true;
-    bool awakened_ = false;
-    bool onEnableCalled_ = false;  // OnEnable ran and OnDisable has not yet
-    bool started_ = false;
-    bool destroyed_ = false;
-    bool queuedForStart_ = false;
+    bool wantsContacts_ : 1 = true;
+    bool enabled_ : 1 = true;
+    bool awakened_ : 1 = false;
+    bool onEnableCalled_ : 1 = false;  // OnEnable ran and OnDisable has not yet
+    bool started_ : 1 = false;
+    bool destroyed_ : 1 = false;
+    bool queuedForStart_ : 1 = false;
     // A copy of the owner's activeInHierarchy(), which the owner keeps in step as it changes.
-    bool ownerActive_ = false;
+    bool ownerActive_ : 1 = false;
 };
 
 }  // namespace sl

@@ -20,6 +20,7 @@ void GameObject::Attach(ComponentPtr c) {
     if (components_.capacity() == 0) components_.reserve(SmallListAllocator<ComponentPtr>::kPooled);
     components_.push_back(std::move(c));
     if (raw->wantsContacts_) contactTakers_ |= 1u << std::min<size_t>(components_.size() - 1, 31);
+    scene_.TreeChanged(*this);
     scene_.OnComponentAttached(raw);
 }
 
@@ -34,6 +35,7 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    scene_.TreeChanged(*this);
     // Every component sees the new state before any of their switch steps runs.
     for (auto& c : components_)
         c->ownerActive_ = now;

@@ -101,6 +101,9 @@ class GameObject : public Object {
     // the object goes. A contact then reads only the components that take it.
     uint32_t contactTakers() const { return contactTakers_; }
 
+    // On a root, changes whenever anything in its tree changes as Scene::treeVersion() counts.
+    uint64_t subtreeVersion() const { return subtreeVersion_; }
+
     bool dontDestroyOnLoad() const { return dontDestroyOnLoad_; }
     bool destroyPending() const { return destroyPending_; }
 
@@ -125,6 +128,8 @@ class GameObject : public Object {
     bool destroyed_ = false;
     uint32_t contactTakers_ = 0;  // beside the switches, where it costs no room
     int routineCount_ = 0;
+    uint64_t subtreeVersion_ = 0;
+    std::uint32_t listPlace_ = 0;  // in the scene's list of objects
 };
 
 }  // namespace sl

@@ -2,17 +2,58 @@
 #include "platform/scene/scene.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 #include "platform/scene/idle_room.h"
 
 namespace sl {
 
+namespace {
+
+// One count for every scene, so that a version seen in one scene never names a state of another
+// made later at the same address.
+uint64_t NextVersion() {
+    static std::atomic<uint64_t> versions{0};
+    return versions.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+}  // namespace
+
 Scene::Scene(const Time& time, Random& random, Screen& screen)
-    : time_(time), random_(random), screen_(screen), scheduler_(time) {}
+    : time_(time), random_(random), screen_(screen), scheduler_(time) {
+    RootsChanged();
+}
+
+void Scene::TreeChanged(GameObject& where) {
+    treeVersion_ = NextVersion();
+    Transform* root = &where.transform();
+    while (root->parent())
+        root = root->parent();
+    root->gameObject().subtreeVersion_ = treeVersion_;
+}
+
+void Scene::RootsChanged() {
+    treeVersion_ = rootsVersion_ = NextVersion();
+}
+
+void Scene::Reparented(GameObject& object, Transform* oldParent) {
+    if (oldParent) {
+        TreeChanged(oldParent->gameObject());
+    } else {
+        RootsChanged();
+    }
+    // A removed object is let go of its parent on its way out; it lists as no root.
+    if (!object.transform().parent() && !object.destroyed_) RootsChanged();
+    TreeChanged(object);
+}
 
 Scene::~Scene() {
     Clear();
+    // What a removal step made while everything was being removed goes without its steps.
+    for (GameObject* o : objects_) {
+        if (o) PoolDelete{&objectPool_}(o);
+    }
 }
 
 void Scene::SetService(const void* key, void* service) {
@@ -41,11 +82,18 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
         objectPool_.Give(slot);
         throw;
     }
-    objects_.emplace_back(obj, PoolDelete{&objectPool_});
+    objects_.Add(obj);
     if (parent) {
+        // Made under a parent, it never lists as a root: the list of roots reads as before,
+        // so a label made per contact does not send walkers back to the list.
+        const uint64_t roots = rootsVersion_;
         obj->transform().SetParent(parent, false);
+        rootsVersion_ = roots;
         obj->activeInHierarchy_ = parent->gameObject().activeInHierarchy();
         if (parent->gameObject().dontDestroyOnLoad_) obj->dontDestroyOnLoad_ = true;
+    } else {
+        RootsChanged();
+        TreeChanged(*obj);
     }
     return obj;
 }
@@ -110,8 +158,8 @@ void Scene::GiveBackBatch(std::vector<Ref<Component>>&& batch) {
 }
 
 GameObject* Scene::FindObject(const std::string& name) const {
-    for (const auto& o : objects_) {
-        if (!o->destroyPending_ && o->activeInHierarchy() && o->name() == name) return o.get();
+    for (GameObject* o : objects_) {
+        if (o && !o->destroyPending_ && o->activeInHierarchy() && o->name() == name) return o;
     }
     return nullptr;
 }
@@ -124,15 +172,15 @@ std::vector<GameObject*> Scene::RootObjects() const {
 
 void Scene::GetRootObjects(std::vector<GameObject*>& out) const {
     out.clear();
-    for (const auto& o : objects_) {
-        if (!o->destroyed_ && !o->transform().parent()) out.push_back(o.get());
+    for (GameObject* o : objects_) {
+        if (o && !o->transform().parent()) out.push_back(o);
     }
 }
 
 void Scene::OnComponentAttached(Component* c) {
-    components_.push_back(c);
-    if (c->wantsUpdate_) updating_.push_back(c);
-    if (c->wantsFixedUpdate_) fixedUpdating_.push_back(c);
+    components_.Add(c);
+    if (c->wantsUpdate_) updating_.Add(c);
+    if (c->wantsFixedUpdate_) fixedUpdating_.Add(c);
     if (c->owner_->activeInHierarchy()) RequestAwake(c);
 }
 
@@ -191,7 +239,7 @@ void Scene::RunFixedUpdate() {
     const size_t n = fixedUpdating_.size();  // components added during the pass wait
     for (size_t i = 0; i < n; ++i) {
         Component* c = fixedUpdating_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
+        if (c && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
     }
 }
 
@@ -201,7 +249,7 @@ void Scene::RunUpdate() {
     const size_t n = updating_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = updating_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->Update();
+        if (c && c->started_ && c->isActiveAndEnabled()) c->Update();
     }
 }
 
@@ -223,7 +271,7 @@ void Scene::ProcessDestroys() {
     later.clear();
     for (GameObject* o : due) {
         // An earlier removal in this batch may have taken it along with its parent; objects
-        // stay allocated until compaction, so the flag is safe to read.
+        // stay allocated until the batch is over, so the flag is safe to read.
         if (!o->destroyed_) DestroyNow(o);
     }
     due.clear();
@@ -243,32 +291,43 @@ void Scene::DestroyNow(GameObject* object) {
         if (c->awakened_ && !c->destroyed_) c->OnDestroy();
         c->destroyed_ = true;
         c->ExpireHandles();
+        components_.Remove(c.get());
+        if (c->wantsUpdate_) updating_.Remove(c.get());
+        if (c->wantsFixedUpdate_) fixedUpdating_.Remove(c.get());
     }
-    object->transform().SetParent(nullptr, false);
+    const bool wasRoot = !object->transform().parent();
     object->destroyed_ = true;
+    object->transform().SetParent(nullptr, false);
+    if (wasRoot) RootsChanged();
     object->destroyPending_ = true;
     object->ExpireHandles();
-    needsCompaction_ = true;
-    ++removedSinceCompaction_;
+    objects_.Remove(object);
+    removed_.push_back(object);
 }
 
 void Scene::Compact(bool force) {
     // Routines are few; dropping the ended ones every time keeps the scheduler's walk short.
     scheduler_.DropEnded();
-    if (!needsCompaction_) return;
-    if (!force && removedSinceCompaction_ < std::max<size_t>(256, objects_.size() / 8)) return;
-    needsCompaction_ = false;
-    removedSinceCompaction_ = 0;
-    auto gone = [](Component* c) { return c->destroyed_; };
-    std::erase_if(components_, gone);
-    std::erase_if(updating_, gone);
-    std::erase_if(fixedUpdating_, gone);
-    // Deleting the objects expires every handle to them and to their components.
-    std::erase_if(objects_, [](const auto& o) { return o->destroyed_; });
-    GiveBackIdleRoom(objects_, force);
-    GiveBackIdleRoom(components_, force);
-    GiveBackIdleRoom(updating_, force);
-    GiveBackIdleRoom(fixedUpdating_, force);
+    // Nothing refers to a removed object any more but handles, which its expiry has settled,
+    // and pointers looked up in the frame that removed it: the objects of one batch are freed
+    // with the next, so such a pointer may still read its last state when the frame is over.
+    for (GameObject* o : removedBefore_)
+        PoolDelete{&objectPool_}(o);
+    removedBefore_.clear();
+    removedBefore_.swap(removed_);
+    if (force) {
+        for (GameObject* o : removedBefore_)
+            PoolDelete{&objectPool_}(o);
+        removedBefore_.clear();
+    }
+    const bool closed = objects_.CloseUp(force);
+    components_.CloseUp(force);
+    updating_.CloseUp(force);
+    fixedUpdating_.CloseUp(force);
+    // The passes' own lists give back their room as often as the list of objects closes up.
+    if (!closed && !force) return;
+    GiveBackIdleRoom(removed_, force);
+    GiveBackIdleRoom(removedBefore_, force);
     GiveBackIdleRoom(dueDestroys_, force);
     GiveBackIdleRoom(laterDestroys_, force);
     scheduler_.GiveBackIdleRoom(force);

@@ -3,12 +3,14 @@
 // screen and services of whoever runs it. Frame order and scene loading belong to the engine.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/scene/game_object.h"
+#include "platform/scene/holed_list.h"
 #include "platform/scene/math.h"
 #include "platform/scene/random.h"
 #include "platform/scene/routine_scheduler.h"
@@ -93,7 +95,7 @@ class Scene {
     template <class T>
     T* FindObjectOfType() const {
         for (Component* c : components_) {
-            if (c->destroyed_ || !c->ownerActive_) continue;
+            if (!c || !c->ownerActive_) continue;
             if (auto* t = dynamic_cast<T*>(c)) return t;
         }
         return nullptr;
@@ -102,7 +104,7 @@ class Scene {
     template <class T, class Keep>
     T* FindObjectOfType(Keep keep) const {
         for (Component* c : components_) {
-            if (c->destroyed_ || !c->ownerActive_) continue;
+            if (!c || !c->ownerActive_) continue;
             if (auto* t = dynamic_cast<T*>(c); t && keep(*t)) return t;
         }
         return nullptr;
@@ -111,18 +113,26 @@ class Scene {
     int CountObjectsOfType() const {
         int n = 0;
         for (Component* c : components_) {
-            if (c->destroyed_ || !c->ownerActive_) continue;
+            if (!c || !c->ownerActive_) continue;
             n += dynamic_cast<T*>(c) ? 1 : 0;
         }
         return n;
     }
     GameObject* FindObject(const std::string& name) const;
 
-    size_t objectCount() const { return objects_.size() - removedSinceCompaction_; }
+    size_t objectCount() const { return objects_.liveCount(); }
     std::vector<GameObject*> RootObjects() const;
     // The same into `out`, reusing its storage: for per-frame walks that must not allocate.
     void GetRootObjects(std::vector<GameObject*>& out) const;
     size_t routineCount() const { return scheduler_.count(); }
+    // Changes whenever an object is made or removed, re-parented or moved among its siblings,
+    // switched on or off, or a component is added or switched: a walker that keeps what it
+    // found in the tree (a renderer's draw list) may reuse it while this stays the same. A
+    // root's own `subtreeVersion()` changes with the same events inside its tree, and
+    // `rootsVersion()` whenever the list of roots would read differently. The values come
+    // from one count for the process, so no two states of any scenes share one.
+    uint64_t treeVersion() const { return treeVersion_; }
+    uint64_t rootsVersion() const { return rootsVersion_; }
 
     // Runs `pass` at the start of every frame-step pass (RunUpdate), after the passes added
     // before it, until it is taken away. Neither is done while the passes run.
@@ -150,6 +160,13 @@ class Scene {
   private:
     friend class GameObject;
     friend class Component;
+    friend class Transform;  // re-parenting and sibling order change the tree
+    // Something in `where`'s tree changed: a new version for the scene and for its root.
+    void TreeChanged(GameObject& where);
+    // The list of roots changed.
+    void RootsChanged();
+    // After `object` moved from `oldParent` (null for a root) to its parent now.
+    void Reparented(GameObject& object, Transform* oldParent);
     // One distinct address per service type.
     template <class T>
     static constexpr char kServiceKey = 0;
@@ -172,8 +189,8 @@ class Scene {
     std::vector<Ref<Component>> TakeBatch(std::vector<Ref<Component>>& pending);
     void GiveBackBatch(std::vector<Ref<Component>>&& batch);
     void DestroyNow(GameObject* object);
-    // Frees removed objects; with `force` at once, else only once enough have piled up that
-    // the walk over every list pays for itself.
+    // Frees the removed objects and closes up the lists' holes: with `force` all of them, else
+    // those of a list whose holes make half of it.
     void Compact(bool force = false);
 
     const Time& time_;
@@ -185,12 +202,16 @@ class Scene {
     // Objects come from the scene's own pool, so its chunks go with it; declared before the list
     // that gives them back.
     SlotPool objectPool_{sizeof(GameObject), alignof(GameObject)};
-    std::vector<std::unique_ptr<GameObject, PoolDelete>> objects_;
-    std::vector<Component*> components_;
+    // Every live object, in creation order; the scene owns them. A removed object leaves its
+    // place at once and waits in `removed_`, then in `removedBefore_`, until the next batch of
+    // removals is over (see Compact).
+    HoledList<GameObject, &GameObject::listPlace_> objects_;
+    std::vector<GameObject*> removed_, removedBefore_;
+    HoledList<Component, &Component::listPlace_> components_;
     // Only the components that take frame or physics steps: most (labels, colliders,
     // renderers) take none, and with thousands of them the walk itself costs.
-    std::vector<Component*> updating_;
-    std::vector<Component*> fixedUpdating_;
+    HoledList<Component, &Component::updatePlace_> updating_;
+    HoledList<Component, &Component::fixedUpdatePlace_> fixedUpdating_;
     std::vector<FramePass*> framePasses_;
     std::vector<Ref<Component>> pendingAwake_;
     std::vector<Ref<Component>> pendingStart_;
@@ -203,8 +224,8 @@ class Scene {
     std::vector<GameObject*> dueDestroys_;
     RoutineScheduler scheduler_;
     int buildDepth_ = 0;
-    bool needsCompaction_ = false;
-    size_t removedSinceCompaction_ = 0;
+    uint64_t treeVersion_ = 0;
+    uint64_t rootsVersion_ = 0;
 };
 
 }  // namespace sl

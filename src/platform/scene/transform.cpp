@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 
 namespace sl {
 
@@ -35,9 +36,11 @@ void Transform::LinkLast(Transform& parent) {
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_ || parent == this) return;
     Vec3 world = position();
+    Transform* was = parent_;
     if (parent_) Unlink();
     parent_ = parent;
     if (parent_) LinkLast(*parent_);
+    owner_.scene().Reparented(owner_, was);
     MarkDirty();
     if (worldPositionStays) SetPosition(world);
 }
@@ -60,6 +63,7 @@ void Transform::SetAsLastSibling() {
     if (!parent_ || parent_->lastChild_ == this) return;
     Unlink();
     LinkLast(*parent_);
+    owner_.scene().TreeChanged(owner_);
 }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {

@@ -12,14 +12,14 @@ namespace sl {
 TweenHandle& TweenHandle::SetEase(Ease ease) {
     if (runner_ == nullptr) return *this;
     detail::TweenSlot* slot = runner_->Find(index_, generation_);
-    if (slot != nullptr && !slot->pulse) slot->ease = ease;
+    if (slot != nullptr && slot->kind == detail::SlotKind::Plain) slot->ease = ease;
     return *this;
 }
 
 TweenHandle& TweenHandle::SetDelay(float seconds) {
     if (runner_ == nullptr) return *this;
     detail::TweenSlot* slot = runner_->Find(index_, generation_);
-    if (slot != nullptr && !slot->started && !slot->pulse)
+    if (slot != nullptr && !slot->started && slot->kind == detail::SlotKind::Plain)
         slot->delay = seconds > 0.0f ? seconds : 0.0f;
     return *this;
 }
@@ -27,7 +27,7 @@ TweenHandle& TweenHandle::SetDelay(float seconds) {
 TweenHandle& TweenHandle::SetLoops(int count, LoopType type) {
     if (runner_ == nullptr) return *this;
     detail::TweenSlot* slot = runner_->Find(index_, generation_);
-    if (slot != nullptr && !slot->pulse) {
+    if (slot != nullptr && slot->kind == detail::SlotKind::Plain) {
         slot->loops = count < 0 ? -1 : (count == 0 ? 1 : count);
         slot->loopType = type;
     }
@@ -46,7 +46,9 @@ TweenHandle& TweenHandle::SetId(int id) {
 TweenHandle& TweenHandle::OnComplete(TweenCallback callback) {
     if (runner_ == nullptr) return *this;
     detail::TweenSlot* slot = runner_->Find(index_, generation_);
-    if (slot != nullptr && !slot->pulse) runner_->callbacks_[index_] = std::move(callback);
+    // A pulse has no end of its own to report; a pop-up's is that of its last leg.
+    if (slot != nullptr && slot->kind != detail::SlotKind::Pulse)
+        runner_->callbacks_[index_] = std::move(callback);
     return *this;
 }
 

@@ -17,9 +17,11 @@ namespace {
 
 using detail::Accessors;
 using detail::CustomAccess;
+using detail::PopupState;
 using detail::PulseGroup;
 using detail::PulseRun;
 using detail::PulseState;
+using detail::SlotKind;
 using detail::TweenSlot;
 using detail::WriteKind;
 
@@ -123,7 +125,7 @@ TweenHandle TweenRunner::Pulse(AliveToken target, Vec3* value, Vec3 to, const Pu
 bool TweenRunner::AddToPulse(const TweenHandle& pulse, Vec3 to) {
     if (pulse.runner_ != this) return false;
     TweenSlot* slot = Find(pulse.index_, pulse.generation_);
-    if (slot == nullptr || !slot->pulse) return false;
+    if (slot == nullptr || slot->kind != SlotKind::Pulse) return false;
     PulseState& state = pulses_[slot->extra];
     // Made during an Advance or between two, a leg first moves on the next Advance.
     const std::uint32_t startsAt = advances_ + 1;
@@ -136,6 +138,62 @@ bool TweenRunner::AddToPulse(const TweenHandle& pulse, Vec3 to) {
     }
     state.pending.push_back({to, 1, startsAt, false});
     return true;
+}
+
+TweenHandle TweenRunner::Popup(AliveToken target, Transform& transform, Vec2* position, Vec2 riseTo,
+                               const PopupShape& shape) {
+    std::uint32_t entry;
+    if (!freePopups_.empty()) {
+        entry = freePopups_.back();
+        freePopups_.pop_back();
+    } else {
+        entry = static_cast<std::uint32_t>(popups_.size());
+        popups_.emplace_back();
+    }
+    // The record is named by the slot's handle, but the pass finds it through its own entry.
+    const std::uint32_t index = AcquireSlot(AliveToken(), 0.0f);
+    TweenSlot& slot = slots_[index];
+    slot.extra = entry;
+    slot.kind = SlotKind::Popup;
+    PopupState& p = popups_[entry];
+    p.token = std::move(target);
+    p.transform = &transform;
+    p.position = position;
+    p.riseEnd = riseTo;
+    p.clock = 0.0f;
+    p.shrinkElapsed = 0.0f;
+    p.slot = index;
+    p.shape = ShapeIndex(shape);
+    p.holdLeft = popupShapes_[p.shape].hold;
+    p.live = true;
+    p.started = false;
+    p.growing = true;
+    p.rising = true;
+    p.shrink = PopupState::Shrink::Unmade;
+    order_.push_back({entry | kPopupEntry, p.generation});
+    return HandleFor(index);
+}
+
+std::uint16_t TweenRunner::ShapeIndex(const PopupShape& shape) {
+    // Clamped as a tween's duration and delay are.
+    const auto seconds = [](float s) { return s > 0.0f ? s : 0.0f; };
+    PopupShape clamped = shape;
+    clamped.growDuration = seconds(shape.growDuration);
+    clamped.riseDuration = seconds(shape.riseDuration);
+    clamped.hold = seconds(shape.hold);
+    clamped.shrinkDuration = seconds(shape.shrinkDuration);
+    // Nearly every pop-up of a game has the shape of the one before.
+    if (lastPopupShape_ < popupShapes_.size() && popupShapes_[lastPopupShape_] == clamped)
+        return lastPopupShape_;
+    std::size_t i = 0;
+    while (i < popupShapes_.size() && !(popupShapes_[i] == clamped))
+        ++i;
+    if (i == popupShapes_.size()) {
+        assert(i < 0xffffu && "more pop-up shapes than a game could mean");
+        popupShapes_.push_back(clamped);
+    }
+    lastPopupShape_ = static_cast<std::uint16_t>(i);
+    return lastPopupShape_;
 }
 
 Vec3 TweenRunner::Read(const TweenSlot& slot) const {
@@ -216,6 +274,19 @@ void TweenRunner::Advance(float scaledDt) {
     std::size_t kept = 0;
     for (std::size_t k = 0; k < count; ++k) {
         const OrderEntry entry = order_[k];
+        if ((entry.index & kPopupEntry) != 0) {
+            const std::uint32_t popup = entry.index & ~kPopupEntry;
+            PopupState& p = popups_[popup];
+            if (!p.live || p.generation != entry.generation) continue;
+            if (p.token.expired()) {
+                Kill(p.slot);
+                continue;
+            }
+            // A pop-up that moved to the end of the order has its new entry there already.
+            const bool moved = dt > 0.0f && StepPopup(popup, dt);
+            if (!moved && p.live && p.generation == entry.generation) order_[kept++] = entry;
+            continue;
+        }
         TweenSlot& slot = slots_[entry.index];
         if (!slot.alive || slot.generation != entry.generation) continue;
         if (slot.token.expired()) {
@@ -223,7 +294,7 @@ void TweenRunner::Advance(float scaledDt) {
             continue;
         }
         if (dt > 0.0f) {
-            if (slot.pulse) {
+            if (slot.kind == SlotKind::Pulse) {
                 StepPulse(entry.index, dt);
             } else {
                 Step(entry.index, dt);
@@ -253,18 +324,22 @@ void TweenRunner::TrimIdleTail() {
     constexpr std::size_t kSlack = 32;
     if (slots_.size() <= 2 * alive_ + kSlack) return;
     const std::size_t keep = alive_ + kSlack;
-    DropStaleOrder();  // no entry may point past the end afterwards
+    // A tween that lives on near the end (a pulse kept going by a stream of hits) holds the
+    // table at its size; the cut is made only when it frees an eighth of the table, since
+    // the walks over the order and the free list cost the same for any cut.
     const std::size_t before = slots_.size();
     std::size_t size = before;
-    while (size > keep && !slots_[size - 1].alive) {
+    while (size > keep && !slots_[size - 1].alive)
+        --size;
+    if ((before - size) * 8 < before) return;
+    DropStaleOrder();  // no entry may point past the end afterwards
+    for (std::size_t k = before; k > size; --k) {
         // No handle to this slot can outlive it unnoticed: a slot made later at this index
         // starts past every generation it has had.
-        generationFloor_ = std::max(generationFloor_, slots_[size - 1].generation);
+        generationFloor_ = std::max(generationFloor_, slots_[k - 1].generation);
         slots_.pop_back();
         callbacks_.pop_back();
-        --size;
     }
-    if (size == before) return;
     std::erase_if(free_, [size](std::uint32_t index) { return index >= size; });
     std::make_heap(free_.begin(), free_.end(), std::greater<>());
 }
@@ -445,6 +520,84 @@ void TweenRunner::StepPulse(std::uint32_t index, float dt) {
     if (state.idle()) Kill(index);
 }
 
+bool TweenRunner::StepPopup(std::uint32_t popup, float dt) {
+    // Each leg does what a plain tween of one run does, in the same float operations, so the
+    // writes match bit for bit. Neither write runs code of the caller's, so nothing in here can
+    // end the pop-up or its target part way; a plain tween's checks after them never fire.
+    PopupState& p = popups_[popup];
+    const PopupShape& shape = popupShapes_[p.shape];
+    Transform* transform = p.transform;
+
+    if (p.growing || p.rising) {
+        if (!p.started) {
+            p.started = true;
+            p.growStart = transform->localScale();
+            p.riseStart = *p.position;
+        }
+        p.clock += dt;
+        if (p.growing) {
+            if (shape.growDuration > 0.0f && p.clock < shape.growDuration) {
+                transform->SetLocalScale(
+                    Blend(p.growStart, shape.grown,
+                          Evaluate(shape.growEase, p.clock / shape.growDuration)));
+            } else {
+                transform->SetLocalScale(shape.grown);
+                p.growing = false;
+                if (p.shrink == PopupState::Shrink::Done) {
+                    Kill(p.slot);
+                    return false;
+                }
+            }
+        }
+        if (p.rising) {
+            if (shape.riseDuration > 0.0f && p.clock < shape.riseDuration) {
+                const Vec3 v = Blend(FromVec2(p.riseStart), FromVec2(p.riseEnd),
+                                     Evaluate(shape.riseEase, p.clock / shape.riseDuration));
+                *p.position = {v.x, v.y};
+            } else {
+                *p.position = p.riseEnd;
+                p.rising = false;
+                // The rise's completion is where the shrink would be made: at the end of the
+                // order, first moving on the next pass.
+                p.shrink = PopupState::Shrink::Waiting;
+                order_.push_back({popup | kPopupEntry, p.generation});
+                return true;
+            }
+        }
+    }
+
+    if (p.shrink != PopupState::Shrink::Waiting && p.shrink != PopupState::Shrink::Running)
+        return false;
+    float time = dt;
+    if (p.shrink == PopupState::Shrink::Waiting) {
+        if (p.holdLeft > time) {
+            p.holdLeft -= time;
+            return false;
+        }
+        time -= p.holdLeft;
+        p.holdLeft = 0.0f;
+        p.shrink = PopupState::Shrink::Running;
+        p.shrinkStart = transform->localScale();
+    }
+    if (shape.shrinkDuration > 0.0f) {
+        p.shrinkElapsed += time;
+        if (p.shrinkElapsed < shape.shrinkDuration) {
+            transform->SetLocalScale(
+                Blend(p.shrinkStart, shape.shrunk,
+                      Evaluate(shape.shrinkEase, p.shrinkElapsed / shape.shrinkDuration)));
+            return false;
+        }
+    }
+    transform->SetLocalScale(shape.shrunk);
+    p.shrink = PopupState::Shrink::Done;
+    // Taken out before the pop-up ends, as a plain tween's is. A grow that outlasts the rest
+    // keeps the record until it ends too.
+    TweenCallback done = std::move(callbacks_[p.slot]);
+    if (!p.growing) Kill(p.slot);
+    if (done) done();
+    return false;
+}
+
 void TweenRunner::Cancel(int id) {
     for (std::uint32_t i = 0; i < slots_.size(); ++i) {
         const TweenSlot& slot = slots_[i];
@@ -472,6 +625,12 @@ const detail::TweenSlot* TweenRunner::Find(std::uint32_t index, std::uint32_t ge
 }
 
 std::uint32_t TweenRunner::Acquire(AliveToken target, float duration) {
+    const std::uint32_t index = AcquireSlot(std::move(target), duration);
+    order_.push_back({index, slots_[index].generation});
+    return index;
+}
+
+std::uint32_t TweenRunner::AcquireSlot(AliveToken target, float duration) {
     std::uint32_t index;
     if (!free_.empty()) {
         // The lowest free slot first, so live tweens gather at the front and an idle end of
@@ -493,7 +652,7 @@ std::uint32_t TweenRunner::Acquire(AliveToken target, float duration) {
     slot.end = {};
     slot.extra = TweenSlot::kNoExtra;
     slot.write = WriteKind::None;
-    slot.pulse = false;
+    slot.kind = SlotKind::Plain;
     slot.duration = duration > 0.0f ? duration : 0.0f;
     slot.delay = 0.0f;
     slot.elapsed = 0.0f;
@@ -506,7 +665,6 @@ std::uint32_t TweenRunner::Acquire(AliveToken target, float duration) {
     slot.started = false;
     slot.alive = true;
     ++alive_;
-    order_.push_back({index, slot.generation});
     return index;
 }
 
@@ -516,6 +674,7 @@ TweenHandle TweenRunner::HandleFor(std::uint32_t index) {
 
 void TweenRunner::Kill(std::uint32_t index) {
     TweenSlot& slot = slots_[index];
+    if (slot.kind == SlotKind::Popup) popups_[slot.extra].live = false;
     slot.alive = false;
     ++slot.generation;
     --alive_;
@@ -533,7 +692,13 @@ void TweenRunner::Release(std::uint32_t index) {
     Accessors access;
     TweenCallback done = std::move(callbacks_[index]);
     if (slot.extra != TweenSlot::kNoExtra) {
-        if (slot.pulse) {
+        if (slot.kind == SlotKind::Popup) {
+            // Its entries, wherever they still stand, no longer match the record.
+            PopupState& p = popups_[slot.extra];
+            ++p.generation;
+            p.token = AliveToken();
+            freePopups_.push_back(slot.extra);
+        } else if (slot.kind == SlotKind::Pulse) {
             // Cleared, not freed: the next pulse in this entry reuses the vectors' memory.
             PulseState& state = pulses_[slot.extra];
             state.groups.clear();
@@ -595,7 +760,7 @@ std::uint32_t TweenRunner::AcquirePulse(AliveToken target, void* where, WriteKin
     slot.target = where;
     slot.write = write;
     slot.extra = entry;
-    slot.pulse = true;
+    slot.kind = SlotKind::Pulse;
     state.pending.push_back({to, 1, advances_ + 1, false});
     return index;
 }
@@ -606,11 +771,17 @@ void TweenRunner::CancelSlot(std::uint32_t index, std::uint32_t generation) {
     if (!advancing_) DropStaleOrder();
 }
 
+bool TweenRunner::Live(const OrderEntry& entry) const {
+    if ((entry.index & kPopupEntry) != 0) {
+        const PopupState& p = popups_[entry.index & ~kPopupEntry];
+        return p.live && p.generation == entry.generation;
+    }
+    const TweenSlot& slot = slots_[entry.index];
+    return slot.alive && slot.generation == entry.generation;
+}
+
 void TweenRunner::DropStaleOrder() {
-    std::erase_if(order_, [this](const OrderEntry& entry) {
-        const TweenSlot& slot = slots_[entry.index];
-        return !slot.alive || slot.generation != entry.generation;
-    });
+    std::erase_if(order_, [this](const OrderEntry& entry) { return !Live(entry); });
 }
 
 }  // namespace sl

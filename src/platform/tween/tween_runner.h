@@ -29,6 +29,23 @@ struct PulseShape {
     Ease backEase = Ease::Linear;
 };
 
+/// A pop-up's timeline: it grows to `grown` while it rises to where the call names, both
+/// starting together; once the rise has ended it waits `hold` and shrinks to `shrunk`. Every
+/// duration is in scaled seconds (negative counts as 0).
+struct PopupShape {
+    Vec3 grown{1.0f, 1.0f, 1.0f};
+    float growDuration = 0.0f;
+    Ease growEase = Ease::Linear;
+    float riseDuration = 0.0f;
+    Ease riseEase = Ease::Linear;
+    float hold = 0.0f;
+    Vec3 shrunk{};
+    float shrinkDuration = 0.0f;
+    Ease shrinkEase = Ease::Linear;
+
+    bool operator==(const PopupShape&) const = default;
+};
+
 /// Animates values from what they are when a tween starts (after its delay) to a target.
 ///
 /// A tween reaches its value through a getter and a setter, or in place through a pointer
@@ -82,6 +99,21 @@ class TweenRunner {
     TweenHandle Pulse(AliveToken target, Vec3* value, Vec3 to, const PulseShape& shape);
     bool AddToPulse(const TweenHandle& pulse, Vec3 to);
 
+    /// A pop-up: one tween that gives exactly the writes of the three tweens
+    ///   To(target, transform, LocalScale, shape.grown, shape.growDuration).SetEase(growEase);
+    ///   To(target, position, riseTo, shape.riseDuration).SetEase(riseEase).OnComplete([] {
+    ///       To(target, transform, LocalScale, shape.shrunk, shape.shrinkDuration)
+    ///           .SetDelay(shape.hold).SetEase(shrinkEase).OnComplete(callback);
+    ///   });
+    /// made one after the other: the same values in the same passes, and the callback (set with
+    /// `OnComplete` on the handle) at the place in the pass where the shrink's would run, which
+    /// is where a tween made when the rise ended stands. Until then its writes stand where the
+    /// first two would. `position` must live as long as `target`, and no other tween should
+    /// write the scale or the position meanwhile. Counted as one tween; it takes no ease, delay
+    /// or loops of its own, and its handle stays active until the last of the three would end.
+    TweenHandle Popup(AliveToken target, Transform& transform, Vec2* position, Vec2 riseTo,
+                      const PopupShape& shape);
+
     /// Moves every tween by `scaledDt` seconds of game time. With 0 (time scale 0) nothing
     /// moves: delays do not run down, no setter is called and even zero-length tweens wait;
     /// tweens whose target died are still dropped. Negative or non-finite time counts as 0.
@@ -101,15 +133,18 @@ class TweenRunner {
 
     // Slots keep their addresses as the table grows, so a slot whose setter is running stays
     // put while that setter creates tweens. Completion callbacks sit beside them, at the
-    // same index, since they are touched only once per tween.
+    // same index, since they are touched only once per tween. An entry of a pop-up names its
+    // record (with kPopupEntry set) rather than its slot.
     struct OrderEntry {
         std::uint32_t index;
         std::uint32_t generation;
     };
+    static constexpr std::uint32_t kPopupEntry = 0x80000000u;
 
     detail::TweenSlot* Find(std::uint32_t index, std::uint32_t generation);
     const detail::TweenSlot* Find(std::uint32_t index, std::uint32_t generation) const;
     std::uint32_t Acquire(AliveToken target, float duration);
+    std::uint32_t AcquireSlot(AliveToken target, float duration);
     std::uint32_t AcquireCustom(AliveToken target, float duration, detail::Accessors access,
                                 detail::WriteKind write, Vec3 to);
     std::uint32_t AcquirePulse(AliveToken target, void* where, detail::WriteKind write, Vec3 to,
@@ -117,6 +152,9 @@ class TweenRunner {
     Vec3 Read(const detail::TweenSlot& slot) const;
     void Write(detail::TweenSlot& slot, Vec3 value);
     void StepPulse(std::uint32_t index, float dt);
+    bool StepPopup(std::uint32_t popup, float dt);
+    std::uint16_t ShapeIndex(const PopupShape& shape);
+    bool Live(const OrderEntry& entry) const;
     TweenHandle HandleFor(std::uint32_t index);
     void Step(std::uint32_t index, float dt);
     void Kill(std::uint32_t index);
@@ -137,6 +175,10 @@ class TweenRunner {
     std::vector<std::uint32_t> freeAccessors_;
     std::deque<detail::PulseState> pulses_;
     std::vector<std::uint32_t> freePulses_;
+    detail::StableTable<detail::PopupState> popups_;
+    std::vector<std::uint32_t> freePopups_;
+    std::vector<PopupShape> popupShapes_;  // as made, durations clamped; few in any game
+    std::uint16_t lastPopupShape_ = 0;
     std::uint32_t advances_ = 0;  // Advance calls begun, to tell a pulse's new legs from older
     std::size_t alive_ = 0;
     std::uint32_t generationFloor_ = 0;  // where a slot made after a trim starts counting

@@ -11,6 +11,7 @@
 
 #include "platform/scene/math.h"
 #include "platform/scene/object.h"
+#include "platform/scene/transform.h"
 #include "platform/tween/ease.h"
 #include "platform/tween/tween_callback.h"
 #include "platform/tween/tween_handle.h"
@@ -31,6 +32,9 @@ enum class WriteKind : std::uint8_t {
     CustomVec2,
     CustomVec3,
 };
+
+/// What a slot stands for: one plain tween, a pile of beats, or a pop-up's three legs.
+enum class SlotKind : std::uint8_t { Plain, Pulse, Popup };
 
 /// A table that grows in fixed chunks, so an entry keeps its address while the table grows
 /// (a setter may make tweens while its own slot is in use), and neighbours share cache lines.
@@ -84,11 +88,11 @@ struct TweenSlot {
     int runsDone = 0;      // for endless tweens only its parity is kept
     int id = 0;
     std::uint32_t generation = 0;
-    std::uint32_t extra = kNoExtra;  // accessors (Custom kinds) or pulse state (pulses)
+    std::uint32_t extra = kNoExtra;  // accessors (Custom kinds), pulse or pop-up state
     WriteKind write = WriteKind::None;
     LoopType loopType = LoopType::Restart;
     Ease ease = Ease::Linear;
-    bool pulse = false;
+    SlotKind kind = SlotKind::Plain;
     bool hasId = false;
     bool started = false;
     bool alive = false;
@@ -127,6 +131,33 @@ struct PulseState {
     std::vector<PulseRun> pending;   // in creation order
 
     bool idle() const { return !newestLive && groups.empty() && pending.empty(); }
+};
+
+/// A pop-up, whole: the frame's pass reads only this record, not the pop-up's slot (which holds
+/// its handle's generation, id and callback), so a label costs one record a frame. What its
+/// shape fixes sits once in the runner's table of shapes. Its own `generation` tells its entries
+/// in the creation order from those of an earlier pop-up in the same record.
+struct PopupState {
+    enum class Shrink : std::uint8_t { Unmade, Waiting, Running, Done };
+
+    AliveToken token;
+    Transform* transform = nullptr;
+    Vec2* position = nullptr;
+    Vec3 growStart{};
+    float clock = 0.0f;  // of grow and rise: they start in one pass, so their clocks agree
+    Vec2 riseStart{};
+    Vec2 riseEnd{};
+    Vec3 shrinkStart{};
+    float holdLeft = 0.0f;
+    float shrinkElapsed = 0.0f;
+    std::uint32_t generation = 0;
+    std::uint32_t slot = 0;
+    std::uint16_t shape = 0;
+    bool live = false;
+    bool started = false;
+    bool growing = false;
+    bool rising = false;
+    Shrink shrink = Shrink::Unmade;
 };
 
 }  // namespace sl::detail

@@ -299,6 +299,72 @@ TEST_F(RenderTest, InactiveObjectsAreNotDrawn) {
     (void)on;
 }
 
+// The renderer keeps what it found in the tree between frames; each change of the tree, inside
+// a kept root or beside it, shows in the next frame, and a frame without one walks nothing.
+TEST_F(RenderTest, KeptDrawListFollowsEveryChangeOfTheTree) {
+    sl::Camera* cam = MakeCamera();
+    sl::GameObject* fleet = scene.CreateObject("Fleet");
+    std::vector<sl::MeshRenderer*> balls;
+    for (int i = 0; i < 100; ++i) {
+        sl::GameObject* b = scene.CreateObject("Ball", &fleet->transform());
+        b->transform().SetPosition({-3 + 0.06f * static_cast<float>(i), 0, -4});
+        b->transform().SetLocalScale({0.2f, 0.2f, 0.2f});
+        balls.push_back(b->AddComponent<sl::MeshRenderer>(sl::MeshKind::Sphere));
+        balls.back()->material().SetColor(sl::prop::kColor, {0, 1, 0, 1});
+    }
+    Draw();
+    ASSERT_TRUE(renderer_->stats().walked);
+    ASSERT_EQ(renderer_->stats().spheres, 100);
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool walked;
+        int spheres, boxes;
+    };
+    const Step steps[] = {
+        {"nothing changes", [] {}, false, 100, 0},
+        {"a ball moves",
+         [&] {
+             balls[0]->transform().SetPosition({0, 0, 2});
+         },
+         false, 100, 0},
+        {"a box is made beside the fleet",
+         [&] {
+             MakeMesh(sl::MeshKind::Box, {3, 0, 3}, {0.5f, 0.5f, 0.5f});
+         },
+         true, 100, 1},
+        {"a ball joins the fleet",
+         [&] {
+             sl::GameObject* b = scene.CreateObject("Ball", &fleet->transform());
+             b->AddComponent<sl::MeshRenderer>(sl::MeshKind::Sphere);
+         },
+         true, 101, 1},
+        {"a ball is switched off", [&] { balls[1]->gameObject().SetActive(false); }, true, 100, 1},
+        {"a ball's mesh is switched off", [&] { balls[2]->SetEnabled(false); }, true, 99, 1},
+        {"a ball is removed",
+         [&] {
+             scene.Destroy(&balls[3]->gameObject());
+             scene.ProcessDestroys();
+         },
+         true, 98, 1},
+        {"the fleet is switched off", [&] { fleet->SetActive(false); }, true, 0, 1},
+        {"the fleet is switched on", [&] { fleet->SetActive(true); }, true, 98, 1},
+        {"a ball leaves the fleet", [&] { balls[4]->transform().SetParent(nullptr); }, true, 98, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        Draw();
+        EXPECT_EQ(renderer_->stats().walked, step.walked);
+        EXPECT_EQ(renderer_->stats().spheres, step.spheres);
+        EXPECT_EQ(renderer_->stats().boxes, step.boxes);
+    }
+    // The moved ball is drawn where it went, from the kept list.
+    const Px moved = PixelAt(*cam, {0, 0, 2});
+    EXPECT_GT(moved[1], 120);
+    EXPECT_LT(moved[0], 80);
+}
+
 TEST_F(RenderTest, ParticleBurstsDrawTheirLiveParticles) {
     sl::Camera* cam = MakeCamera();
     sl::GameObject* o = scene.CreateObject("Burst");

@@ -1,6 +1,9 @@
 // The component life cycle: creation, switch-on, start, steps, switch-off, removal.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "test_support.h"
 
 using namespace sltest;
@@ -161,6 +164,54 @@ TEST_F(LifeCycleTest, FindsTheFirstActiveComponentAndCountsThem) {
     EXPECT_EQ(scene.FindObjectOfType<Probe>(), pb);
     EXPECT_EQ(scene.CountObjectsOfType<Probe>(), 2);
     EXPECT_EQ(scene.FindObjectOfType<sl::Component>(), pb);
+}
+
+TEST_F(LifeCycleTest, ManyRemovalsKeepTheOthersInCreationOrder) {
+    // Enough objects that removals leave the scene's lists with holes, and close them up in the
+    // last round; the survivors must keep their order for every walk, holes or none.
+    constexpr int kObjects = 1200;
+    std::vector<sl::GameObject*> objects;
+    std::vector<int> stepped;
+    for (int i = 0; i < kObjects; ++i) {
+        sl::GameObject* o = scene.CreateObject(std::to_string(i));
+        o->AddComponent<Probe>()->onUpdate = [&stepped, i](Probe&) { stepped.push_back(i); };
+        objects.push_back(o);
+    }
+    auto survives = [](int i, int rounds) {
+        return i % 4 == 0 || (i > 300 && i < 340) || i % 3 >= rounds;
+    };
+    for (int round = 0; round < 3; ++round) {
+        // One round removes from the back, so holes come from both ends.
+        for (int k = 0; k < kObjects; ++k) {
+            const int i = round == 1 ? kObjects - 1 - k : k;
+            if (!survives(i, round + 1) && survives(i, round))
+                scene.Destroy(objects[static_cast<size_t>(i)]);
+        }
+        Frames(1);
+        std::vector<int> want, roots;
+        for (int i = 0; i < kObjects; ++i) {
+            if (survives(i, round + 1)) want.push_back(i);
+        }
+        for (sl::GameObject* o : scene.RootObjects())
+            roots.push_back(std::stoi(o->name()));
+        stepped.clear();
+        Frames(1);
+        EXPECT_EQ(scene.objectCount(), want.size()) << round;
+        EXPECT_EQ(roots, want) << round;
+        EXPECT_EQ(stepped, want) << round;
+        EXPECT_EQ(scene.CountObjectsOfType<Probe>(), static_cast<int>(want.size())) << round;
+    }
+    EXPECT_EQ(&scene.FindObjectOfType<Probe>()->gameObject(), objects[0]);
+    EXPECT_EQ(scene.FindObject("331"), objects[331]);
+    EXPECT_EQ(scene.FindObject("2"), nullptr);
+    // A late object goes after the survivors.
+    scene.CreateObject("late")->AddComponent<Probe>()->onUpdate = [&](Probe&) {
+        stepped.push_back(-1);
+    };
+    stepped.clear();
+    Frames(1);
+    EXPECT_EQ(stepped.back(), -1);
+    EXPECT_EQ(scene.RootObjects().back()->name(), "late");
 }
 
 TEST_F(LifeCycleTest, TemplatesBuildAFreshTreeUnderTheParent) {

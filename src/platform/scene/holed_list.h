@@ -1,0 +1,61 @@
+// A list of the scene's objects or components in the order they were added, where taking one
+// away leaves a hole in its place instead of closing the list up at once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/scene/idle_room.h"
+
+namespace sl {
+
+// Each item keeps its place in the list (the member `Place`), so it leaves in constant time; the
+// holes are closed up in one pass once they make half the list, which costs each removal at most
+// one survivor's move. Walks read the holes as null.
+template <class T, std::uint32_t T::*Place>
+class HoledList {
+  public:
+    void Add(T* item) {
+        item->*Place = static_cast<std::uint32_t>(items_.size());
+        items_.push_back(item);
+    }
+    void Remove(T* item) {
+        items_[item->*Place] = nullptr;
+        ++holes_;
+    }
+
+    // Places, holes included: a walk by place may stop at a size it read before adding.
+    std::size_t size() const { return items_.size(); }
+    std::size_t liveCount() const { return items_.size() - holes_; }
+    T* operator[](std::size_t place) const { return items_[place]; }
+    auto begin() const { return items_.begin(); }
+    auto end() const { return items_.end(); }
+
+    // Closes the holes up when they make half the list, or with `force` whatever their number,
+    // and then gives back idle room (see GiveBackIdleRoom; `force` counts as a level load).
+    // Whether it closed up.
+    bool CloseUp(bool force) {
+        if (holes_ == 0 || (!force && holes_ * 2 < items_.size())) return false;
+        std::size_t to = 0;
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+            T* item = items_[i];
+            if (!item) continue;
+            if (i != to) {
+                items_[to] = item;
+                item->*Place = static_cast<std::uint32_t>(to);
+            }
+            ++to;
+        }
+        items_.resize(to);
+        holes_ = 0;
+        GiveBackIdleRoom(items_, force);
+        return true;
+    }
+
+  private:
+    std::vector<T*> items_;
+    std::size_t holes_ = 0;
+};
+
+}  // namespace sl

@@ -1,0 +1,42 @@
+// The chained form of a pop-up, kept as the yardstick for pop-up records: a grow and a rise made
+// together, the rise's completion making the delayed shrink, whose completion ends the course.
+#pragma once
+
+#include <utility>
+
+#include "platform/scene/game_object.h"
+#include "platform/tween/tween_runner.h"
+
+namespace sltest {
+
+// Three plain runner tweens on `t` and `position`, made one after the other as a contact's
+// label made them before one record stood for them.
+inline void ChainedPopup(sl::TweenRunner& runner, sl::Transform& t, sl::Vec2* position,
+                         sl::Vec2 riseTo, const sl::PopupShape& shape, sl::TweenCallback done) {
+    sl::Transform* tp = &t;
+    const sl::AliveToken alive = t.gameObject().AliveToken();
+    runner.To(alive, t, sl::TweenProperty::LocalScale, shape.grown, shape.growDuration)
+        .SetEase(shape.growEase);
+    runner.To(alive, position, riseTo, shape.riseDuration)
+        .SetEase(shape.riseEase)
+        .OnComplete([&runner, tp, shape, alive, done = std::move(done)]() mutable {
+            if (alive.expired()) return;
+            runner.To(alive, *tp, sl::TweenProperty::LocalScale, shape.shrunk, shape.shrinkDuration)
+                .SetDelay(shape.hold)
+                .SetEase(shape.shrinkEase)
+                .OnComplete(std::move(done));
+        });
+}
+
+// The course of a contact's label.
+inline constexpr sl::PopupShape kIncomeLabelCourse{.grown = {1, 1, 1},
+                                                   .growDuration = 0.15f,
+                                                   .growEase = sl::Ease::OutCubic,
+                                                   .riseDuration = 0.25f,
+                                                   .riseEase = sl::Ease::OutCubic,
+                                                   .hold = 0.15f,
+                                                   .shrunk = {0, 0, 0},
+                                                   .shrinkDuration = 0.2f,
+                                                   .shrinkEase = sl::Ease::OutCubic};
+
+}  // namespace sltest

@@ -1,0 +1,113 @@
+// The versions a walker keeps its findings by: which changes give the scene, a root's tree and
+// the list of roots a new one, and which (moves, looks) leave them alone.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "test_support.h"
+
+using namespace sltest;
+
+namespace {
+
+struct Plain : sl::Component {};
+
+// Two roots, each with a child; the case changes something and says what should move on.
+struct Stand {
+    sl::GameObject* a;
+    sl::GameObject* aChild;
+    sl::GameObject* b;
+    sl::GameObject* bChild;
+    Plain* aPart;
+};
+
+struct Case {
+    std::string name;
+    std::function<void(sl::Scene&, Stand&)> change;
+    bool tree, rootA, rootB, roots;
+};
+
+}  // namespace
+
+class TreeVersionTest : public EngineTest {};
+
+TEST_F(TreeVersionTest, ChangesNameTheRootsTheyTouch) {
+    const Case cases[] = {
+        {"a child is made", [](sl::Scene& s, Stand& t) { s.CreateObject("n", &t.a->transform()); },
+         true, true, false, false},
+        {"a root is made", [](sl::Scene& s, Stand&) { s.CreateObject("n"); }, true, false, false,
+         true},
+        {"a child moves to another root",
+         [](sl::Scene&, Stand& t) { t.aChild->transform().SetParent(&t.b->transform()); }, true,
+         true, true, false},
+        {"a child becomes a root",
+         [](sl::Scene&, Stand& t) { t.bChild->transform().SetParent(nullptr); }, true, false, true,
+         true},
+        {"a root becomes a child",
+         [](sl::Scene&, Stand& t) { t.b->transform().SetParent(&t.a->transform()); }, true, true,
+         false, true},
+        {"a child goes last among its siblings",
+         [](sl::Scene& s, Stand& t) {
+             s.CreateObject("n", &t.a->transform());
+             t.aChild->transform().SetAsLastSibling();
+         },
+         true, true, false, false},
+        {"a child is switched off", [](sl::Scene&, Stand& t) { t.bChild->SetActive(false); }, true,
+         false, true, false},
+        {"a component is added", [](sl::Scene&, Stand& t) { t.bChild->AddComponent<Plain>(); },
+         true, false, true, false},
+        {"a component is switched off", [](sl::Scene&, Stand& t) { t.aPart->SetEnabled(false); },
+         true, true, false, false},
+        {"a child is removed",
+         [](sl::Scene& s, Stand& t) {
+             s.Destroy(t.aChild);
+             s.ProcessDestroys();
+         },
+         true, true, false, false},
+        {"a root is removed",
+         [](sl::Scene& s, Stand& t) {
+             s.Destroy(t.b);
+             s.ProcessDestroys();
+         },
+         true, false, true, true},
+        {"objects move and scale",
+         [](sl::Scene&, Stand& t) {
+             t.aChild->transform().SetPosition({1, 2, 3});
+             t.b->transform().SetLocalScale({2, 2, 2});
+             t.a->transform().SetLocalEulerAngles({0, 90, 0});
+         },
+         false, false, false, false},
+        {"a removal is only asked for", [](sl::Scene& s, Stand& t) { s.Destroy(t.aChild, 5); },
+         false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene.Clear();
+        Stand t;
+        t.a = scene.CreateObject("a");
+        t.aChild = scene.CreateObject("a1", &t.a->transform());
+        t.aPart = t.aChild->AddComponent<Plain>();
+        t.b = scene.CreateObject("b");
+        t.bChild = scene.CreateObject("b1", &t.b->transform());
+        const uint64_t tree = scene.treeVersion(), roots = scene.rootsVersion();
+        const uint64_t a = t.a->subtreeVersion(), b = t.b->subtreeVersion();
+        c.change(scene, t);
+        EXPECT_EQ(scene.treeVersion() != tree, c.tree);
+        EXPECT_EQ(t.a->subtreeVersion() != a, c.rootA);
+        EXPECT_EQ(t.b->subtreeVersion() != b, c.rootB);
+        EXPECT_EQ(scene.rootsVersion() != roots, c.roots);
+    }
+}
+
+// A scene made where another stood starts from versions the other never had.
+TEST(TreeVersionAloneTest, AnotherSceneNeverRepeatsAVersion) {
+    uint64_t first = 0;
+    {
+        sl::Engine one;
+        first = one.scene().treeVersion();
+    }
+    sl::Engine two;
+    EXPECT_GT(two.scene().treeVersion(), first);
+    EXPECT_GT(two.scene().rootsVersion(), first);
+}

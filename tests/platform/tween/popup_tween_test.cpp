@@ -1,0 +1,334 @@
+// Tests for pop-ups: one record that must give, frame for frame and bit for bit, the writes of
+// the three chained tweens it stands for (tests/chained_label.h), and end at the same place in
+// the pass, seen through the order of completion callbacks around it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <ostream>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "chained_label.h"
+#include "platform/scene/scene.h"
+#include "platform/tween/tween_runner.h"
+#include "platform/tween/tweens.h"
+#include "platform/ui/rect_transform.h"
+#include "stacked_beats.h"
+
+namespace sl {
+namespace {
+
+using sltest::kIncomeLabelCourse;
+using sltest::SameBits;
+
+constexpr float k60 = 1.0f / 60.0f;
+
+// A grow that outlasts everything else, so the record must keep writing after its callback.
+constexpr PopupShape kLongGrow{.grown = {2, 1.5f, 1},
+                               .growDuration = 0.5f,
+                               .growEase = Ease::OutBack,
+                               .riseDuration = 0.1f,
+                               .riseEase = Ease::InQuad,
+                               .hold = 0.05f,
+                               .shrunk = {0.5f, 0.5f, 0.5f},
+                               .shrinkDuration = 0.1f,
+                               .shrinkEase = Ease::InCubic};
+// Every leg of zero length, and a negative hold that counts as none.
+constexpr PopupShape kInstant{.grown = {1, 1, 1}, .hold = -1.0f};
+
+struct PopupCase {
+    const char* name;
+    std::vector<float> dts;   // frame lengths, used in turn
+    std::vector<int> labels;  // labels made before each frame's pass
+    // {frame, label}: the label's object is removed before that frame's pass.
+    std::vector<std::pair<int, int>> removals;
+    const PopupShape* shape = &kIncomeLabelCourse;
+    bool callbackRemoves = true;  // the callback removes the label, as the canvas's does
+    int frames = 120;
+};
+
+void PrintTo(const PopupCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::vector<int> Labels(std::initializer_list<std::pair<int, int>> frameAndCount) {
+    std::vector<int> labels;
+    for (auto [frame, count] : frameAndCount) {
+        if (labels.size() <= static_cast<size_t>(frame))
+            labels.resize(static_cast<size_t>(frame) + 1);
+        labels[static_cast<size_t>(frame)] += count;
+    }
+    return labels;
+}
+
+// Contacts at many balls: most frames bring a few labels, some a crowd.
+std::vector<int> Shower(unsigned seed, int frames) {
+    std::mt19937 rng(seed);
+    std::vector<int> labels(static_cast<size_t>(frames));
+    for (int& n : labels) {
+        const auto roll = rng() % 100;
+        n = roll < 30   ? 0
+            : roll < 80 ? static_cast<int>(1 + rng() % 3)
+                        : static_cast<int>(5 + rng() % 20);
+    }
+    return labels;
+}
+
+// One side of the comparison: its own runner and objects, the same calls in the same order.
+struct World {
+    bool chained = false;
+    TweenRunner runner;
+    std::vector<Ref<GameObject>> labels;
+    std::vector<RectTransform*> rects;
+    std::deque<float> probes;              // values of the probe tweens, which keep their addresses
+    std::vector<std::pair<int, int>> log;  // {frame, who}: callbacks as they ran
+    int frame = 0;
+};
+
+class PopupTweenTest : public ::testing::TestWithParam<PopupCase> {
+  protected:
+    Time time;
+    Random random{1};
+    Screen screen;
+    Scene scene{time, random, screen};
+    GameObject* probeOwner = scene.CreateObject("probes");
+
+    void MakeLabel(World& w) {
+        const PopupCase& c = GetParam();
+        const int id = static_cast<int>(w.labels.size());
+        GameObject* o = scene.CreateObject("label");
+        auto* rect = o->AddComponent<RectTransform>();
+        const Vec2 p0{13.0f * static_cast<float>(id % 7),
+                      id % 4 == 2 ? 0.0013f : 300.0f - 0.37f * static_cast<float>(id)};
+        // Some start part grown, so a blend at the end of a leg is not its target by luck.
+        o->transform().SetLocalScale(id % 3 == 1 ? Vec3{0.001f, 0.3f, 7.0f} : Vec3{0, 0, 0});
+        rect->anchoredPosition = p0;
+        w.labels.emplace_back(o);
+        w.rects.push_back(rect);
+        // The label's end among the probes made around it shows where in the pass it ran.
+        MakeProbe(w, 0.6f, false);
+        Scene* s = &scene;
+        const bool removes = c.callbackRemoves;
+        TweenCallback done = [&w, id, o, s, removes, alive = o->AliveToken()] {
+            w.log.emplace_back(w.frame, 1000000 + id);
+            if (removes && !alive.expired()) s->Destroy(o);
+        };
+        const Vec2 to = p0 + Vec2{0, 85};
+        if (w.chained) {
+            sltest::ChainedPopup(w.runner, o->transform(), &rect->anchoredPosition, to, *c.shape,
+                                 std::move(done));
+        } else {
+            w.runner.Popup(o->AliveToken(), o->transform(), &rect->anchoredPosition, to, *c.shape)
+                .OnComplete(std::move(done));
+        }
+        for (float d : {0.25f, 0.4f, 0.55f, 0.5833f, 0.6f, 0.6167f, 0.65f})
+            MakeProbe(w, d, false);
+    }
+
+    // A plain tween whose completion is logged; one that spawns makes a label then, mid-pass.
+    void MakeProbe(World& w, float duration, bool spawns) {
+        const int id = static_cast<int>(w.probes.size());
+        w.probes.push_back(0.0f);
+        w.runner.To(probeOwner->AliveToken(), &w.probes.back(), 1.0f, duration)
+            .OnComplete([this, &w, id, spawns] {
+                w.log.emplace_back(w.frame, id);
+                if (spawns) MakeLabel(w);
+            });
+    }
+};
+
+TEST_P(PopupTweenTest, GivesTheChainedTweensWritesAndEndsInTheirPlace) {
+    const PopupCase& c = GetParam();
+    World chained;
+    chained.chained = true;
+    World record;
+    for (World* w : {&chained, &record}) {
+        MakeProbe(*w, 0.05f, true);
+        MakeProbe(*w, 0.3f, true);
+    }
+
+    int differing = 0;
+    bool grew = false;
+    for (int f = 0; f < c.frames; ++f) {
+        const int made =
+            static_cast<size_t>(f) < c.labels.size() ? c.labels[static_cast<size_t>(f)] : 0;
+        for (World* w : {&chained, &record}) {
+            w->frame = f;
+            for (int k = 0; k < made; ++k)
+                MakeLabel(*w);
+        }
+        for (auto [frame, label] : c.removals) {
+            if (frame != f) continue;
+            for (World* w : {&chained, &record}) {
+                if (GameObject* o = w->labels.at(static_cast<size_t>(label)).Get())
+                    scene.Destroy(o);
+            }
+        }
+        scene.ProcessDestroys();
+        const float dt = c.dts[static_cast<size_t>(f) % c.dts.size()];
+        chained.runner.Advance(dt);
+        record.runner.Advance(dt);
+        scene.ProcessDestroys();
+
+        ASSERT_EQ(chained.labels.size(), record.labels.size()) << "frame " << f;
+        for (size_t i = 0; i < chained.labels.size(); ++i) {
+            GameObject* a = chained.labels[i].Get();
+            GameObject* b = record.labels[i].Get();
+            if ((a == nullptr) != (b == nullptr)) {
+                if (differing++ < 5)
+                    ADD_FAILURE() << "frame " << f << ", label " << i << ": chained "
+                                  << (a ? "lives" : "gone") << ", record "
+                                  << (b ? "lives" : "gone");
+                continue;
+            }
+            if (a == nullptr) continue;
+            const Vec3 sa = a->transform().localScale();
+            const Vec3 sb = b->transform().localScale();
+            const Vec2 pa = chained.rects[i]->anchoredPosition;
+            const Vec2 pb = record.rects[i]->anchoredPosition;
+            grew = grew || sa.x >= 1.0f;
+            if ((!SameBits(sa, sb) || std::memcmp(&pa, &pb, sizeof pa) != 0) && differing++ < 5) {
+                ADD_FAILURE() << "frame " << f << ", label " << i << ": chained scale "
+                              << sltest::ShowVec(sa) << " at " << pa.x << "," << pa.y
+                              << "; record scale " << sltest::ShowVec(sb) << " at " << pb.x << ","
+                              << pb.y;
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(grew);
+    EXPECT_EQ(chained.log, record.log) << "callbacks ran in another order or frame";
+    size_t ended = 0;
+    for (auto [frame, who] : record.log)
+        ended += who >= 1000000 ? 1 : 0;
+    EXPECT_GT(ended, 0u);
+    EXPECT_EQ(chained.runner.Count(), 0u) << "the script leaves too few frames to finish";
+    EXPECT_EQ(record.runner.Count(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, PopupTweenTest,
+    ::testing::Values(
+        PopupCase{"Even60", {k60}, Labels({{0, 1}, {1, 3}, {5, 1}, {14, 2}, {15, 1}, {30, 5}}), {}},
+        PopupCase{"Uneven", {k60, 1.0f / 30.0f, 1.0f / 144.0f, 0.021f, 0.0137f}, Shower(3, 60), {}},
+        // Frames longer than a leg, and than the whole course.
+        PopupCase{"LongFrames",
+                  {0.2f, k60, 0.3f, 0.7f, k60, 0.151f, 0.25f},
+                  Labels({{0, 2}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 3}}),
+                  {}},
+        // Paused frames move nothing, not even a hold or a zero-length leg; slowed ones a bit.
+        PopupCase{"PausedAndSlowed",
+                  {k60, 0.0f, 0.0f, k60, 0.5f * k60, 0.0f, 2.0f * k60},
+                  Labels({{0, 1}, {1, 2}, {2, 1}, {5, 1}, {9, 2}, {20, 1}, {26, 1}}),
+                  {}},
+        // Removed while growing, rising, holding, shrinking, and in the frame it would end.
+        PopupCase{"RemovedEarly",
+                  {k60},
+                  Labels({{0, 6}}),
+                  {{3, 2}, {12, 3}, {19, 4}, {28, 5}, {36, 6}, {37, 7}}},
+        PopupCase{"Shower", {k60}, Shower(7, 90), {}, &kIncomeLabelCourse, true, 150},
+        // Frames of 0.025 s run the hold down to exactly nothing.
+        PopupCase{"GrowOutlastsTheRest",
+                  {0.025f},
+                  Labels({{0, 1}, {3, 2}, {10, 1}}),
+                  {},
+                  &kLongGrow,
+                  false},
+        PopupCase{"ZeroLengthLegs", {k60, 0.0f}, Labels({{0, 2}, {2, 1}, {3, 1}}), {}, &kInstant}),
+    [](const ::testing::TestParamInfo<PopupCase>& p) { return std::string(p.param.name); });
+
+class PopupTweenLifeTest : public ::testing::Test {
+  protected:
+    Time time;
+    Random random{1};
+    Screen screen;
+    Scene scene{time, random, screen};
+    TweenRunner runner;
+};
+
+TEST_F(PopupTweenLifeTest, CountsAsOneTweenWhoseHandleLastsTheWholeCourse) {
+    GameObject* o = scene.CreateObject("label");
+    auto* rect = o->AddComponent<RectTransform>();
+    TweenHandle h = runner.Popup(o->AliveToken(), o->transform(), &rect->anchoredPosition, {0, 85},
+                                 kIncomeLabelCourse);
+    bool ended = false;
+    h.OnComplete([&] {
+        // As the shrink's own would, the callback runs once the record has ended.
+        EXPECT_FALSE(h.active());
+        EXPECT_EQ(runner.Count(), 0u);
+        ended = true;
+    });
+    int frames = 0;
+    while (!ended && frames < 100) {
+        EXPECT_EQ(runner.Count(), 1u) << frames;
+        EXPECT_TRUE(h.active()) << frames;
+        runner.Advance(k60);
+        ++frames;
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(h.active());
+    EXPECT_EQ(runner.Count(), 0u);
+    EXPECT_TRUE(SameBits(o->transform().localScale(), {0, 0, 0}));
+}
+
+TEST_F(PopupTweenLifeTest, CancelledItStopsWhereItIsWithoutItsCallback) {
+    GameObject* o = scene.CreateObject("label");
+    auto* rect = o->AddComponent<RectTransform>();
+    bool ended = false;
+    TweenHandle h = runner.Popup(o->AliveToken(), o->transform(), &rect->anchoredPosition, {0, 85},
+                                 kIncomeLabelCourse);
+    h.SetId(7).OnComplete([&] { ended = true; });
+    for (int f = 0; f < 20; ++f)
+        runner.Advance(k60);
+    EXPECT_TRUE(runner.IsTweening(7)) << "it holds, moved to the end of the order";
+    runner.Cancel(7);
+    EXPECT_FALSE(h.active());
+    const Vec3 scale = o->transform().localScale();
+    for (int f = 0; f < 40; ++f)
+        runner.Advance(k60);
+    EXPECT_FALSE(ended);
+    EXPECT_TRUE(SameBits(o->transform().localScale(), scale));
+    EXPECT_EQ(runner.Count(), 0u);
+}
+
+}  // namespace
+}  // namespace sl
+
+namespace sl {
+namespace {
+
+// A pop-up cancelled later in the pass than its own step leaves its entry in the order; a new
+// pop-up in the same record must not be moved through that old entry as well as its own.
+TEST_F(PopupTweenLifeTest, ARecordReusedAfterACancelMovesOnlyThroughItsOwnEntry) {
+    GameObject* first = scene.CreateObject("first");
+    auto* firstRect = first->AddComponent<RectTransform>();
+    TweenHandle cancelled = runner.Popup(first->AliveToken(), first->transform(),
+                                         &firstRect->anchoredPosition, {0, 85}, kIncomeLabelCourse);
+    float timer = 0.0f;
+    runner.To(first->AliveToken(), &timer, 1.0f, k60).OnComplete([&] { cancelled.Cancel(); });
+    runner.Advance(k60);
+    ASSERT_FALSE(cancelled.active());
+
+    GameObject* reused = scene.CreateObject("reused");
+    GameObject* fresh = scene.CreateObject("fresh");
+    auto* reusedRect = reused->AddComponent<RectTransform>();
+    auto* freshRect = fresh->AddComponent<RectTransform>();
+    reused->transform().SetLocalScale({0, 0, 0});
+    fresh->transform().SetLocalScale({0, 0, 0});
+    runner.Popup(reused->AliveToken(), reused->transform(), &reusedRect->anchoredPosition, {0, 85},
+                 kIncomeLabelCourse);
+    runner.Popup(fresh->AliveToken(), fresh->transform(), &freshRect->anchoredPosition, {0, 85},
+                 kIncomeLabelCourse);
+    for (int f = 0; f < 5; ++f) {
+        runner.Advance(k60);
+        EXPECT_TRUE(SameBits(reused->transform().localScale(), fresh->transform().localScale()))
+            << f;
+        EXPECT_EQ(reusedRect->anchoredPosition.y, freshRect->anchoredPosition.y) << f;
+    }
+}
+
+}  // namespace
+}  // namespace sl
