@@ -1,7 +1,9 @@
 // Cost of making and removing short-lived objects, as each brick contact does with its label and
 // its sparks: one object with two components made under a parent that holds a crowd of live
-// siblings, and the oldest sibling removed, per iteration. Reports the time per object and the
-// calls of the general allocator per object once the crowd has settled.
+// siblings, and the oldest sibling removed, per iteration; and the same for a spark's object, a
+// copy of a template whose name is too long to sit inside a string, at the top of the scene.
+// Reports the time per object and the calls of the general allocator per object once the crowd
+// has settled.
 #include <benchmark/benchmark.h>
 
 #include <deque>
@@ -20,24 +22,15 @@ class Glow : public sl::Component {
     float strength = 1;
 };
 
-void BM_MakeAndRemoveUnderCrowdedParent(benchmark::State& state) {
-    sl::Time time;
-    sl::Random random{1};
-    sl::Screen screen;
-    sl::Scene scene(time, random, screen);
-    sl::Transform& parent = scene.CreateObject("Canvas")->transform();
+// Keeps `crowd` objects made by `make` alive, making one and removing the oldest per iteration.
+template <class Make>
+void TurnOver(benchmark::State& state, sl::Scene& scene, Make make) {
     std::deque<sl::GameObject*> live;
-    auto makeOne = [&] {
-        sl::GameObject* o = scene.CreateObject("IncomeText", &parent);
-        o->AddComponent<Label>();
-        o->AddComponent<Glow>();
-        live.push_back(o);
-    };
     const auto crowd = static_cast<size_t>(state.range(0));
     for (size_t i = 0; i < crowd; ++i)
-        makeOne();
+        live.push_back(make());
     auto turnOver = [&] {
-        makeOne();
+        live.push_back(make());
         scene.Destroy(live.front());
         live.pop_front();
         scene.ProcessDestroys();
@@ -55,6 +48,32 @@ void BM_MakeAndRemoveUnderCrowdedParent(benchmark::State& state) {
     state.counters["allocs_per_object"] =
         static_cast<double>(AllocationCount() - before) / static_cast<double>(made);
 }
+
+void BM_MakeAndRemoveUnderCrowdedParent(benchmark::State& state) {
+    sl::Time time;
+    sl::Random random{1};
+    sl::Screen screen;
+    sl::Scene scene(time, random, screen);
+    sl::Transform& parent = scene.CreateObject("Canvas")->transform();
+    TurnOver(state, scene, [&] {
+        sl::GameObject* o = scene.CreateObject("IncomeText", &parent);
+        o->AddComponent<Label>();
+        o->AddComponent<Glow>();
+        return o;
+    });
+}
+
+void BM_CopyAndRemoveATemplate(benchmark::State& state) {
+    sl::Time time;
+    sl::Random random{1};
+    sl::Screen screen;
+    sl::Scene scene(time, random, screen);
+    const sl::Template spark("VFX_BrickShutter", [](sl::GameObject& root) {
+        root.AddComponent<Label>()->value = 6;
+        root.AddComponent<Glow>()->strength = 0.28f;
+    });
+    TurnOver(state, scene, [&] { return scene.Instantiate(spark); });
+}
 BENCHMARK(BM_MakeAndRemoveUnderCrowdedParent)
     ->Arg(100)
     ->Arg(10000)
@@ -62,5 +81,7 @@ BENCHMARK(BM_MakeAndRemoveUnderCrowdedParent)
     ->Unit(benchmark::kNanosecond);
 
 }  // namespace
+
+BENCHMARK(BM_CopyAndRemoveATemplate)->Arg(100)->Arg(10000)->Unit(benchmark::kNanosecond);
 
 BENCHMARK_MAIN();

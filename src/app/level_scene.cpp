@@ -49,20 +49,21 @@ constexpr float kShapeTopZ = 7.3f;
 sl::Template Burst(const std::string& name, sl::ParticleShape shape, int count, float lifetime,
                    float speedMin, float speedMax, float spread, Color from, Color to,
                    float sizeMin, float sizeMax, const char* sprite = "white") {
-    return sl::Template(name, [=](GameObject& root) {
-        auto* p = root.AddComponent<sl::ParticleBurst>();
-        p->shape = shape;
-        p->sprite = sprite;
-        p->count = count;
-        p->lifetime = lifetime;
-        p->speedMin = speedMin;
-        p->speedMax = speedMax;
-        p->spreadDegrees = spread;
-        p->color = from;
-        p->endColor = to;
-        p->sizeMin = sizeMin;
-        p->sizeMax = sizeMax;
-    });
+    sl::ParticleSettings settings;
+    settings.shape = shape;
+    settings.sprite = sprite;
+    settings.count = count;
+    settings.lifetime = lifetime;
+    settings.speedMin = speedMin;
+    settings.speedMax = speedMax;
+    settings.spreadDegrees = spread;
+    settings.color = from;
+    settings.endColor = to;
+    settings.sizeMin = sizeMin;
+    settings.sizeMax = sizeMax;
+    // A copy per contact: the settings go into the burst as it is made, in one copy.
+    return sl::Template(
+        name, [settings](GameObject& root) { root.AddComponent<sl::ParticleBurst>(settings); });
 }
 
 Color ToColor(const float c[4]) {

@@ -15,14 +15,8 @@ namespace sl {
 // grows. Flip: `sprite`, turning about its upright axis.
 enum class ParticleShape { Spark, Square, Ring, Flip };
 
-// A burst of particles from its object, drawn by the renderer. Its particles live in the scene's
-// ParticleField, which moves those of every burst that is on in one loop a frame and removes the
-// burst's object in the frame its particles fade, so the burst takes no frame step of its own.
-class ParticleBurst : public Component {
-  public:
-    using Particle = sl::Particle;
-
-    // Settings, written by the template before the burst starts.
+// A burst's settings, written by its template before it starts.
+struct ParticleSettings {
     ParticleShape shape = ParticleShape::Spark;
     std::string sprite = "white";  // what a Flip particle shows
     int count = 8;
@@ -34,6 +28,18 @@ class ParticleBurst : public Component {
     float gravity = 0;         // pulls along -z of the field (towards the player)
     Color color{1, 0.9f, 0.5f, 1};
     Color endColor{1, 0.5f, 0.1f, 0};
+};
+
+// A burst of particles from its object, drawn by the renderer. Its particles live in the scene's
+// ParticleField, which moves those of every burst that is on in one loop a frame and removes the
+// burst's object in the frame its particles fade, so the burst takes no frame step of its own.
+class ParticleBurst : public Component, public ParticleSettings {
+  public:
+    using Particle = sl::Particle;
+
+    ParticleBurst() = default;
+    // Made with a template's settings at once, rather than the defaults written over.
+    explicit ParticleBurst(const ParticleSettings& settings) : ParticleSettings(settings) {}
 
     // Empty until the burst has started.
     std::span<const Particle> particles() const;

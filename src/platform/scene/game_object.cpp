@@ -8,7 +8,10 @@
 namespace sl {
 
 GameObject::GameObject(Scene& scene, std::string name)
-    : scene_(scene), name_(std::move(name)), transform_(*this) {}
+    : scene_(scene), ownName_(std::move(name)), name_(&ownName_), transform_(*this) {}
+
+GameObject::GameObject(Scene& scene, const std::string* keptName)
+    : scene_(scene), name_(keptName), transform_(*this) {}
 
 GameObject::~GameObject() = default;
 

@@ -23,11 +23,16 @@ using ComponentList = std::vector<ComponentPtr, SmallListAllocator<ComponentPtr>
 class GameObject : public Object {
   public:
     GameObject(Scene& scene, std::string name);
+    // Named by a name kept for the process (Template::KeepName), shared instead of copied.
+    GameObject(Scene& scene, const std::string* keptName);
     ~GameObject() override;
 
     Scene& scene() const { return scene_; }
-    const std::string& name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& name() const { return *name_; }
+    void SetName(std::string name) {
+        ownName_ = std::move(name);
+        name_ = &ownName_;
+    }
     const std::string& tag() const { return tag_; }
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(const std::string& tag) const { return tag_ == tag; }
@@ -108,7 +113,7 @@ class GameObject : public Object {
     bool destroyPending() const { return destroyPending_; }
 
     // The printed form: name and kind, as the log shows objects.
-    std::string ToString() const { return name_ + " (GameObject)"; }
+    std::string ToString() const { return *name_ + " (GameObject)"; }
 
   private:
     friend class Scene;
@@ -117,7 +122,8 @@ class GameObject : public Object {
     void UpdateActiveInHierarchy(bool parentActive);
 
     Scene& scene_;
-    std::string name_;
+    std::string ownName_;
+    const std::string* name_;  // ownName_ or a kept name
     std::string tag_ = "Untagged";
     Transform transform_;
     ComponentList components_;
@@ -128,8 +134,8 @@ class GameObject : public Object {
     bool destroyed_ = false;
     uint32_t contactTakers_ = 0;  // beside the switches, where it costs no room
     int routineCount_ = 0;
-    uint64_t subtreeVersion_ = 0;
     std::uint32_t listPlace_ = 0;  // in the scene's list of objects
+    uint64_t subtreeVersion_ = 0;
 };
 
 }  // namespace sl

@@ -73,7 +73,8 @@ void* Scene::FindService(const void* key) const {
     return nullptr;
 }
 
-GameObject* Scene::CreateObject(std::string name, Transform* parent) {
+template <class Name>
+GameObject* Scene::MakeObject(Name name, Transform* parent) {
     void* slot = objectPool_.Take();
     GameObject* obj = nullptr;
     try {
@@ -82,6 +83,14 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
         objectPool_.Give(slot);
         throw;
     }
+    return Place(obj, parent);
+}
+
+GameObject* Scene::CreateObject(std::string name, Transform* parent) {
+    return MakeObject(std::move(name), parent);
+}
+
+GameObject* Scene::Place(GameObject* obj, Transform* parent) {
     objects_.Add(obj);
     if (parent) {
         // Made under a parent, it never lists as a root: the list of roots reads as before,
@@ -101,7 +110,8 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
 GameObject* Scene::Instantiate(const Template& tmpl, Transform* parent) {
     if (!tmpl) return nullptr;
     BeginBuild();
-    GameObject* root = CreateObject(tmpl.name(), parent);
+    // Named by the template's kept name: a copy made per contact copies no text.
+    GameObject* root = MakeObject(&tmpl.name(), parent);
     tmpl.Build(*root);
     EndBuild();
     return root;

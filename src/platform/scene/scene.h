@@ -188,6 +188,11 @@ class Scene {
     void OnObjectDeactivated(GameObject& object) { scheduler_.KillAllOf(object); }
     std::vector<Ref<Component>> TakeBatch(std::vector<Ref<Component>>& pending);
     void GiveBackBatch(std::vector<Ref<Component>>&& batch);
+    // Makes an object from the pool, named by a string or a kept name, lists it and hangs it
+    // under `parent`.
+    template <class Name>
+    GameObject* MakeObject(Name name, Transform* parent);
+    GameObject* Place(GameObject* object, Transform* parent);
     void DestroyNow(GameObject* object);
     // Frees the removed objects and closes up the lists' holes: with `force` all of them, else
     // those of a list whose holes make half of it.

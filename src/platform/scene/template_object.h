@@ -16,14 +16,20 @@ class Template {
 
     Template() = default;
     Template(std::string name, Builder builder)
-        : name_(std::move(name)), builder_(std::make_shared<Builder>(std::move(builder))) {}
+        : name_(&KeepName(std::move(name))),
+          builder_(std::make_shared<Builder>(std::move(builder))) {}
 
     explicit operator bool() const { return builder_ != nullptr; }
-    const std::string& name() const { return name_; }
+    const std::string& name() const;
     void Build(GameObject& root) const { (*builder_)(root); }
 
+    // The one kept copy of `name`, there for the rest of the process: a copy's root takes its
+    // template's name by address, so a name too long to sit inside a string costs no
+    // allocation per copy. Templates are few and named in code, so the table stays small.
+    static const std::string& KeepName(std::string name);
+
   private:
-    std::string name_;
+    const std::string* name_ = nullptr;
     std::shared_ptr<Builder> builder_;
 };
 

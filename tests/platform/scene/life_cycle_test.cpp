@@ -234,6 +234,16 @@ TEST_F(LifeCycleTest, TemplatesBuildAFreshTreeUnderTheParent) {
     EXPECT_EQ(a->transform().childCount(), 1);
     EXPECT_EQ(journal, (Journal{"copy.Awake", "copy.OnEnable", "copy.Awake", "copy.OnEnable"}));
     EXPECT_EQ(holder->transform().GetChild(1), &b->transform());
+
+    // Copies share their template's name, yet each may be renamed on its own.
+    sl::Template longName("VFX_SomethingLongerThanAShortString", [](sl::GameObject&) {});
+    sl::GameObject* c = scene.Instantiate(longName);
+    sl::GameObject* d = scene.Instantiate(longName);
+    c->SetName("renamed");
+    EXPECT_EQ(c->name(), "renamed");
+    EXPECT_EQ(d->name(), "VFX_SomethingLongerThanAShortString");
+    EXPECT_EQ(longName.name(), "VFX_SomethingLongerThanAShortString");
+    EXPECT_EQ(scene.FindObject("VFX_SomethingLongerThanAShortString"), d);
 }
 
 // The scene calls only the steps a component's type declares, found when it is added; a step
