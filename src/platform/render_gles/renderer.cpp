@@ -159,7 +159,16 @@ struct Renderer::Impl {
     void AddSphere(MeshEntry& entry);
     AtlasImage PaintBoxFaces() const;
     void AddWorldText(const Text& text);
-    void AddBurst(const ParticleBurst& burst);
+    // The sprites bursts are drawn with, found once a frame rather than once a burst; the last
+    // Flip sprite found is kept by name, as most bursts name the same.
+    struct BurstSprites {
+        const Sprite* glow;
+        const Sprite* white;
+        const Sprite* ring;
+        const std::string* flipName = nullptr;
+        const Sprite* flip = nullptr;
+    };
+    void AddBurst(const ParticleBurst& burst, BurstSprites& found);
     void DrawPasses(bool world, size_t worldTextQuads);
 
     RendererOptions options;
@@ -388,13 +397,17 @@ void Renderer::Impl::AddWorldText(const Text& text) {
     stats.glyphs += static_cast<int>(glyphs.size());
 }
 
-void Renderer::Impl::AddBurst(const ParticleBurst& burst) {
+void Renderer::Impl::AddBurst(const ParticleBurst& burst, BurstSprites& found) {
     const Vec3 origin = burst.transform().position();
     const float pxPerWorld = 1.f / view.worldPerPixel;
-    const Sprite& glow = sprites.Find("glow");
-    const Sprite& white = sprites.white();
-    const Sprite& ring = sprites.Find("ring");
-    const Sprite& flip = sprites.Find(burst.sprite);
+    const Sprite& glow = *found.glow;
+    const Sprite& white = *found.white;
+    const Sprite& ring = *found.ring;
+    if (!found.flipName || *found.flipName != burst.sprite) {
+        found.flip = &sprites.Find(burst.sprite);
+        found.flipName = &burst.sprite;
+    }
+    const Sprite& flip = *found.flip;
     int index = 0;
     for (const ParticleBurst::Particle& p : burst.particles()) {
         ++index;
@@ -492,8 +505,15 @@ void Renderer::Draw(Scene& scene, int w, int h) {
     }
     const size_t worldTextQuads = r.overlay.quadCount();
     if (world) {
-        for (const ParticleBurst* b : r.drawList.bursts())
-            r.AddBurst(*b);
+        Impl::BurstSprites found{&r.sprites.Find("glow"), &r.sprites.white(),
+                                 &r.sprites.Find("ring")};
+        const std::vector<const ParticleBurst*>& bursts = r.drawList.bursts();
+        for (size_t i = 0; i < bursts.size(); ++i) {
+            if (i + kFarAhead < bursts.size()) PrefetchLines(bursts[i + kFarAhead], 3);
+            if (i + kNearAhead < bursts.size())
+                PrefetchLines(&bursts[i + kNearAhead]->gameObject().transform(), 2);
+            r.AddBurst(*bursts[i], found);
+        }
         // Debugging aids: each segment as a thin quad between its ends' screen points.
         for (const DebugLine& l : scene.debugLines()) {
             Vec2 a = r.view.ToPixel(l.from), b = r.view.ToPixel(l.to);
