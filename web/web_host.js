@@ -1,6 +1,6 @@
 // The page side of the web host (src/platform/backend/web_host.cpp), linked in with --js-library:
 // the listeners that feed the engine, window.shatterloop, the sound contexts, vibration, the
-// safe-area insets and the page address. The functions named sl_page_* are called from C++;
+// canvas's layout and the page address. The functions named sl_page_* are called from C++;
 // those they call back, Module._sl_web_*, are the C++ side's exports.
 mergeInto(LibraryManager.library, {
   // Installs the pointer, visibility, gesture and WebGL context listeners, and window.shatterloop
@@ -130,21 +130,33 @@ mergeInto(LibraryManager.library, {
     if (active && typeof navigator.vibrate === 'function') navigator.vibrate(ms);
   },
 
-  // The page's safe-area insets (its #safe-area probe is padded with them) where they overlap
-  // the canvas, in CSS pixels, into out[0..3]: left, top, right, bottom.
-  sl_page_safe_insets: function(out) {
-    var probe = document.getElementById('safe-area');
-    var canvas = Module['canvas'];
+  // What the host reads every frame to follow resizes, turns and zooms, in one call: into
+  // out[0..6] the canvas's CSS width and height, the device pixel ratio, and the page's safe-area
+  // insets (its #safe-area probe is padded with them) where they overlap the canvas, in CSS
+  // pixels: left, top, right, bottom. The elements are looked up once, while they stay on the page.
+  $slLayoutElements: {},
+  sl_page_canvas_layout__deps: ['$slLayoutElements'],
+  sl_page_canvas_layout: function(selectorText, out) {
+    var found = slLayoutElements;
+    if (!found.canvas || !found.canvas.isConnected) {
+      found.canvas = document.querySelector(UTF8ToString(selectorText));
+    }
+    if (!found.probe || !found.probe.isConnected) found.probe = document.getElementById('safe-area');
+    var canvas = found.canvas, probe = found.probe;
+    var at = out >> 3;
+    var r = canvas ? canvas.getBoundingClientRect() : null;
+    HEAPF64[at] = r ? r.width : 0;
+    HEAPF64[at + 1] = r ? r.height : 0;
+    HEAPF64[at + 2] = window.devicePixelRatio || 1;
     var edges = [0, 0, 0, 0];
-    if (probe && canvas) {
+    if (probe && r) {
       var cs = getComputedStyle(probe);
-      var r = canvas.getBoundingClientRect();
       var vw = document.documentElement.clientWidth, vh = document.documentElement.clientHeight;
       edges = [parseFloat(cs.paddingLeft) - r.left, parseFloat(cs.paddingTop) - r.top,
                parseFloat(cs.paddingRight) - (vw - r.right),
                parseFloat(cs.paddingBottom) - (vh - r.bottom)];
     }
-    for (var i = 0; i < 4; i++) HEAPF64[(out >> 3) + i] = Math.max(0, edges[i] || 0);
+    for (var i = 0; i < 4; i++) HEAPF64[at + 3 + i] = Math.max(0, edges[i] || 0);
   },
 
   // The value of a parameter of the page address's query, or "", in memory the caller frees.

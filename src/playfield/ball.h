@@ -11,6 +11,13 @@
 #include "playfield/ball_motion.h"
 
 class Ball : public sl::Component {
+    // At the front, in the cache line that calling the component loads anyway: every accessor
+    // of the flight state goes through these, and among many balls each further line of a
+    // component is a cache miss of its own.
+    friend class BallMotion;
+    BallMotion* motion_ = nullptr;
+    int slot_ = -1;
+
   public:
     sl::Ref<sl::Text> LevelText;
     sl::Ref<sl::MeshRenderer> Mesh;
@@ -59,12 +66,9 @@ class Ball : public sl::Component {
     void OnCollisionEnter(const sl::Collision& collision) override;
 
   private:
-    friend class BallMotion;
     bool InFleet() const { return motion_ != nullptr; }
     void UpdateFlying();
 
-    BallMotion* motion_ = nullptr;
-    int slot_ = -1;
     sl::SphereBody* body_ = nullptr;
     BallState own_;  // while the ball has no slot
     bool started_ = false;

@@ -11,11 +11,9 @@ int BallMotion::Add(Ball& ball, const BallState& state, sl::Transform& transform
                     sl::SphereBody* body) {
     const int slot = size();
     flights_.push_back({state.position, state.moveDir, state.speed,
-                        body ? body->bodyId() : sl::kInvalidBodyId, state.fieldMin,
-                        state.fieldMax});
+                        body ? body->bodyId() : sl::kInvalidBodyId, state.fieldMin, state.fieldMax,
+                        state.penetrationLevel, state.penetrationUsedCount});
     flying_.push_back(0);
-    penetrationLevel_.push_back(state.penetrationLevel);
-    penetrationUsed_.push_back(state.penetrationUsedCount);
     balls_.push_back(&ball);
     transforms_.push_back(&transform);
     bodies_.push_back(body);
@@ -23,10 +21,14 @@ int BallMotion::Add(Ball& ball, const BallState& state, sl::Transform& transform
 }
 
 BallState BallMotion::StateOf(int slot) const {
-    const size_t i = static_cast<size_t>(slot);
-    const Flight& f = flights_[i];
-    return {f.position,           f.moveDir,          f.speed, f.fieldMin, f.fieldMax,
-            penetrationLevel_[i], penetrationUsed_[i]};
+    const Flight& f = flights_[static_cast<size_t>(slot)];
+    return {f.position,
+            f.moveDir,
+            f.speed,
+            f.fieldMin,
+            f.fieldMax,
+            f.penetrationLevel,
+            f.penetrationUsedCount};
 }
 
 BallState BallMotion::Remove(int slot) {
@@ -36,8 +38,6 @@ BallState BallMotion::Remove(int slot) {
     if (i != last) {
         flights_[i] = flights_[last];
         flying_[i] = flying_[last];
-        penetrationLevel_[i] = penetrationLevel_[last];
-        penetrationUsed_[i] = penetrationUsed_[last];
         balls_[i] = balls_[last];
         transforms_[i] = transforms_[last];
         bodies_[i] = bodies_[last];
@@ -45,8 +45,6 @@ BallState BallMotion::Remove(int slot) {
     }
     flights_.pop_back();
     flying_.pop_back();
-    penetrationLevel_.pop_back();
-    penetrationUsed_.pop_back();
     balls_.pop_back();
     transforms_.pop_back();
     bodies_.pop_back();

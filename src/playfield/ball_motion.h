@@ -29,13 +29,17 @@ struct BallState {
 // harmless as every ball flies on its own; the order of contacts is the collision world's.
 class BallMotion {
   public:
-    // What the step reads and writes for each ball, packed so that the loop walks one array.
+    // What the step reads and writes for each ball, packed so that the loop walks one array,
+    // and what a contact reads besides: among many balls the few that touch something in a
+    // step lie far apart, so each array a contact reads costs it a cache miss of its own.
     struct Flight {
         sl::Vec3 position;
         sl::Vec3 moveDir;
         float speed;
         sl::BodyId body;  // the ball's sphere in the collision world
         sl::Vec2 fieldMin, fieldMax;
+        int penetrationLevel;
+        int penetrationUsedCount;
     };
 
     // Gives the ball a slot holding `state`; it does not fly until SetFlying.
@@ -48,8 +52,8 @@ class BallMotion {
 
     Flight& flight(int slot) { return flights_[static_cast<size_t>(slot)]; }
     const Flight& flight(int slot) const { return flights_[static_cast<size_t>(slot)]; }
-    int& penetrationLevel(int slot) { return penetrationLevel_[static_cast<size_t>(slot)]; }
-    int& penetrationUsedCount(int slot) { return penetrationUsed_[static_cast<size_t>(slot)]; }
+    int& penetrationLevel(int slot) { return flight(slot).penetrationLevel; }
+    int& penetrationUsedCount(int slot) { return flight(slot).penetrationUsedCount; }
     BallState StateOf(int slot) const;
     // A flying ball moves each step; one that is parked, switched off or not started stays.
     void SetFlying(int slot, bool flying) { flying_[static_cast<size_t>(slot)] = flying ? 1 : 0; }
@@ -72,8 +76,6 @@ class BallMotion {
   private:
     std::vector<Flight> flights_;
     std::vector<uint8_t> flying_;
-    std::vector<int> penetrationLevel_;
-    std::vector<int> penetrationUsed_;
     std::vector<Ball*> balls_;
     std::vector<sl::Transform*> transforms_;
     std::vector<sl::SphereBody*> bodies_;

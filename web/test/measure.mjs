@@ -105,6 +105,9 @@ try {
       const mean = end.frameMsTotal !== undefined ?
           (end.frameMsTotal - start.frameMsTotal) / frames :
           samples.reduce((s, x) => s + x.frameMs, 0) / samples.length;
+      const drawn = end.drawMsTotal !== undefined ?
+          `, of which drawing ${((end.drawMsTotal - start.drawMsTotal) / frames).toFixed(2)} ms` :
+          '';
       const worst = Math.max(...samples.map((x) => x.frameMsMax));
       // The physics steps at a fixed rate, so a frame that comes late steps several times: where
       // the software rasterizer holds the frame rate down, each real-time frame carries more game
@@ -117,7 +120,7 @@ try {
                   (frameHz && Math.abs(gameMs / frames - 1000 / frameHz) > 0.5 ?
                        ' (this build ignores frameHz)' : '');
       console.log(`${balls} balls, ${label}: frame (engine + draw calls) ${mean.toFixed(2)} ms ` +
-                  `mean, ${worst.toFixed(2)} ms worst; ${(frames / seconds).toFixed(1)} ` +
+                  `mean${drawn}, ${worst.toFixed(2)} ms worst; ${(frames / seconds).toFixed(1)} ` +
                   `frames/s shown at ${samples[0].canvas.width}x${samples[0].canvas.height} px` +
                   cpu);
       await Shot(page, `measure-${balls}-balls${frameHz ? `-${frameHz}hz` : ''}.png`);

@@ -1,6 +1,7 @@
 // Where the web build's frame time goes: Chromium's own CPU profile of the page on the measuring
 // stand (?balls=N), summed by function. Self time shows the hot spots; the time under each of the
 // frame's main calls shows how the frame splits between the game, the drawing and the browser.
+// Then the WebGL calls a frame makes, counted by name.
 // The game's own function names appear only in a bundle linked with --profiling-funcs, which
 // keeps the names and not the rest of a debug build, for example:
 //   emcmake cmake -S . -B build/web-prof -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -84,6 +85,37 @@ try {
   for (const [name, us] of [...self].sort((a, b) => b[1] - a[1]).slice(0, 40)) {
     console.log(`  ${PerFrame(us).padStart(17)}  ${(100 * us / total).toFixed(1).padStart(5)} %  ` +
                 `${name.slice(0, 150)}`);
+  }
+
+  // Then, with the profiler off, the WebGL calls a frame makes, by name: each call costs the
+  // page's thread its validation and a trip into the command buffer, whatever it draws.
+  const gl = await page.evaluate(async (ms) => {
+    const calls = new Map();
+    const restore = [];
+    // The context's own functions too: Emscripten puts the instancing extension's calls there.
+    const context = document.querySelector('canvas').getContext('webgl');
+    for (const holder of [WebGLRenderingContext.prototype, context]) {
+      for (const name of Object.getOwnPropertyNames(holder)) {
+        const original = Object.getOwnPropertyDescriptor(holder, name).value;
+        if (typeof original !== 'function' || name === 'constructor') continue;
+        holder[name] = function(...args) {
+          calls.set(name, (calls.get(name) || 0) + 1);
+          return original.apply(this, args);
+        };
+        restore.push(() => { holder[name] = original; });
+      }
+    }
+    const f0 = window.shatterloop.stats().frames;
+    await new Promise((done) => setTimeout(done, ms));
+    const frames = window.shatterloop.stats().frames - f0;
+    restore.forEach((undo) => undo());
+    return { frames, calls: [...calls] };
+  }, 2000);
+  const glFrames = Math.max(1, gl.frames);
+  const allCalls = gl.calls.reduce((sum, [, n]) => sum + n, 0);
+  console.log(`WebGL calls: ${(allCalls / glFrames).toFixed(1)} a frame over ${gl.frames} frames:`);
+  for (const [name, n] of gl.calls.sort((a, b) => b[1] - a[1])) {
+    console.log(`  ${(n / glFrames).toFixed(1).padStart(7)}  ${name}`);
   }
   await context.close();
 } finally {

@@ -44,26 +44,26 @@ std::string TakeJsString(char* raw) {
     return s;
 }
 
-// Follows the canvas's CSS size and the pixel ratio, which change on resize, rotation and zoom;
-// checked every frame, as that costs less than missing one.
+// Follows the canvas's CSS size, the pixel ratio and the safe-area insets, which change on
+// resize, rotation and zoom; checked every frame, as that costs less than missing one, in one
+// call to the page.
 void WebHost::FitCanvas() {
-    double cssW = 0, cssH = 0;
+    double layout[7] = {0, 0, 1, 0, 0, 0, 0};
     const char* sel = options.canvasSelector.c_str();
-    emscripten_get_element_css_size(sel, &cssW, &cssH);
-    PixelSize want = CanvasPixelSize(cssW, cssH, emscripten_get_device_pixel_ratio());
+    sl_page_canvas_layout(sel, layout);
+    const double cssW = layout[0], cssH = layout[1];
+    PixelSize want = CanvasPixelSize(cssW, cssH, layout[2]);
     if (!(want == size)) {
         emscripten_set_canvas_element_size(sel, want.width, want.height);
         size = want;
     }
     Screen screen{size.width, size.height};
-    double insets[4] = {0, 0, 0, 0};
-    sl_page_safe_insets(insets);
     const double dpr = cssW > 0 ? size.width / cssW : 1;
     auto px = [dpr](double css) { return static_cast<int>(std::ceil(css * dpr)); };
-    screen.safeLeft = px(insets[0]);
-    screen.safeTop = px(insets[1]);
-    screen.safeRight = px(insets[2]);
-    screen.safeBottom = px(insets[3]);
+    screen.safeLeft = px(layout[3]);
+    screen.safeTop = px(layout[4]);
+    screen.safeRight = px(layout[5]);
+    screen.safeBottom = px(layout[6]);
     engine->screen() = screen;
 }
 
@@ -157,7 +157,9 @@ bool RunWeb(std::unique_ptr<Engine> engine, WebOptions options) {
     e.onInput = [host] { host->FitCanvas(); };
     e.onDraw = [host] {
         if (host->renderer && !host->contextLost) {
+            const double start = emscripten_get_now();
             host->renderer->Draw(host->engine->scene(), host->size.width, host->size.height);
+            host->drawMsTotal += emscripten_get_now() - start;
         }
     };
     sl_page_install_hooks(host->options.canvasSelector.c_str());

@@ -23,7 +23,8 @@ int sl_page_resume_audio();
 void sl_page_suspend_audio();
 char* sl_page_audio_state();  // malloc'd
 void sl_page_vibrate(int ms);
-void sl_page_safe_insets(double* out);            // left, top, right, bottom
+// CSS width, height, pixel ratio, then the safe-area insets: left, top, right, bottom.
+void sl_page_canvas_layout(const char* canvasSelector, double* out);
 char* sl_page_query_parameter(const char* name);  // malloc'd
 }
 
@@ -47,8 +48,10 @@ struct WebHost {
     long long frames = 0;
     double firstFrameAtMs = -1;
     std::array<double, kTimedFrames> frameMs{};
-    double frameMsTotal = 0;  // of every frame so far: a measuring page takes differences
-    std::string reply;        // the last string handed to the page; it copies it at once
+    // Of every frame so far, and of the drawing within them: a measuring page takes differences.
+    double frameMsTotal = 0;
+    double drawMsTotal = 0;
+    std::string reply;  // the last string handed to the page; it copies it at once
 
     void FitCanvas();
     bool StartRenderer();

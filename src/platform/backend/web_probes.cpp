@@ -30,6 +30,7 @@ std::string WebHost::StatsJson() {
     j["frameMs"] = n ? sum / static_cast<double>(n) : 0;
     j["frameMsMax"] = worst;
     j["frameMsTotal"] = frameMsTotal;
+    j["drawMsTotal"] = drawMsTotal;
     j["firstFrameAtMs"] = firstFrameAtMs;
     j["canvas"] = {{"width", size.width}, {"height", size.height}};
     j["devicePixelRatio"] = emscripten_get_device_pixel_ratio();

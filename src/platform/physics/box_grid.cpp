@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace sl {
 
@@ -85,6 +90,34 @@ void BoxGrid::Build(std::span<const Item> items, float cellSize, float margin) {
             }
         }
     }
+    BuildLanes(cellCount);
+}
+
+void BoxGrid::BuildLanes(size_t cellCount) {
+    laneStart_.resize(cellCount + 1);
+    laneStart_[0] = 0;
+    for (size_t c = 0; c < cellCount; ++c) {
+        const uint32_t count = cellStart_[c + 1] - cellStart_[c];
+        laneStart_[c + 1] = laneStart_[c] + (count + kLanes - 1) / kLanes * kLanes;
+    }
+    const size_t total = laneStart_[cellCount];
+    constexpr float kFar = std::numeric_limits<float>::infinity();
+    laneMinX_.assign(total, kFar);
+    laneMinZ_.assign(total, kFar);
+    laneMaxX_.assign(total, kFar);
+    laneMaxZ_.assign(total, kFar);
+    laneSlot_.assign(total, 0);
+    for (size_t c = 0; c < cellCount; ++c) {
+        size_t lane = laneStart_[c];
+        for (uint32_t e = cellStart_[c]; e < cellStart_[c + 1]; ++e, ++lane) {
+            const Entry& entry = entries_[e];
+            laneMinX_[lane] = entry.footprint.minX;
+            laneMinZ_[lane] = entry.footprint.minZ;
+            laneMaxX_[lane] = entry.footprint.maxX;
+            laneMaxZ_[lane] = entry.footprint.maxZ;
+            laneSlot_[lane] = entry.slotAndFlags & kSlotMask;
+        }
+    }
 }
 
 size_t BoxGrid::CollectTouching(float x, float z, float radius, std::vector<uint32_t>& out) const {
@@ -98,23 +131,50 @@ size_t BoxGrid::CollectFromCell(float x, float z, float radius, std::vector<uint
     // no box needs telling apart from its copies.
     if (x < minX_ || x > maxX_ || z < minZ_ || z > maxZ_) return 0;
     const size_t cell = size_t(CellOf(z, minZ_, nz_)) * size_t(nx_) + size_t(CellOf(x, minX_, nx_));
-    const Entry* it = entries_.data() + cellStart_[cell];
-    const Entry* const end = entries_.data() + cellStart_[cell + 1];
-    const size_t bound = size_t(end - it);
-    if (bound == 0) return 0;
-    if (out.size() < bound) out.resize(bound);
+    const uint32_t begin = laneStart_[cell];
+    const uint32_t end = laneStart_[cell + 1];
+    if (begin == end) return 0;
+    if (out.size() < end - begin) out.resize(end - begin);
 
+    // As in SphereTouchesBox, four boxes at once: max(x, min) and min(that, max) are written
+    // with the operands in the order that makes the packed instructions pick exactly what
+    // std::max and std::min pick (a zero's sign can differ, which squaring takes away). Each
+    // slot is written and kept only on a hit, as the test is far too unpredictable for a
+    // branch.
     const float r2 = radius * radius;
     uint32_t* dst = out.data();
     size_t n = 0;
-    for (; it != end; ++it) {
-        // As in SphereTouchesBox, and kept without a branch for the same reason as below.
-        const BoxFootprint& f = it->footprint;
-        const float dx = x - std::min(std::max(x, f.minX), f.maxX);
-        const float dz = z - std::min(std::max(z, f.minZ), f.maxZ);
-        dst[n] = it->slotAndFlags & kSlotMask;
+    const uint32_t* slot = laneSlot_.data();
+#if defined(__SSE2__)
+    const __m128 vx = _mm_set1_ps(x);
+    const __m128 vz = _mm_set1_ps(z);
+    const __m128 vr2 = _mm_set1_ps(r2);
+    for (uint32_t k = begin; k < end; k += kLanes) {
+        const __m128 px = _mm_min_ps(_mm_loadu_ps(laneMaxX_.data() + k),
+                                     _mm_max_ps(_mm_loadu_ps(laneMinX_.data() + k), vx));
+        const __m128 pz = _mm_min_ps(_mm_loadu_ps(laneMaxZ_.data() + k),
+                                     _mm_max_ps(_mm_loadu_ps(laneMinZ_.data() + k), vz));
+        const __m128 dx = _mm_sub_ps(vx, px);
+        const __m128 dz = _mm_sub_ps(vz, pz);
+        const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz));
+        const unsigned hit = unsigned(_mm_movemask_ps(_mm_cmple_ps(d2, vr2)));
+        dst[n] = slot[k];
+        n += hit & 1u;
+        dst[n] = slot[k + 1];
+        n += (hit >> 1) & 1u;
+        dst[n] = slot[k + 2];
+        n += (hit >> 2) & 1u;
+        dst[n] = slot[k + 3];
+        n += hit >> 3;
+    }
+#else
+    for (uint32_t k = begin; k < end; ++k) {
+        const float dx = x - std::min(std::max(x, laneMinX_[k]), laneMaxX_[k]);
+        const float dz = z - std::min(std::max(z, laneMinZ_[k]), laneMaxZ_[k]);
+        dst[n] = slot[k];
         n += size_t(dx * dx + dz * dz <= r2);
     }
+#endif
     return n;
 }
 

@@ -34,6 +34,7 @@ class BoxGrid {
     float margin() const { return margin_; }
 
   private:
+    void BuildLanes(size_t cellCount);
     size_t CollectFromCell(float x, float z, float radius, std::vector<uint32_t>& out) const;
     size_t CollectFromRange(float x, float z, float radius, std::vector<uint32_t>& out) const;
 
@@ -67,6 +68,15 @@ class BoxGrid {
         uint32_t slotAndFlags;
     };
     std::vector<Entry> entries_;
+
+    // The same boxes again for the one-cell read, in lanes of four: each cell's list is padded
+    // to a multiple of four with boxes at infinity, which touch nothing, so a read tests four
+    // boxes at a time and never runs a tail. Kept apart by coordinate, so the four of one lane
+    // load together.
+    static constexpr uint32_t kLanes = 4;
+    std::vector<uint32_t> laneStart_;  // nx_ * nz_ + 1 offsets, multiples of kLanes
+    std::vector<float> laneMinX_, laneMinZ_, laneMaxX_, laneMaxZ_;
+    std::vector<uint32_t> laneSlot_;
 };
 
 }  // namespace sl

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/render_gles/component_roles.h"
+#include "platform/render_gles/sphere_batch.h"
 
 namespace sl {
 
@@ -20,6 +21,16 @@ class Scene;
 class Text;
 class Transform;
 
+// A mesh in the list, with the colour the renderer last read from its material (as the sphere
+// shaders read it) and the material's version then: a hundred thousand balls whose looks stand need
+// no lookup by name.
+struct MeshEntry {
+    static constexpr uint64_t kUnread = ~uint64_t{0};
+    MeshRenderer* mesh = nullptr;
+    uint64_t lookVersion = kUnread;
+    SphereColor color{};
+};
+
 // The drawables of a scene's active objects: meshes, texts lying on the field, particle bursts
 // and the first camera of the world roots, and the enabled canvases among the roots. Pointers
 // hold until the scene's tree next changes; Update is called before each use.
@@ -28,7 +39,8 @@ class DrawList {
     // Brings the lists up to date with `scene`; true when any part of the tree was walked.
     bool Update(Scene& scene);
 
-    const std::vector<MeshRenderer*>& meshes() const { return meshes_; }
+    // The renderer writes the looks it reads into the entries; they travel with the list.
+    std::vector<MeshEntry>& meshes() { return meshes_; }
     const std::vector<const Text*>& worldTexts() const { return texts_; }
     const std::vector<const ParticleBurst*>& bursts() const { return bursts_; }
     const std::vector<Canvas*>& canvases() const { return canvases_; }
@@ -51,7 +63,7 @@ class DrawList {
     const Scene* scene_ = nullptr;
     uint64_t treeVersion_ = 0, rootsVersion_ = 0;
     std::vector<GameObject*> roots_;
-    std::vector<MeshRenderer*> meshes_, oldMeshes_;
+    std::vector<MeshEntry> meshes_, oldMeshes_;
     std::vector<const Text*> texts_, oldTexts_;
     std::vector<const ParticleBurst*> bursts_, oldBursts_;
     std::vector<Canvas*> canvases_;

@@ -45,6 +45,15 @@ namespace {
 
 constexpr int kAtlasSize = 1024;
 
+// How far ahead along the draw list memory is asked for, in entries.
+constexpr size_t kFarAhead = 32, kNearAhead = 16;
+
+void PrefetchLines(const void* at, int lines) {
+    const char* p = static_cast<const char*>(at);
+    for (int k = 0; k < lines; ++k)
+        __builtin_prefetch(p + 64 * k);
+}
+
 Color Lerp(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
             a.a + (b.a - a.a) * t};
@@ -147,10 +156,19 @@ struct Renderer::Impl {
 
     bool SetUpView(Camera& cam, int w, int h);
     void AddBox(MeshRenderer& mr);
-    void AddSphere(MeshRenderer& mr);
+    void AddSphere(MeshEntry& entry);
     AtlasImage PaintBoxFaces() const;
     void AddWorldText(const Text& text);
-    void AddBurst(const ParticleBurst& burst);
+    // The sprites bursts are drawn with, found once a frame rather than once a burst; the last
+    // Flip sprite found is kept by name, as most bursts name the same.
+    struct BurstSprites {
+        const Sprite* glow;
+        const Sprite* white;
+        const Sprite* ring;
+        const std::string* flipName = nullptr;
+        const Sprite* flip = nullptr;
+    };
+    void AddBurst(const ParticleBurst& burst, BurstSprites& found);
     void DrawPasses(bool world, size_t worldTextQuads);
 
     RendererOptions options;
@@ -343,11 +361,17 @@ void Renderer::Impl::AddBox(MeshRenderer& mr) {
     boxes.Add({cx, cz, cy + ey, cy - ey, ex, ez, face, cell, blend});
 }
 
-void Renderer::Impl::AddSphere(MeshRenderer& mr) {
-    const Transform& t = mr.transform();
+void Renderer::Impl::AddSphere(MeshEntry& entry) {
+    const MeshRenderer& mr = *entry.mesh;
+    const Transform& t = mr.gameObject().transform();
     const float radius = 0.5f * std::fabs(t.lossyScale().x);
     if (radius <= 1e-5f) return;
-    spheres.Add({t.position(), radius, mr.material().GetColor(prop::kColor, {1, 1, 1, 1})});
+    const Material& mat = mr.material();
+    if (mat.version() != entry.lookVersion) {
+        entry.color = PackSphereColor(mat.GetColor(prop::kColor, {1, 1, 1, 1}));
+        entry.lookVersion = mat.version();
+    }
+    spheres.Add({t.position(), radius, entry.color});
 }
 
 void Renderer::Impl::AddWorldText(const Text& text) {
@@ -373,13 +397,17 @@ void Renderer::Impl::AddWorldText(const Text& text) {
     stats.glyphs += static_cast<int>(glyphs.size());
 }
 
-void Renderer::Impl::AddBurst(const ParticleBurst& burst) {
+void Renderer::Impl::AddBurst(const ParticleBurst& burst, BurstSprites& found) {
     const Vec3 origin = burst.transform().position();
     const float pxPerWorld = 1.f / view.worldPerPixel;
-    const Sprite& glow = sprites.Find("glow");
-    const Sprite& white = sprites.white();
-    const Sprite& ring = sprites.Find("ring");
-    const Sprite& flip = sprites.Find(burst.sprite);
+    const Sprite& glow = *found.glow;
+    const Sprite& white = *found.white;
+    const Sprite& ring = *found.ring;
+    if (!found.flipName || *found.flipName != burst.sprite) {
+        found.flip = &sprites.Find(burst.sprite);
+        found.flipName = &burst.sprite;
+    }
+    const Sprite& flip = *found.flip;
     int index = 0;
     for (const ParticleBurst::Particle& p : burst.particles()) {
         ++index;
@@ -454,20 +482,38 @@ void Renderer::Draw(Scene& scene, int w, int h) {
     const bool world = camera && r.SetUpView(*camera, w, h);
     r.clearColor = world ? camera->backgroundColor : Color{0.08f, 0.09f, 0.16f, 1};
     if (world) {
-        for (MeshRenderer* mr : r.drawList.meshes()) {
-            if (mr->kind == MeshKind::Box) {
-                r.AddBox(*mr);
+        // The list is read in order while the memory of entries a few ahead is asked for: the
+        // component first, then, once it has come, its object's transform.
+        std::vector<MeshEntry>& meshes = r.drawList.meshes();
+        const size_t n = meshes.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (i + kFarAhead < n) PrefetchLines(meshes[i + kFarAhead].mesh, 3);
+            if (i + kNearAhead < n)
+                PrefetchLines(&meshes[i + kNearAhead].mesh->gameObject().transform(), 2);
+            MeshEntry& e = meshes[i];
+            if (e.mesh->kind == MeshKind::Box) {
+                r.AddBox(*e.mesh);
             } else {
-                r.AddSphere(*mr);
+                r.AddSphere(e);
             }
         }
-        for (const Text* t : r.drawList.worldTexts())
-            r.AddWorldText(*t);
+        const std::vector<const Text*>& texts = r.drawList.worldTexts();
+        for (size_t i = 0; i < texts.size(); ++i) {
+            if (i + kFarAhead < texts.size()) PrefetchLines(texts[i + kFarAhead], 2);
+            r.AddWorldText(*texts[i]);
+        }
     }
     const size_t worldTextQuads = r.overlay.quadCount();
     if (world) {
-        for (const ParticleBurst* b : r.drawList.bursts())
-            r.AddBurst(*b);
+        Impl::BurstSprites found{&r.sprites.Find("glow"), &r.sprites.white(),
+                                 &r.sprites.Find("ring")};
+        const std::vector<const ParticleBurst*>& bursts = r.drawList.bursts();
+        for (size_t i = 0; i < bursts.size(); ++i) {
+            if (i + kFarAhead < bursts.size()) PrefetchLines(bursts[i + kFarAhead], 3);
+            if (i + kNearAhead < bursts.size())
+                PrefetchLines(&bursts[i + kNearAhead]->gameObject().transform(), 2);
+            r.AddBurst(*bursts[i], found);
+        }
         // Debugging aids: each segment as a thin quad between its ends' screen points.
         for (const DebugLine& l : scene.debugLines()) {
             Vec2 a = r.view.ToPixel(l.from), b = r.view.ToPixel(l.to);

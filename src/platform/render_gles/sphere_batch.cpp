@@ -13,6 +13,10 @@ uint8_t Byte(float v) {
 }
 }  // namespace
 
+SphereColor PackSphereColor(Color c) {
+    return {{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}};
+}
+
 void SphereBatch::BuildInstances(float worldPerPixel) {
     const size_t n = spheres_.size();
     vertices_.clear();
@@ -28,7 +32,7 @@ void SphereBatch::BuildInstances(float worldPerPixel) {
              b.center.y,
              b.center.z,
              r,
-             {Byte(b.color.r), Byte(b.color.g), Byte(b.color.b), Byte(b.color.a)},
+             {b.color.rgba[0], b.color.rgba[1], b.color.rgba[2], b.color.rgba[3]},
              0,
              pixel};
         shadows[i] = {o.x, o.y, o.z, r, {0, 0, 0, o.color[3]}, 1, pixel};
@@ -45,7 +49,7 @@ void SphereBatch::Build(Vec3 right, Vec3 up, Vec3 away, float worldPerPixel) {
     for (size_t i = 0; i < n; ++i) {
         const SphereDraw& b = spheres_[i];
         const float r = b.radius;
-        const uint8_t c[4] = {Byte(b.color.r), Byte(b.color.g), Byte(b.color.b), Byte(b.color.a)};
+        const uint8_t* c = b.color.rgba;
         const float pixel = r > 0 ? worldPerPixel / r : 1.f;
         // The shadow falls down-right on the field, just below the sphere.
         const float sr = r * 1.3f;

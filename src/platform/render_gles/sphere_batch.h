@@ -28,11 +28,18 @@ struct SphereInstance {
     float pixel;   // as in SphereVertex
 };
 
+// A colour as the sphere shaders read it, a byte a channel; the draw list keeps each ball's, so
+// the conversion runs when a look changes rather than every frame.
+struct SphereColor {
+    uint8_t rgba[4];
+};
+SphereColor PackSphereColor(Color c);
+
 // One sphere as seen: its centre, radius and colour.
 struct SphereDraw {
     Vec3 center;
     float radius;
-    Color color;
+    SphereColor color;
 };
 
 // Turns sphere draws into quads, each after its shadow.

@@ -2,6 +2,7 @@
 #include "platform/scene/material.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace sl {
 
@@ -30,9 +31,14 @@ void Set(std::vector<std::pair<std::string, T>>& v, MaterialProperty name, T val
 }
 }  // namespace
 
+void Material::Changed() {
+    static std::atomic<uint64_t> versions{0};
+    version_ = versions.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void Material::SetFloat(MaterialProperty name, float value) {
     Set(floats_, name, value);
-    ++version_;
+    Changed();
 }
 float Material::GetFloat(MaterialProperty name, float def) const {
     const float* p = Find(floats_, name);
@@ -40,7 +46,7 @@ float Material::GetFloat(MaterialProperty name, float def) const {
 }
 void Material::SetColor(MaterialProperty name, Color value) {
     Set(colors_, name, value);
-    ++version_;
+    Changed();
 }
 Color Material::GetColor(MaterialProperty name, Color def) const {
     const Color* p = Find(colors_, name);
@@ -48,7 +54,7 @@ Color Material::GetColor(MaterialProperty name, Color def) const {
 }
 void Material::SetTextureOffset(MaterialProperty name, Vec2 offset) {
     Set(offsets_, name, offset);
-    ++version_;
+    Changed();
 }
 Vec2 Material::GetTextureOffset(MaterialProperty name) const {
     const Vec2* p = Find(offsets_, name);

@@ -3,6 +3,7 @@
 // Each renderer owns its own instance, so objects never share a look by accident.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,8 +27,10 @@ class Material {
     void SetTextureOffset(MaterialProperty name, Vec2 offset);
     Vec2 GetTextureOffset(MaterialProperty name) const;
     bool HasProperty(MaterialProperty name) const;
-    // Bumped on every write, so a renderer can tell a changed look without comparing values.
-    unsigned version() const { return version_; }
+    // New on every write, so a renderer can tell a changed look without comparing values. The
+    // values are unique across every material of the process, so equal versions mean equal
+    // properties even when one material was copied onto another.
+    uint64_t version() const { return version_; }
 
   private:
     template <class T>
@@ -36,7 +39,8 @@ class Material {
     Props<float> floats_;
     Props<Color> colors_;
     Props<Vec2> offsets_;
-    unsigned version_ = 0;
+    uint64_t version_ = 0;
+    void Changed();
 };
 
 }  // namespace sl

@@ -363,6 +363,20 @@ TEST_F(RenderTest, KeptDrawListFollowsEveryChangeOfTheTree) {
     const Px moved = PixelAt(*cam, {0, 0, 2});
     EXPECT_GT(moved[1], 120);
     EXPECT_LT(moved[0], 80);
+    // So is a new colour, written or copied in with another material.
+    balls[0]->material().SetColor(sl::prop::kColor, {1, 0, 0, 1});
+    Draw();
+    EXPECT_FALSE(renderer_->stats().walked);
+    const Px red = PixelAt(*cam, {0, 0, 2});
+    EXPECT_GT(red[0], 120);
+    EXPECT_LT(red[1], 80);
+    sl::Material blue;
+    blue.SetColor(sl::prop::kColor, {0, 0, 1, 1});
+    balls[0]->material() = blue;
+    Draw();
+    const Px copied = PixelAt(*cam, {0, 0, 2});
+    EXPECT_GT(copied[2], 120);
+    EXPECT_LT(copied[0], 80);
 }
 
 TEST_F(RenderTest, ParticleBurstsDrawTheirLiveParticles) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -39,6 +40,36 @@ TEST(SlotPoolTest, SlotsStayPutAsThePoolGrowsAndFreedOnesComeBackFirst) {
     EXPECT_EQ(pool.Take(), slots[1500]);
     EXPECT_EQ(pool.Take(), slots[7]);
     EXPECT_EQ(pool.chunkCount(), chunks);
+}
+
+// Pools of every shape the arena serves or passes by: small slots, slots aligned past what the
+// arena aligns to, and slots so large that eight of them outgrow one of its regions. Each gives
+// disjoint, aligned, fully writable slots, and a pool made after one of its size is gone takes
+// over that pool's chunks instead of asking for new memory.
+TEST(SlotPoolTest, ChunksOfAGonePoolServeTheNextOfItsSize) {
+    struct Shape {
+        std::size_t size;
+        std::size_t align;
+    };
+    for (const Shape shape :
+         {Shape{8, 8}, Shape{24, 8}, Shape{360, 16}, Shape{200, 128}, Shape{300 * 1024, 8}}) {
+        SCOPED_TRACE(shape.size);
+        std::set<void*> first;
+        const int slots = shape.size > 4096 ? 20 : 3000;
+        {
+            sl::SlotPool pool(shape.size, shape.align);
+            for (int i = 0; i < slots; ++i) {
+                void* s = pool.Take();
+                ASSERT_EQ(reinterpret_cast<std::uintptr_t>(s) % shape.align, 0u);
+                std::memset(s, i & 0xff, shape.size);
+                first.insert(s);
+            }
+            EXPECT_EQ(first.size(), static_cast<size_t>(slots));
+        }
+        if (shape.align > 64 || shape.size > 4096) continue;  // plain memory, given back
+        sl::SlotPool next(shape.size, shape.align);
+        EXPECT_TRUE(first.count(next.Take())) << "a fresh chunk was taken";
+    }
 }
 
 // A component whose Component part is not at the start of the object.
