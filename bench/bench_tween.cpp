@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "hud/main_canvas.h"
 #include "platform/scene/scene.h"
 #include "platform/tween/tween_runner.h"
 #include "platform/tween/tweens.h"
@@ -86,15 +87,7 @@ void BM_ContactTweens(benchmark::State& state) {
     sl::GameObject* brick = scene.CreateObject("brick");
     sl::PulseTween beat({0.15f, sl::Ease::InQuad, {1, 1, 1}, sl::Ease::InQuad});
     sl::PulseTween stretch({0.12f, sl::Ease::OutCubic, {1, 1, 1}, sl::Ease::InCubic});
-    constexpr sl::PopupShape kCourse{.grown = {1, 1, 1},
-                                     .growDuration = 0.15f,
-                                     .growEase = sl::Ease::OutCubic,
-                                     .riseDuration = 0.25f,
-                                     .riseEase = sl::Ease::OutCubic,
-                                     .hold = 0.15f,
-                                     .shrunk = {0, 0, 0},
-                                     .shrinkDuration = 0.2f,
-                                     .shrinkEase = sl::Ease::OutCubic};
+    const sl::PopupShape& kCourse = MainCanvas::kIncomeLabelCourse;
     const int perFrame = static_cast<int>(state.range(0));
     const bool popup = state.range(1) != 0;
     std::vector<sl::RectTransform*> labels(static_cast<size_t>(perFrame));

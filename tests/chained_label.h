@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "hud/main_canvas.h"
 #include "platform/scene/game_object.h"
 #include "platform/tween/tween_runner.h"
 
@@ -29,14 +30,6 @@ inline void ChainedPopup(sl::TweenRunner& runner, sl::Transform& t, sl::Vec2* po
 }
 
 // The course of a contact's label.
-inline constexpr sl::PopupShape kIncomeLabelCourse{.grown = {1, 1, 1},
-                                                   .growDuration = 0.15f,
-                                                   .growEase = sl::Ease::OutCubic,
-                                                   .riseDuration = 0.25f,
-                                                   .riseEase = sl::Ease::OutCubic,
-                                                   .hold = 0.15f,
-                                                   .shrunk = {0, 0, 0},
-                                                   .shrinkDuration = 0.2f,
-                                                   .shrinkEase = sl::Ease::OutCubic};
+inline constexpr const sl::PopupShape& kIncomeLabelCourse = MainCanvas::kIncomeLabelCourse;
 
 }  // namespace sltest

@@ -176,18 +176,10 @@ void MainCanvas::CreateMoneyIncomeText(float Income, sl::Vec3 TargetWorldVector)
 void MainCanvas::AnimateIncomeLabel(sl::RectTransform& label, sl::Vec2 p0) {
     // Grows in while it rises 85 units, holds, then shrinks away and is removed: one record for
     // the whole course, since there is one label per contact.
-    static constexpr sl::PopupShape kCourse{.grown = {1, 1, 1},
-                                            .growDuration = 0.15f,
-                                            .growEase = sl::Ease::OutCubic,
-                                            .riseDuration = 0.25f,
-                                            .riseEase = sl::Ease::OutCubic,
-                                            .hold = 0.15f,
-                                            .shrunk = {0, 0, 0},
-                                            .shrinkDuration = 0.2f,
-                                            .shrinkEase = sl::Ease::OutCubic};
     sl::GameObject* obj = &label.gameObject();
     sl::Scene* scene = &engine().scene();
-    sl::TweenPopup(label.transform(), &label.anchoredPosition, p0 + sl::Vec2{0, 85}, kCourse)
+    sl::TweenPopup(label.transform(), &label.anchoredPosition, p0 + sl::Vec2{0, 85},
+                   kIncomeLabelCourse)
         .OnComplete([obj, scene, alive = obj->AliveToken()] {
             if (!alive.expired()) scene->Destroy(obj);
         });

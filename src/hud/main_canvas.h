@@ -39,6 +39,17 @@ struct CursorTexture {
 // operation the rest of the game asks of the display.
 class MainCanvas : public Singleton<MainCanvas> {
   public:
+    // A contact's label: grows in while it rises 85 units, holds, then shrinks away.
+    static constexpr sl::PopupShape kIncomeLabelCourse{.grown = {1, 1, 1},
+                                                       .growDuration = 0.15f,
+                                                       .growEase = sl::Ease::OutCubic,
+                                                       .riseDuration = 0.25f,
+                                                       .riseEase = sl::Ease::OutCubic,
+                                                       .hold = 0.15f,
+                                                       .shrunk = {0, 0, 0},
+                                                       .shrinkDuration = 0.2f,
+                                                       .shrinkEase = sl::Ease::OutCubic};
+
     sl::Ref<sl::GameObject> m_GameOverUI;
     sl::Ref<sl::GameObject> m_GameWinUI;
     sl::Ref<sl::GameObject> m_GamePlayUI;
