@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/render_gles/gl_state.h"
 #include "platform/render_gles/instancing.h"
 
 namespace sl {
@@ -25,14 +26,14 @@ void QuadIndices::Release() {
     quads_ = 0;
 }
 
-void QuadIndices::Init(bool allow32Bit) {
+void QuadIndices::Init(GlState& gl, bool allow32Bit) {
     const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     wide_ = allow32Bit && ext && std::strstr(ext, "GL_OES_element_index_uint");
     glGenBuffers(1, &buffer_);
-    Reserve(wide_ ? 4096 : kShortQuads);
+    Reserve(gl, wide_ ? 4096 : kShortQuads);
 }
 
-void QuadIndices::Reserve(size_t quads) {
+void QuadIndices::Reserve(GlState& gl, size_t quads) {
     if (quads <= quads_) return;
     size_t n = quads_ ? quads_ : 1024;
     while (n < quads)
@@ -52,24 +53,24 @@ void QuadIndices::Reserve(size_t quads) {
             }
         }
     }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer_);
+    gl.BindElementBuffer(buffer_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes.size()), bytes.data(),
                  GL_STATIC_DRAW);
     quads_ = n;
 }
 
-int QuadIndices::Draw(size_t first, size_t count, BindFn bind, const void* context) {
+int QuadIndices::Draw(GlState& gl, size_t first, size_t count, BindFn bind, const void* context) {
     if (count == 0) return 0;
     if (wide_) {
-        Reserve(first + count);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer_);
+        Reserve(gl, first + count);
+        gl.BindElementBuffer(buffer_);
         bind(context, 0);
         // Offsetting into the index pattern keeps one attribute binding for every range.
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(first * 6 * sizeof(uint32_t)));
         return 1;
     }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer_);
+    gl.BindElementBuffer(buffer_);
     int calls = 0;
     for (size_t done = 0; done < count; done += kShortQuads) {
         size_t n = count - done < kShortQuads ? count - done : kShortQuads;
@@ -80,9 +81,9 @@ int QuadIndices::Draw(size_t first, size_t count, BindFn bind, const void* conte
     return calls;
 }
 
-int QuadIndices::DrawInstanced(size_t instances, const Instancing& instancing) {
+int QuadIndices::DrawInstanced(GlState& gl, size_t instances, const Instancing& instancing) {
     if (instances == 0) return 0;
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer_);
+    gl.BindElementBuffer(buffer_);
     instancing.DrawElements(GL_TRIANGLES, 6, wide_ ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr,
                             static_cast<int>(instances));
     return 1;

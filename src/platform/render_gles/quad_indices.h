@@ -9,6 +9,7 @@
 
 namespace sl {
 
+class GlState;
 class Instancing;
 
 class QuadIndices {
@@ -18,7 +19,7 @@ class QuadIndices {
     QuadIndices(const QuadIndices&) = delete;
     QuadIndices& operator=(const QuadIndices&) = delete;
 
-    void Init(bool allow32Bit);
+    void Init(GlState& gl, bool allow32Bit);
     void Release();
 
     // Points the vertex attributes at the vertex with the given index; a plain function and a
@@ -27,13 +28,13 @@ class QuadIndices {
 
     // Draws quads [first, first + count) of the bound vertex buffer, calling `bind` for each
     // chunk. Returns the number of draw calls made.
-    int Draw(size_t first, size_t count, BindFn bind, const void* context);
+    int Draw(GlState& gl, size_t first, size_t count, BindFn bind, const void* context);
     // Draws the first quad `instances` times, for attributes that advance per instance.
-    int DrawInstanced(size_t instances, const Instancing& instancing);
+    int DrawInstanced(GlState& gl, size_t instances, const Instancing& instancing);
     bool uses32Bit() const { return wide_; }
 
   private:
-    void Reserve(size_t quads);
+    void Reserve(GlState& gl, size_t quads);
 
     unsigned buffer_ = 0;
     size_t quads_ = 0;

@@ -26,6 +26,7 @@
 #include "platform/render_gles/box_batch.h"
 #include "platform/render_gles/canvas_painter.h"
 #include "platform/render_gles/draw_list.h"
+#include "platform/render_gles/gl_state.h"
 #include "platform/render_gles/instancing.h"
 #include "platform/render_gles/overlay_batch.h"
 #include "platform/render_gles/quad_indices.h"
@@ -79,16 +80,6 @@ void Attribute(GLuint slot, GLint size, GLenum type, bool normalized, GLsizei st
                           reinterpret_cast<const void*>(offset));
 }
 
-void UseAttributes(GLuint count) {
-    for (GLuint i = 0; i < 5; ++i) {
-        if (i < count) {
-            glEnableVertexAttribArray(i);
-        } else {
-            glDisableVertexAttribArray(i);
-        }
-    }
-}
-
 void BindBoxAttributes(const void*, size_t first) {
     constexpr GLsizei s = sizeof(BoxVertex);
     const size_t base = first * s;
@@ -109,16 +100,17 @@ void BindSphereAttributes(const void*, size_t first) {
 }
 
 // The instanced sphere program: the quad's corners from a fixed buffer, the rest per record.
-void BindSphereInstances(GLuint corners, GLuint records, const Instancing& instancing) {
-    glBindBuffer(GL_ARRAY_BUFFER, corners);
+void BindSphereInstances(GlState& gl, GLuint corners, GLuint records,
+                         const Instancing& instancing) {
+    gl.BindArrayBuffer(corners);
     Attribute(0, 2, GL_FLOAT, false, 2 * sizeof(float), 0);
-    glBindBuffer(GL_ARRAY_BUFFER, records);
+    gl.BindArrayBuffer(records);
     constexpr GLsizei s = sizeof(SphereInstance);
     Attribute(1, 4, GL_FLOAT, false, s, offsetof(SphereInstance, x));
     Attribute(2, 4, GL_UNSIGNED_BYTE, true, s, offsetof(SphereInstance, color));
     Attribute(3, 2, GL_FLOAT, false, s, offsetof(SphereInstance, shadow));
     for (GLuint slot = 1; slot <= 3; ++slot)
-        instancing.Divisor(slot, 1);
+        gl.Divisor(instancing, slot, 1);
 }
 
 void BindOverlayAttributes(const void*, size_t first) {
@@ -180,6 +172,8 @@ struct Renderer::Impl {
     GLint sphereViewProj = -1;
     GLint instancedViewProj = -1, instancedRight = -1, instancedUp = -1, instancedAway = -1;
     Instancing instancing;
+    // Known only within a frame: between frames the context may serve other code.
+    GlState gl;
     GLuint sphereCorners = 0;
     GLint overlayScreen = -1, overlayAtlas = -1;
     GLuint atlasTexture = 0, faceTexture = 0;
@@ -267,7 +261,7 @@ bool Renderer::Init() {
     r.font.Load(r.options.fontPath, atlas);
     r.atlasTexture = MakeTexture(atlas);
     r.faceTexture = MakeTexture(r.PaintBoxFaces());
-    r.indices.Init(r.options.allow32BitIndices);
+    r.indices.Init(r.gl, r.options.allow32BitIndices);
     if (GLenum e = glGetError(); e != GL_NO_ERROR) {
         Log::Error("renderer: GL error " + std::to_string(e) + " while setting up");
         Shutdown();
@@ -292,6 +286,8 @@ void Renderer::Shutdown() {
     r.sphereStream.Release();
     r.overlayStream.Release();
     r.indices.Release();
+    // Deleting a bound buffer unbinds it, and its name may come back from the next glGenBuffers.
+    r.gl.Reset();
     r.ready = false;
 }
 
@@ -550,71 +546,72 @@ void Renderer::Draw(Scene& scene, int w, int h) {
 }
 
 void Renderer::Impl::DrawPasses(bool world, size_t worldTextQuads) {
+    gl.Reset();
     glViewport(0, 0, view.width, view.height);
     glDepthMask(GL_TRUE);
     glClearColor(clearColor.r, clearColor.g, clearColor.b, 1);
     glClearDepthf(1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_BLEND);
+    gl.SetCapability(GL_BLEND, true);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied alpha throughout
-    glDisable(GL_CULL_FACE);
+    gl.SetCapability(GL_CULL_FACE, false);
     glActiveTexture(GL_TEXTURE0);
 
     if (world) {
-        glEnable(GL_DEPTH_TEST);
+        gl.SetCapability(GL_DEPTH_TEST, true);
         glDepthFunc(GL_LEQUAL);
-        glUseProgram(boxProgram.id());
+        gl.UseProgram(boxProgram.id());
         glUniformMatrix4fv(boxViewProj, 1, GL_FALSE, view.viewProj.m);
         glUniform1f(boxPixel, view.worldPerPixel);
         glUniform2f(boxLight, -0.6f, 0.8f);
         glUniform1i(boxFaces, 0);
         glBindTexture(GL_TEXTURE_2D, faceTexture);
-        boxStream.Upload(boxes.vertices().data(), boxes.vertices().size() * sizeof(BoxVertex));
-        UseAttributes(5);
-        stats.drawCalls += indices.Draw(0, boxes.quadCount(), BindBoxAttributes, nullptr);
+        boxStream.Upload(gl, boxes.vertices().data(), boxes.vertices().size() * sizeof(BoxVertex));
+        gl.UseAttributes(5);
+        stats.drawCalls += indices.Draw(gl, 0, boxes.quadCount(), BindBoxAttributes, nullptr);
     }
 
     // The overlay program serves twice: labels on the field, then everything on top.
-    glDisable(GL_DEPTH_TEST);
-    glUseProgram(overlayProgram.id());
+    gl.SetCapability(GL_DEPTH_TEST, false);
+    gl.UseProgram(overlayProgram.id());
     glUniform2f(overlayScreen, static_cast<float>(view.width), static_cast<float>(view.height));
     glUniform1i(overlayAtlas, 0);
     glBindTexture(GL_TEXTURE_2D, atlasTexture);
-    overlayStream.Upload(overlay.vertices().data(),
+    overlayStream.Upload(gl, overlay.vertices().data(),
                          overlay.vertices().size() * sizeof(OverlayVertex));
-    UseAttributes(4);
-    stats.drawCalls += indices.Draw(0, worldTextQuads, BindOverlayAttributes, nullptr);
+    gl.UseAttributes(4);
+    stats.drawCalls += indices.Draw(gl, 0, worldTextQuads, BindOverlayAttributes, nullptr);
 
     if (world && spheres.sphereCount() > 0 && instancing.available()) {
-        glEnable(GL_DEPTH_TEST);
-        glUseProgram(sphereInstancedProgram.id());
+        gl.SetCapability(GL_DEPTH_TEST, true);
+        gl.UseProgram(sphereInstancedProgram.id());
         glUniformMatrix4fv(instancedViewProj, 1, GL_FALSE, view.viewProj.m);
         glUniform3f(instancedRight, view.right.x, view.right.y, view.right.z);
         glUniform3f(instancedUp, view.up.x, view.up.y, view.up.z);
         glUniform3f(instancedAway, view.away.x, view.away.y, view.away.z);
-        sphereStream.Upload(spheres.instances().data(),
+        sphereStream.Upload(gl, spheres.instances().data(),
                             spheres.instances().size() * sizeof(SphereInstance));
-        UseAttributes(4);
-        BindSphereInstances(sphereCorners, sphereStream.id(), instancing);
-        stats.drawCalls += indices.DrawInstanced(spheres.instances().size(), instancing);
+        gl.UseAttributes(4);
+        BindSphereInstances(gl, sphereCorners, sphereStream.id(), instancing);
+        stats.drawCalls += indices.DrawInstanced(gl, spheres.instances().size(), instancing);
         for (GLuint slot = 1; slot <= 3; ++slot)
-            instancing.Divisor(slot, 0);
-        glDisable(GL_DEPTH_TEST);
+            gl.Divisor(instancing, slot, 0);
+        gl.SetCapability(GL_DEPTH_TEST, false);
     } else if (world && spheres.sphereCount() > 0) {
-        glEnable(GL_DEPTH_TEST);
-        glUseProgram(sphereProgram.id());
+        gl.SetCapability(GL_DEPTH_TEST, true);
+        gl.UseProgram(sphereProgram.id());
         glUniformMatrix4fv(sphereViewProj, 1, GL_FALSE, view.viewProj.m);
-        sphereStream.Upload(spheres.vertices().data(),
+        sphereStream.Upload(gl, spheres.vertices().data(),
                             spheres.vertices().size() * sizeof(SphereVertex));
-        UseAttributes(4);
-        stats.drawCalls += indices.Draw(0, spheres.quadCount(), BindSphereAttributes, nullptr);
-        glDisable(GL_DEPTH_TEST);
+        gl.UseAttributes(4);
+        stats.drawCalls += indices.Draw(gl, 0, spheres.quadCount(), BindSphereAttributes, nullptr);
+        gl.SetCapability(GL_DEPTH_TEST, false);
     }
 
-    glUseProgram(overlayProgram.id());
-    overlayStream.Bind();
-    UseAttributes(4);
-    stats.drawCalls += indices.Draw(worldTextQuads, overlay.quadCount() - worldTextQuads,
+    gl.UseProgram(overlayProgram.id());
+    overlayStream.Bind(gl);
+    gl.UseAttributes(4);
+    stats.drawCalls += indices.Draw(gl, worldTextQuads, overlay.quadCount() - worldTextQuads,
                                     BindOverlayAttributes, nullptr);
 }
 

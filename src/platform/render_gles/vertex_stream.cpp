@@ -15,13 +15,13 @@ void VertexStream::Release() {
     capacity_ = 0;
 }
 
-void VertexStream::Bind() const {
-    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+void VertexStream::Bind(GlState& gl) const {
+    gl.BindArrayBuffer(buffer_);
 }
 
-void VertexStream::Upload(const void* data, size_t bytes) {
+void VertexStream::Upload(GlState& gl, const void* data, size_t bytes) {
     if (!buffer_) glGenBuffers(1, &buffer_);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+    gl.BindArrayBuffer(buffer_);
     if (bytes == 0) return;
     if (bytes > capacity_) {
         size_t cap = capacity_ ? capacity_ : 64 * 1024;

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "platform/render_gles/gl_state.h"
+
 namespace sl {
 
 class VertexStream {
@@ -14,8 +16,8 @@ class VertexStream {
     VertexStream& operator=(const VertexStream&) = delete;
 
     // Uploads `bytes` and leaves the buffer bound to GL_ARRAY_BUFFER.
-    void Upload(const void* data, size_t bytes);
-    void Bind() const;
+    void Upload(GlState& gl, const void* data, size_t bytes);
+    void Bind(GlState& gl) const;
     void Release();
     size_t capacity() const { return capacity_; }
     unsigned id() const { return buffer_; }
