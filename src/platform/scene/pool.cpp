@@ -21,8 +21,8 @@ constexpr std::size_t kMinPerChunk = 8;
 // Chunks are cut from regions of 2 MiB, each asked to be backed by one large page where the
 // system offers them. A hundred thousand balls with their labels spread over a few hundred MiB
 // of chunks, and with 4 KiB pages nearly every visit to an object missed the address cache as
-// well as the data cache: a frame's pass over the fleet's transforms took a third less time
-// on large pages. A chunk given back is kept for the next pool of its size (the pools of the
+// well as the data cache: play with that fleet and its feedback muted took about a third less
+// time on large pages. A chunk given back is kept for the next pool of its size (the pools of the
 // next scene of the session); the regions themselves stay for the process.
 class ChunkArena {
   public:
