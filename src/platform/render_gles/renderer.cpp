@@ -404,15 +404,21 @@ void Renderer::Impl::AddBurst(const ParticleBurst& burst, BurstSprites& found) {
         found.flipName = &burst.sprite;
     }
     const Sprite& flip = *found.flip;
-    int index = 0;
-    for (const ParticleBurst::Particle& p : burst.particles()) {
-        ++index;
-        if (p.age >= burst.lifetime) continue;
-        const float t = std::clamp(burst.Progress(p), 0.f, 1.f);
-        const Color color = Lerp(burst.color, burst.endColor, t);
-        if (color.a <= 0.002f) continue;
-        const Vec2 c = view.ToPixel(origin + p.position);
-        const float size = p.size * pxPerWorld;
+    // The particles of a burst share their age, so what follows from it is worked out once.
+    const ParticleRun run = burst.particles();
+    const float age = run.age();
+    if (run.empty() || age >= burst.lifetime) return;
+    const float t = std::clamp(burst.Progress(age), 0.f, 1.f);
+    const Color color = Lerp(burst.color, burst.endColor, t);
+    if (color.a <= 0.002f) return;
+    const float sparkShrink = 1.f - 0.5f * t;
+    const float squareShrink = 1.f - 0.3f * t;
+    const float ringGrowth = 0.5f + 2.5f * t;
+    for (size_t i = 0; i < run.size(); ++i) {
+        const int index = static_cast<int>(i) + 1;
+        const Vec3 position = run.position(i);
+        const Vec2 c = view.ToPixel(origin + position);
+        const float size = run.particleSize(i) * pxPerWorld;
         Vec2 ax{1, 0}, ay{0, 1};  // the quad's half axes before scaling
         float hx = size * 0.5f, hy = size * 0.5f;
         const Sprite* s = &white;
@@ -420,35 +426,35 @@ void Renderer::Impl::AddBurst(const ParticleBurst& burst, BurstSprites& found) {
         switch (burst.shape) {
             case ParticleShape::Spark: {
                 // A streak along the screen direction of flight, glowing additively.
-                Vec2 d = view.ToPixel(origin + p.position + p.velocity * 0.05f) - c;
+                const Vec3 velocity = run.velocity(i);
+                Vec2 d = view.ToPixel(origin + position + velocity * 0.05f) - c;
                 float len = std::sqrt(d.x * d.x + d.y * d.y);
                 if (len > 1e-3f) {
                     ax = {d.x / len, d.y / len};
                     ay = {-ax.y, ax.x};
                 }
-                float speed = Length(p.velocity);
-                float shrink = 1.f - 0.5f * t;
-                hx = size * (0.7f + 0.22f * speed) * shrink;
-                hy = size * 0.45f * shrink;
+                float speed = Length(velocity);
+                hx = size * (0.7f + 0.22f * speed) * sparkShrink;
+                hy = size * 0.45f * sparkShrink;
                 s = &glow;
                 style.mode = 2;
                 break;
             }
             case ParticleShape::Square: {
-                float a = p.age * 7.f + static_cast<float>(index) * 1.3f;
+                float a = age * 7.f + static_cast<float>(index) * 1.3f;
                 ax = {std::cos(a), std::sin(a)};
                 ay = {-ax.y, ax.x};
-                hx = hy = size * 0.5f * (1.f - 0.3f * t);
+                hx = hy = size * 0.5f * squareShrink;
                 break;
             }
             case ParticleShape::Ring:
-                hx = hy = size * (0.5f + 2.5f * t);
+                hx = hy = size * ringGrowth;
                 s = &ring;
                 break;
             case ParticleShape::Flip:
                 // Turning about its upright axis: the sprite's width follows the turn.
                 hx = size * 0.5f *
-                     std::max(0.15f, std::fabs(std::cos(p.age * 9.f + static_cast<float>(index))));
+                     std::max(0.15f, std::fabs(std::cos(age * 9.f + static_cast<float>(index))));
                 hy = size * 0.5f;
                 s = &flip;
                 break;
