@@ -174,6 +174,11 @@ const std::vector<PhysicsWorld::ContactBegin>& PhysicsWorld::DetectContacts() {
         const float z = sphere.center.z;
         if (!std::isfinite(x) || !std::isfinite(z)) continue;
 
+        // Most spheres touch nothing, and one that touches nothing begins no contact, whatever
+        // it touched before: its old pairs are left for the cursor to pass.
+        const size_t touched = grid_.CollectTouching(x, z, sphere.radius, hits_);
+        if (touched == 0) continue;
+
         // Stamp the boxes this sphere touched last step, so each hit below is one lookup.
         if (++stamp_ == 0) {
             std::fill(boxStamp_.begin(), boxStamp_.end(), 0);
@@ -190,7 +195,6 @@ const std::vector<PhysicsWorld::ContactBegin>& PhysicsWorld::DetectContacts() {
             }
         }
 
-        const size_t touched = grid_.CollectTouching(x, z, sphere.radius, hits_);
         const size_t firstBegan = began_.size();
         for (size_t h = 0; h < touched; ++h) {
             // The grid holds only boxes that are switched on, as it was rebuilt above when
