@@ -116,6 +116,12 @@ void BallMotion::WriteTransforms() {
     constexpr size_t kTransformAhead = 16;
     constexpr size_t kChildrenAhead = 8;
     const size_t n = flights_.size();
+    // The balls hang under their fleet, so the parent's inverse is read once for a run of
+    // balls with the same parent rather than once a ball, and each point goes through it as
+    // SetPosition would send it, giving the same local position bit for bit. A parent whose
+    // matrix went stale since (one under a ball written here) is read again.
+    const sl::Transform* parent = nullptr;
+    sl::Mat4 toParent;
     for (size_t i = 0; i < n; ++i) {
         if (i + kTransformAhead < n) PrefetchFront(transforms_[i + kTransformAhead]);
         if (i + kChildrenAhead < n && !transforms_[i + kChildrenAhead]->worldMatrixStale()) {
@@ -127,6 +133,17 @@ void BallMotion::WriteTransforms() {
                 PrefetchFront(children.back());
             }
         }
-        if (flying_[i]) transforms_[i]->SetPosition(flights_[i].position);
+        if (!flying_[i]) continue;
+        sl::Transform& t = *transforms_[i];
+        const sl::Transform* p = t.parent();
+        if (!p) {
+            t.SetPosition(flights_[i].position);
+            continue;
+        }
+        if (p != parent || p->worldMatrixStale()) {
+            parent = p;
+            toParent = p->worldToLocalMatrix();
+        }
+        t.SetLocalPosition(toParent.TransformPoint(flights_[i].position));
     }
 }

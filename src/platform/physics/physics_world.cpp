@@ -153,7 +153,15 @@ const std::vector<PhysicsWorld::ContactBegin>& PhysicsWorld::DetectContacts() {
     const Pair* old = previous_.data();
     const Pair* const oldEnd = old + previous_.size();
 
-    for (uint32_t s = 0; s < spheres_.size(); ++s) {
+    // Among many spheres each one's cell lies far from the last one's and misses the cache;
+    // asking for the cell a few spheres ahead overlaps those misses.
+    constexpr uint32_t kCellAhead = 8;
+    const uint32_t sphereCount = uint32_t(spheres_.size());
+    for (uint32_t s = 0; s < sphereCount; ++s) {
+        if (s + kCellAhead < sphereCount) {
+            const Sphere& ahead = spheres_[s + kCellAhead];
+            grid_.Prefetch(ahead.center.x, ahead.center.z);
+        }
         Sphere& sphere = spheres_[s];
         const bool forget = sphere.forget;
         sphere.forget = false;
