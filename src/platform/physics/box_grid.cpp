@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #if defined(__SSE2__)
@@ -98,81 +99,81 @@ void BoxGrid::BuildLanes(size_t cellCount) {
     laneStart_[0] = 0;
     for (size_t c = 0; c < cellCount; ++c) {
         const uint32_t count = cellStart_[c + 1] - cellStart_[c];
-        laneStart_[c + 1] = laneStart_[c] + (count + kLanes - 1) / kLanes * kLanes;
+        laneStart_[c + 1] = laneStart_[c] + (count + kLanes - 1) / kLanes;
     }
     const size_t total = laneStart_[cellCount];
     constexpr float kFar = std::numeric_limits<float>::infinity();
-    laneMinX_.assign(total, kFar);
-    laneMinZ_.assign(total, kFar);
-    laneMaxX_.assign(total, kFar);
-    laneMaxZ_.assign(total, kFar);
-    laneSlot_.assign(total, 0);
+    Lane far;
+    std::fill(std::begin(far.minX), std::end(far.minX), kFar);
+    std::fill(std::begin(far.minZ), std::end(far.minZ), kFar);
+    std::fill(std::begin(far.maxX), std::end(far.maxX), kFar);
+    std::fill(std::begin(far.maxZ), std::end(far.maxZ), kFar);
+    lanes_.assign(total, far);
+    laneSlot_.assign(total * kLanes, 0);
     for (size_t c = 0; c < cellCount; ++c) {
-        size_t lane = laneStart_[c];
-        for (uint32_t e = cellStart_[c]; e < cellStart_[c + 1]; ++e, ++lane) {
+        size_t at = size_t(laneStart_[c]) * kLanes;
+        for (uint32_t e = cellStart_[c]; e < cellStart_[c + 1]; ++e, ++at) {
             const Entry& entry = entries_[e];
-            laneMinX_[lane] = entry.footprint.minX;
-            laneMinZ_[lane] = entry.footprint.minZ;
-            laneMaxX_[lane] = entry.footprint.maxX;
-            laneMaxZ_[lane] = entry.footprint.maxZ;
-            laneSlot_[lane] = entry.slotAndFlags & kSlotMask;
+            Lane& lane = lanes_[at / kLanes];
+            const size_t k = at % kLanes;
+            lane.minX[k] = entry.footprint.minX;
+            lane.minZ[k] = entry.footprint.minZ;
+            lane.maxX[k] = entry.footprint.maxX;
+            lane.maxZ[k] = entry.footprint.maxZ;
+            laneSlot_[at] = entry.slotAndFlags & kSlotMask;
         }
     }
 }
 
-size_t BoxGrid::CollectTouching(float x, float z, float radius, std::vector<uint32_t>& out) const {
-    if (entries_.empty()) return 0;
-    return radius <= margin_ ? CollectFromCell(x, z, radius, out)
-                             : CollectFromRange(x, z, radius, out);
-}
-
-size_t BoxGrid::CollectFromCell(float x, float z, float radius, std::vector<uint32_t>& out) const {
-    // Every box this sphere can touch was filed here, each once, so no other cell is read and
-    // no box needs telling apart from its copies.
-    if (x < minX_ || x > maxX_ || z < minZ_ || z > maxZ_) return 0;
-    const size_t cell = size_t(CellOf(z, minZ_, nz_)) * size_t(nx_) + size_t(CellOf(x, minX_, nx_));
-    const uint32_t begin = laneStart_[cell];
-    const uint32_t end = laneStart_[cell + 1];
-    if (begin == end) return 0;
-    if (out.size() < end - begin) out.resize(end - begin);
+size_t BoxGrid::CollectFromLanes(uint32_t begin, uint32_t end, float x, float z, float radius,
+                                 std::vector<uint32_t>& out) const {
+    const size_t most = size_t(end - begin) * kLanes;
+    if (out.size() < most) out.resize(most);
 
     // As in SphereTouchesBox, four boxes at once: max(x, min) and min(that, max) are written
     // with the operands in the order that makes the packed instructions pick exactly what
-    // std::max and std::min pick (a zero's sign can differ, which squaring takes away). Each
-    // slot is written and kept only on a hit, as the test is far too unpredictable for a
-    // branch.
+    // std::max and std::min pick (a zero's sign can differ, which squaring takes away). Most
+    // lanes touch nothing, so a lane without a hit skips its slots; within a hit lane each
+    // slot is written and kept only on a hit, as which of the four touch is unpredictable.
     const float r2 = radius * radius;
     uint32_t* dst = out.data();
     size_t n = 0;
-    const uint32_t* slot = laneSlot_.data();
+    const Lane* lanes = lanes_.data();
+    const uint32_t* slots = laneSlot_.data();
 #if defined(__SSE2__)
     const __m128 vx = _mm_set1_ps(x);
     const __m128 vz = _mm_set1_ps(z);
     const __m128 vr2 = _mm_set1_ps(r2);
-    for (uint32_t k = begin; k < end; k += kLanes) {
-        const __m128 px = _mm_min_ps(_mm_loadu_ps(laneMaxX_.data() + k),
-                                     _mm_max_ps(_mm_loadu_ps(laneMinX_.data() + k), vx));
-        const __m128 pz = _mm_min_ps(_mm_loadu_ps(laneMaxZ_.data() + k),
-                                     _mm_max_ps(_mm_loadu_ps(laneMinZ_.data() + k), vz));
+    for (uint32_t k = begin; k < end; ++k) {
+        const Lane& lane = lanes[k];
+        const __m128 px =
+            _mm_min_ps(_mm_load_ps(lane.maxX), _mm_max_ps(_mm_load_ps(lane.minX), vx));
+        const __m128 pz =
+            _mm_min_ps(_mm_load_ps(lane.maxZ), _mm_max_ps(_mm_load_ps(lane.minZ), vz));
         const __m128 dx = _mm_sub_ps(vx, px);
         const __m128 dz = _mm_sub_ps(vz, pz);
         const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz));
         const unsigned hit = unsigned(_mm_movemask_ps(_mm_cmple_ps(d2, vr2)));
-        dst[n] = slot[k];
+        if (hit == 0) continue;
+        const uint32_t* slot = slots + size_t(k) * kLanes;
+        dst[n] = slot[0];
         n += hit & 1u;
-        dst[n] = slot[k + 1];
+        dst[n] = slot[1];
         n += (hit >> 1) & 1u;
-        dst[n] = slot[k + 2];
+        dst[n] = slot[2];
         n += (hit >> 2) & 1u;
-        dst[n] = slot[k + 3];
+        dst[n] = slot[3];
         n += hit >> 3;
     }
 #else
     for (uint32_t k = begin; k < end; ++k) {
-        const float dx = x - std::min(std::max(x, laneMinX_[k]), laneMaxX_[k]);
-        const float dz = z - std::min(std::max(z, laneMinZ_[k]), laneMaxZ_[k]);
-        dst[n] = slot[k];
-        n += size_t(dx * dx + dz * dz <= r2);
+        const Lane& lane = lanes[k];
+        for (uint32_t i = 0; i < kLanes; ++i) {
+            const float dx = x - std::min(std::max(x, lane.minX[i]), lane.maxX[i]);
+            const float dz = z - std::min(std::max(z, lane.minZ[i]), lane.maxZ[i]);
+            dst[n] = slots[size_t(k) * kLanes + i];
+            n += size_t(dx * dx + dz * dz <= r2);
+        }
     }
 #endif
     return n;

@@ -29,13 +29,36 @@ class BoxGrid {
     // Writes to out[0..n) the slot of every box the sphere touches (exactly as SphereTouchesBox
     // decides), each once, and returns n. Grows out when needed and never shrinks it. Centres
     // outside the bounds are fine; the centre must be finite.
-    size_t CollectTouching(float x, float z, float radius, std::vector<uint32_t>& out) const;
+    size_t CollectTouching(float x, float z, float radius, std::vector<uint32_t>& out) const {
+        // Inline up to the cell's lanes: most spheres stand in a cell that holds no box, and
+        // for them the answer is this far.
+        if (entries_.empty()) return 0;
+        if (radius > margin_) return CollectFromRange(x, z, radius, out);
+        // Every box this sphere can touch was filed in the cell of its centre, each once, so
+        // no other cell is read and no box needs telling apart from its copies.
+        if (x < minX_ || x > maxX_ || z < minZ_ || z > maxZ_) return 0;
+        const size_t cell =
+            size_t(CellOf(z, minZ_, nz_)) * size_t(nx_) + size_t(CellOf(x, minX_, nx_));
+        const uint32_t begin = laneStart_[cell];
+        const uint32_t end = laneStart_[cell + 1];
+        return begin == end ? 0 : CollectFromLanes(begin, end, x, z, radius, out);
+    }
     // The largest radius answered from a single cell.
     float margin() const { return margin_; }
+    // Asks for the boxes a later CollectTouching of a sphere centred here will read, so that a
+    // caller walking many spheres overlaps the misses. Reads nothing that may be absent; any
+    // finite or non-finite centre is fine.
+    void Prefetch(float x, float z) const {
+        if (entries_.empty()) return;
+        const size_t cell =
+            size_t(CellOf(z, minZ_, nz_)) * size_t(nx_) + size_t(CellOf(x, minX_, nx_));
+        __builtin_prefetch(lanes_.data() + laneStart_[cell]);
+    }
 
   private:
     void BuildLanes(size_t cellCount);
-    size_t CollectFromCell(float x, float z, float radius, std::vector<uint32_t>& out) const;
+    size_t CollectFromLanes(uint32_t begin, uint32_t end, float x, float z, float radius,
+                            std::vector<uint32_t>& out) const;
     size_t CollectFromRange(float x, float z, float radius, std::vector<uint32_t>& out) const;
 
     // Float-side clamping first keeps huge coordinates away from the int conversion.
@@ -71,12 +94,16 @@ class BoxGrid {
 
     // The same boxes again for the one-cell read, in lanes of four: each cell's list is padded
     // to a multiple of four with boxes at infinity, which touch nothing, so a read tests four
-    // boxes at a time and never runs a tail. Kept apart by coordinate, so the four of one lane
-    // load together.
+    // boxes at a time and never runs a tail. A lane's four footprints fill one cache line, so a
+    // sphere's read, which among many spheres lands in a cell far from the last one's, costs
+    // one line per four boxes. Their slots sit apart, read only where a lane has a hit.
     static constexpr uint32_t kLanes = 4;
-    std::vector<uint32_t> laneStart_;  // nx_ * nz_ + 1 offsets, multiples of kLanes
-    std::vector<float> laneMinX_, laneMinZ_, laneMaxX_, laneMaxZ_;
-    std::vector<uint32_t> laneSlot_;
+    struct alignas(64) Lane {
+        float minX[kLanes], minZ[kLanes], maxX[kLanes], maxZ[kLanes];
+    };
+    std::vector<uint32_t> laneStart_;  // nx_ * nz_ + 1 offsets into lanes_, by cell
+    std::vector<Lane> lanes_;
+    std::vector<uint32_t> laneSlot_;  // kLanes per lane
 };
 
 }  // namespace sl

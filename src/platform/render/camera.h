@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/scene/component.h"
+#include "platform/scene/math.h"
 
 namespace sl {
 
@@ -20,6 +21,20 @@ class Camera : public Component {
     Mat4 ProjectionMatrix() const;
     // x, y in 0..1 over the screen; z the distance in front of the camera.
     Vec3 WorldToViewportPoint(Vec3 world) const;
+
+  private:
+    // Everything the two matrices are made from, compared bit for bit: a contact's label asks
+    // for a projection by the thousand a frame, while the camera hardly ever moves.
+    struct Lens {
+        Vec3 position;
+        Vec3 euler;
+        float aspect = 0, orthographicSize = 0, fieldOfView = 0, nearClip = 0, farClip = 0;
+        bool orthographic = false;
+    };
+    static Mat4 ViewMatrixAt(Vec3 position, Vec3 euler);
+    mutable Lens lens_;
+    mutable bool lensKept_ = false;
+    mutable Mat4 keptView_, keptProjection_;
 };
 
 }  // namespace sl

@@ -537,9 +537,9 @@ bool TweenRunner::StepPopup(std::uint32_t popup, float dt) {
         p.clock += dt;
         if (p.growing) {
             if (shape.growDuration > 0.0f && p.clock < shape.growDuration) {
-                transform->SetLocalScale(
-                    Blend(p.growStart, shape.grown,
-                          Evaluate(shape.growEase, p.clock / shape.growDuration)));
+                transform->SetLocalScale(Blend(
+                    p.growStart, shape.grown,
+                    PopupCurve(growCurve_, p.shape, shape.growEase, p.clock, shape.growDuration)));
             } else {
                 transform->SetLocalScale(shape.grown);
                 p.growing = false;
@@ -551,8 +551,9 @@ bool TweenRunner::StepPopup(std::uint32_t popup, float dt) {
         }
         if (p.rising) {
             if (shape.riseDuration > 0.0f && p.clock < shape.riseDuration) {
-                const Vec3 v = Blend(FromVec2(p.riseStart), FromVec2(p.riseEnd),
-                                     Evaluate(shape.riseEase, p.clock / shape.riseDuration));
+                const Vec3 v = Blend(
+                    FromVec2(p.riseStart), FromVec2(p.riseEnd),
+                    PopupCurve(riseCurve_, p.shape, shape.riseEase, p.clock, shape.riseDuration));
                 *p.position = {v.x, v.y};
             } else {
                 *p.position = p.riseEnd;
@@ -582,9 +583,9 @@ bool TweenRunner::StepPopup(std::uint32_t popup, float dt) {
     if (shape.shrinkDuration > 0.0f) {
         p.shrinkElapsed += time;
         if (p.shrinkElapsed < shape.shrinkDuration) {
-            transform->SetLocalScale(
-                Blend(p.shrinkStart, shape.shrunk,
-                      Evaluate(shape.shrinkEase, p.shrinkElapsed / shape.shrinkDuration)));
+            transform->SetLocalScale(Blend(p.shrinkStart, shape.shrunk,
+                                           PopupCurve(shrinkCurve_, p.shape, shape.shrinkEase,
+                                                      p.shrinkElapsed, shape.shrinkDuration)));
             return false;
         }
     }
@@ -596,6 +597,17 @@ bool TweenRunner::StepPopup(std::uint32_t popup, float dt) {
     if (!p.growing) Kill(p.slot);
     if (done) done();
     return false;
+}
+
+float TweenRunner::PopupCurve(CurveMemo& memo, std::uint16_t shape, Ease ease, float clock,
+                              float duration) {
+    // A shape's ease and duration never change, so the shape and the clock name the factor.
+    if (memo.clock != clock || memo.shape != shape) {
+        memo.clock = clock;
+        memo.shape = shape;
+        memo.factor = Evaluate(ease, clock / duration);
+    }
+    return memo.factor;
 }
 
 void TweenRunner::Cancel(int id) {

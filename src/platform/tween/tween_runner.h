@@ -153,6 +153,13 @@ class TweenRunner {
     void Write(detail::TweenSlot& slot, Vec3 value);
     void StepPulse(std::uint32_t index, float dt);
     bool StepPopup(std::uint32_t popup, float dt);
+    // The curve of one leg of a pop-up at `clock` seconds into it, through `memo`.
+    struct CurveMemo {
+        float clock = -1.0f;
+        std::uint16_t shape = 0;
+        float factor = 0.0f;
+    };
+    float PopupCurve(CurveMemo& memo, std::uint16_t shape, Ease ease, float clock, float duration);
     std::uint16_t ShapeIndex(const PopupShape& shape);
     bool Live(const OrderEntry& entry) const;
     TweenHandle HandleFor(std::uint32_t index);
@@ -179,6 +186,9 @@ class TweenRunner {
     std::vector<std::uint32_t> freePopups_;
     std::vector<PopupShape> popupShapes_;  // as made, durations clamped; few in any game
     std::uint16_t lastPopupShape_ = 0;
+    // Pop-ups made in one frame start in one pass, so their clocks stay equal to the bit, and
+    // they stand next to each other in the order: each leg's curve is worked out once for them.
+    CurveMemo growCurve_, riseCurve_, shrinkCurve_;
     std::uint32_t advances_ = 0;  // Advance calls begun, to tell a pulse's new legs from older
     std::size_t alive_ = 0;
     std::uint32_t generationFloor_ = 0;  // where a slot made after a trim starts counting

@@ -36,6 +36,16 @@ constexpr PopupShape kLongGrow{.grown = {2, 1.5f, 1},
                                .shrunk = {0.5f, 0.5f, 0.5f},
                                .shrinkDuration = 0.1f,
                                .shrinkEase = Ease::InCubic};
+// The label's timings with other curves: labels of both made in one frame keep equal clocks.
+constexpr PopupShape kLabelTimesOtherCurves{.grown = {1, 1, 1},
+                                            .growDuration = 0.15f,
+                                            .growEase = Ease::OutBack,
+                                            .riseDuration = 0.25f,
+                                            .riseEase = Ease::InQuad,
+                                            .hold = 0.15f,
+                                            .shrunk = {0, 0, 0},
+                                            .shrinkDuration = 0.2f,
+                                            .shrinkEase = Ease::InCubic};
 // Every leg of zero length, and a negative hold that counts as none.
 constexpr PopupShape kInstant{.grown = {1, 1, 1}, .hold = -1.0f};
 
@@ -48,6 +58,7 @@ struct PopupCase {
     const PopupShape* shape = &kIncomeLabelCourse;
     bool callbackRemoves = true;  // the callback removes the label, as the canvas's does
     int frames = 120;
+    const PopupShape* otherShape = nullptr;  // if set, every other label takes it
 };
 
 void PrintTo(const PopupCase& c, std::ostream* os) {
@@ -117,11 +128,12 @@ class PopupTweenTest : public ::testing::TestWithParam<PopupCase> {
             if (removes && !alive.expired()) s->Destroy(o);
         };
         const Vec2 to = p0 + Vec2{0, 85};
+        const PopupShape& shape = c.otherShape && id % 2 == 1 ? *c.otherShape : *c.shape;
         if (w.chained) {
-            sltest::ChainedPopup(w.runner, o->transform(), &rect->anchoredPosition, to, *c.shape,
+            sltest::ChainedPopup(w.runner, o->transform(), &rect->anchoredPosition, to, shape,
                                  std::move(done));
         } else {
-            w.runner.Popup(o->AliveToken(), o->transform(), &rect->anchoredPosition, to, *c.shape)
+            w.runner.Popup(o->AliveToken(), o->transform(), &rect->anchoredPosition, to, shape)
                 .OnComplete(std::move(done));
         }
         for (float d : {0.25f, 0.4f, 0.55f, 0.5833f, 0.6f, 0.6167f, 0.65f})
@@ -237,7 +249,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   &kLongGrow,
                   false},
-        PopupCase{"ZeroLengthLegs", {k60, 0.0f}, Labels({{0, 2}, {2, 1}, {3, 1}}), {}, &kInstant}),
+        PopupCase{"ZeroLengthLegs", {k60, 0.0f}, Labels({{0, 2}, {2, 1}, {3, 1}}), {}, &kInstant},
+        // Labels of one frame share their clocks but not, here, their curves.
+        PopupCase{"TwoShapesInOneFrame",
+                  {k60},
+                  Labels({{0, 4}, {1, 3}, {9, 2}, {16, 5}}),
+                  {},
+                  &kIncomeLabelCourse,
+                  true,
+                  120,
+                  &kLabelTimesOtherCurves}),
     [](const ::testing::TestParamInfo<PopupCase>& p) { return std::string(p.param.name); });
 
 class PopupTweenLifeTest : public ::testing::Test {

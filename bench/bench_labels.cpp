@@ -1,0 +1,72 @@
+// Cost of a contact's label and credit on the real canvas of the first level: each frame makes a
+// given number of labels through MainCanvas::CreateMoneyIncomeText, and every one runs its whole
+// course (copy, pop-up, credit with its pulse and readout, removal) in the frames that follow.
+// The balls' own contacts make no labels here, so the labels counted are all the canvas makes.
+// Not a test.
+//
+// One iteration is one engine frame of 1/60 s in the steady state: with N labels a frame there
+// are about 36 N labels alive and 25 N credits waiting. ns_per_label is the frame's time over N;
+// the case with no labels is the frame without them, to be taken off. allocs_per_label counts
+// the general allocator's calls.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "alloc_counter.h"
+#include "app/boot.h"
+#include "hud/main_canvas.h"
+#include "platform/scene/log.h"
+#include "playfield/bricks_controller.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+void BM_LabelsPerFrame(benchmark::State& state) {
+    const int perFrame = static_cast<int>(state.range(0));
+    sl::LogCapture quiet;
+    BootOptions boot;
+    boot.seed = 1;
+    std::string error;
+    std::unique_ptr<sl::Engine> engine = BootGame(std::move(boot), error);
+    if (!engine) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    engine->RunFrame(kFrame);
+    BricksController::Instance()->BenchmarkMutesContactFeedback = true;
+    MainCanvas* canvas = MainCanvas::Instance();
+    int made = 0;
+    auto frame = [&] {
+        for (int i = 0; i < perFrame; ++i, ++made) {
+            // Spread over the field as contacts are, the same places every run.
+            const float x = static_cast<float>(made % 17) * 0.25f - 2.0f;
+            const float z = static_cast<float>(made % 29) * 0.2f - 1.0f;
+            canvas->CreateMoneyIncomeText(1.2f, {x, 0.1f, z});
+        }
+        engine->RunFrame(kFrame);
+    };
+    // A second of game time: labels and credits reach their steady numbers.
+    for (int f = 0; f < 90; ++f)
+        frame();
+
+    const long long allocsBefore = AllocationCount();
+    const int madeBefore = made;
+    for (auto _ : state)
+        frame();
+    const int measured = made - madeBefore;
+    if (perFrame > 0) {
+        state.counters["ns_per_label"] = benchmark::Counter(
+            static_cast<double>(perFrame),
+            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        state.counters["allocs_per_label"] =
+            static_cast<double>(AllocationCount() - allocsBefore) / static_cast<double>(measured);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_LabelsPerFrame)->Arg(0)->Arg(25)->Arg(250)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
