@@ -38,7 +38,11 @@
 #include "ball_counts.h"
 #include "platform/engine/engine.h"
 #include "platform/render/camera.h"
+#include "platform/render/font_atlas.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/sprite_atlas.h"
+#include "platform/render_gles/canvas_painter.h"
+#include "platform/render_gles/overlay_batch.h"
 #include "platform/render_gles/renderer.h"
 #include "platform/scene/game_object.h"
 #include "platform/ui/canvas.h"
@@ -218,6 +222,65 @@ void BM_Submit(benchmark::State& state) {
 }
 
 }  // namespace
+
+// The canvas painter alone, with no GL: a canvas like the game's (a stretched play area under
+// the canvas) carrying `labels` income labels whose scale and position are written before
+// every frame, as their tweens do, with a few in every hundred still at scale 0. Reports the
+// painter's time per frame.
+void BM_PaintLabels(benchmark::State& state) {
+    const int labels = static_cast<int>(state.range(0));
+    Engine engine;
+    Scene& s = engine.scene();
+    s.screen() = {540, 960};
+    GameObject* root = s.CreateObject("Canvas");
+    root->AddComponent<RectTransform>();
+    root->AddComponent<Canvas>();
+    GameObject* play = s.CreateObject("Play", &root->transform());
+    play->AddComponent<RectTransform>()->Stretch();
+    std::vector<RectTransform*> rects;
+    for (int i = 0; i < labels; ++i) {
+        RectTransform* rt = Widget(s, &play->transform(), {0, 0}, {}, {220, 70});
+        AddText(rt, i % 7 == 0 ? "+12.5" : "+1.2", 46);
+        rects.push_back(rt);
+    }
+    SpriteAtlas sprites;
+    for (const SpriteRecipe& recipe : MakeGameArt().sprites)
+        sprites.Add(recipe);
+    AtlasImage atlas(1024, 1024);
+    FontAtlas font;
+    if (!sprites.Paint(atlas) || !font.Load(DefaultFontPath(), atlas)) {
+        state.SkipWithError("no font or sprites");
+        return;
+    }
+    CanvasPainter painter(sprites, font);
+    OverlayBatch batch;
+    auto* canvas = root->GetComponent<Canvas>();
+    int frame = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++frame;
+        for (int i = 0; i < labels; ++i) {
+            const float k = static_cast<float>((i + frame) % 100) / 100.f;
+            const float scale = (i + frame) % 100 < 3 ? 0.f : 0.3f + k;
+            rects[static_cast<size_t>(i)]->transform().SetLocalScale({scale, scale, scale});
+            rects[static_cast<size_t>(i)]->anchoredPosition = {
+                static_cast<float>(i % 1000) * 1.07f, static_cast<float>(i % 1700) + 85.f * k};
+        }
+        batch.Clear();
+        painter.ResetCounters();
+        state.ResumeTiming();
+        painter.Paint(*canvas, batch);
+        benchmark::DoNotOptimize(batch.vertices().data());
+    }
+    state.counters["glyphs"] = painter.glyphs();
+    engine.Shutdown();
+}
+
+BENCHMARK(BM_PaintLabels)
+    ->Arg(1000)
+    ->Arg(70000)
+    ->ArgNames({"labels"})
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_Draw)
     ->ArgsProduct({{100, 1000, 10000}, {540}})

@@ -81,7 +81,16 @@ void MainCanvas::Start() {
 // --- Readouts ------------------------------------------------------------------------------
 
 void MainCanvas::UpdateMoneyText() {
-    if (MoneyText) MoneyText->text = FormatMoney(GameController::Instance()->MoneyTotalIncome);
+    sl::Text* text = MoneyText.Get();
+    if (!text) return;
+    const double money = GameController::Instance()->MoneyTotalIncome;
+    // Credits land by the dozen a frame, and in thousands or millions most leave the readout as
+    // it was: its text is made again only when its key changes, or when another hand wrote it.
+    const MoneyReadoutKey key = MoneyKey(money);
+    if (key.exact && key == moneyKey_ && text->text == moneyShown_) return;
+    moneyKey_ = key;
+    moneyShown_ = FormatMoney(money);
+    text->text = moneyShown_;
 }
 
 std::string MainCanvas::GetFormatedPriceText(float Income) const {

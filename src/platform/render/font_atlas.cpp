@@ -52,6 +52,7 @@ constexpr unsigned kExtraCodepoints[] = {0x2026, 0x20AC, 0x2022, 0x2212, 0x2605,
 }  // namespace
 
 bool FontAtlas::Load(const std::string& path, AtlasImage& atlas) {
+    ++loads_;
     latin_ = {};
     extra_.clear();
     kern_.clear();

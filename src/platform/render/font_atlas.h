@@ -40,6 +40,8 @@ class FontAtlas {
     // with the file name, and text lays out as nothing.
     bool Load(const std::string& ttfPath, AtlasImage& atlas);
     bool loaded() const { return loaded_; }
+    // How many times Load has run: a layout kept from an earlier load places glyphs wrongly.
+    int loads() const { return loads_; }
 
     // Lays out `text` (UTF-8, '\n' breaks lines) at `size` (em height in the caller's units).
     // Each line is aligned inside [0, boxWidth]; the block is centred vertically on y = 0.
@@ -79,6 +81,7 @@ class FontAtlas {
     std::vector<float> kern_;  // em units, kKernSpan x kKernSpan
     float ascent_ = 0.8f, descent_ = -0.2f, lineGap_ = 0;
     bool loaded_ = false;
+    int loads_ = 0;
 };
 
 }  // namespace sl

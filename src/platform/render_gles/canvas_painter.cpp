@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "platform/render_gles/child_walk.h"
@@ -28,12 +29,24 @@ void CanvasPainter::Paint(Canvas& canvas, OverlayBatch& out) {
     canvas.FitToScreen();
     pixelsPerUnit_ = canvas.scaleFactor();
     if (pixelsPerUnit_ <= 0) return;
-    Walk(canvas.transform(), 1.f, out);
+    if (layoutsFontLoad_ != font_.loads()) {
+        // A font loaded again places its glyphs elsewhere: no kept layout holds.
+        for (KeptLayout& k : layouts_)
+            k.used = false;
+        layoutsFontLoad_ = font_.loads();
+    }
+    Walk(canvas.transform(), 1.f, nullptr, out);
 }
 
-void CanvasPainter::Walk(Transform& t, float alpha, OverlayBatch& out) {
+void CanvasPainter::Walk(Transform& t, float alpha, const CanvasPlace* parent, OverlayBatch& out) {
     GameObject& o = t.gameObject();
     if (!o.activeInHierarchy()) return;
+    const ChildRange kids = t.children();
+    // A widget flattened to nothing along either axis maps every point onto a line, which the
+    // image and text painters turn away; a label waiting at scale 0 for its pop-up to start is
+    // skipped before its components are read.
+    const Vec3 scale = t.localScale();
+    if (kids.empty() && (scale.x == 0 || scale.y == 0)) return;
     // The first component of each kind, as GetComponent finds it, in one pass over the list
     // (an active object's components are never removed ones).
     CanvasGroup* group = nullptr;
@@ -50,21 +63,30 @@ void CanvasPainter::Walk(Transform& t, float alpha, OverlayBatch& out) {
     }
     if (group && group->enabled()) alpha *= group->alpha;
     if (alpha <= 0.002f) return;  // a group multiplies, so nothing below can show
+    // Each rectangle is placed from its parent's, as the walk comes down, rather than through
+    // the whole chain of parents again for every widget; a child of an object without a
+    // rectangle has no parent rectangle, as RectTransform::parentRect says.
+    CanvasPlace place;
     if (rt) {
-        if (img && img->enabled()) PaintImage(*img, *rt, alpha, out);
-        if (txt && txt->enabled()) PaintText(*txt, *rt, alpha, out);
+        const bool image = img && img->enabled();
+        const bool text = txt && txt->enabled();
+        if (image || text || !kids.empty()) place = rt->PlaceUnder(parent);
+        if (image) PaintImage(*img, place, alpha, out);
+        if (text) PaintText(*txt, place, alpha, out);
     }
-    VisitChildrenAhead(t, [&](Transform& child) { Walk(child, alpha, out); });
+    if (kids.empty()) return;
+    const CanvasPlace* under = rt ? &place : nullptr;
+    VisitChildrenAhead(t, [&](Transform& child) { Walk(child, alpha, under, out); });
 }
 
-void CanvasPainter::PaintImage(Image& image, const RectTransform& rt, float alpha,
+void CanvasPainter::PaintImage(Image& image, const CanvasPlace& place, float alpha,
                                OverlayBatch& out) {
     Color color = image.color;
     color.a *= alpha;
     if (color.a <= 0.002f) return;
-    const Rect r = rt.rect();
+    const Rect r = place.rect;
     if (r.width <= 0 || r.height <= 0) return;
-    const Affine2 m = rt.LocalToCanvas();
+    const Affine2& m = place.toCanvas;
     if (AffineScale(m) < 1e-6f) return;
     const float f = pixelsPerUnit_;
     auto pixel = [&](float x, float y) { return m.Apply({x, y}) * f; };
@@ -153,31 +175,59 @@ void CanvasPainter::PaintImage(Image& image, const RectTransform& rt, float alph
     }
 }
 
-void CanvasPainter::PaintText(const Text& text, const RectTransform& rt, float alpha,
+const std::vector<GlyphQuad>& CanvasPainter::LayoutOf(const Text& text, float boxWidth) {
+    // Keyed by everything the layout reads, so a label keeps its glyphs until its string, size,
+    // alignment or width changes, and the many labels that show the same string share them.
+    uint32_t bits[2];
+    std::memcpy(&bits[0], &text.fontSize, sizeof bits[0]);
+    std::memcpy(&bits[1], &boxWidth, sizeof bits[1]);
+    uint64_t h = 1469598103934665603ull;
+    for (char c : text.text)
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    h = (h ^ bits[0]) * 1099511628211ull;
+    h = (h ^ bits[1]) * 1099511628211ull;
+    const uint64_t align = static_cast<unsigned>(text.align);
+    h = (h ^ align) * 1099511628211ull;
+    KeptLayout& k = layouts_[static_cast<size_t>(h >> 32) % layouts_.size()];
+    if (k.used && k.fontSizeBits == bits[0] && k.boxWidthBits == bits[1] && k.align == text.align &&
+        k.text == text.text) {
+        return k.glyphs;
+    }
+    k.used = true;
+    k.fontSizeBits = bits[0];
+    k.boxWidthBits = bits[1];
+    k.align = text.align;
+    k.text = text.text;
+    k.glyphs.clear();
+    font_.Layout(text.text, text.fontSize, text.align, boxWidth, k.glyphs);
+    return k.glyphs;
+}
+
+void CanvasPainter::PaintText(const Text& text, const CanvasPlace& place, float alpha,
                               OverlayBatch& out) {
     if (text.text.empty() || text.fontSize <= 0) return;
     Color color = text.color;
     color.a *= alpha;
     if (color.a <= 0.002f) return;
-    const Affine2 m = rt.LocalToCanvas();
+    const Affine2& m = place.toCanvas;
     const float scale = AffineScale(m);
     if (scale < 1e-6f) return;
-    const Rect r = rt.rect();
-    glyphScratch_.clear();
-    font_.Layout(text.text, text.fontSize, text.align, r.width, glyphScratch_);
+    const Rect r = place.rect;
+    const std::vector<GlyphQuad>& glyphs = LayoutOf(text, r.width);
     OverlayStyle style;
     style.mode = 1;
     style.softness = FontAtlas::DistancePerPixel(text.fontSize * scale * pixelsPerUnit_);
     style.outline = text.outline ? FontAtlas::OutlineEdge(kOutlineEm) : 0.f;
+    const OverlayColor packed = OverlayBatch::Pack(color);
     const float f = pixelsPerUnit_;
     const float ox = r.x, oy = r.y + r.height * 0.5f;
-    for (const GlyphQuad& g : glyphScratch_) {
+    for (const GlyphQuad& g : glyphs) {
         const Vec2 p[4] = {m.Apply({ox + g.x0, oy + g.y0}) * f, m.Apply({ox + g.x0, oy + g.y1}) * f,
                            m.Apply({ox + g.x1, oy + g.y1}) * f,
                            m.Apply({ox + g.x1, oy + g.y0}) * f};
-        out.Quad(p, g.u0, g.v0, g.u1, g.v1, color, style);
+        out.Quad(p, g.u0, g.v0, g.u1, g.v1, packed, style);
     }
-    glyphs_ += static_cast<int>(glyphScratch_.size());
+    glyphs_ += static_cast<int>(glyphs.size());
 }
 
 }  // namespace sl

@@ -2,6 +2,9 @@
 // depth-first in child order so later siblings land on top, faded by canvas groups.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/render/font_atlas.h"
@@ -16,7 +19,7 @@ class Image;
 class Text;
 class RectTransform;
 class Transform;
-struct Affine2;
+struct CanvasPlace;
 
 class CanvasPainter {
   public:
@@ -32,13 +35,24 @@ class CanvasPainter {
     void ResetCounters() { glyphs_ = 0; }
 
   private:
-    void Walk(Transform& t, float alpha, OverlayBatch& out);
-    void PaintImage(Image& image, const RectTransform& rt, float alpha, OverlayBatch& out);
-    void PaintText(const Text& text, const RectTransform& rt, float alpha, OverlayBatch& out);
+    // A text's glyphs as the font lays them out, kept for the next frames.
+    struct KeptLayout {
+        std::string text;
+        uint32_t fontSizeBits = 0, boxWidthBits = 0;
+        TextAlign align = TextAlign::Center;
+        bool used = false;
+        std::vector<GlyphQuad> glyphs;
+    };
+
+    void Walk(Transform& t, float alpha, const CanvasPlace* parent, OverlayBatch& out);
+    void PaintImage(Image& image, const CanvasPlace& place, float alpha, OverlayBatch& out);
+    void PaintText(const Text& text, const CanvasPlace& place, float alpha, OverlayBatch& out);
+    const std::vector<GlyphQuad>& LayoutOf(const Text& text, float boxWidth);
 
     const SpriteAtlas& sprites_;
     const FontAtlas& font_;
-    std::vector<GlyphQuad> glyphScratch_;
+    std::array<KeptLayout, 128> layouts_;
+    int layoutsFontLoad_ = -1;
     ComponentRoles roles_;
     float pixelsPerUnit_ = 1;
     int glyphs_ = 0;

@@ -25,6 +25,11 @@ struct OverlayStyle {
     float outline = 0;   // text: outline edge, 0 for none
 };
 
+// A colour as a vertex carries it: straight, a byte a channel.
+struct OverlayColor {
+    uint8_t c[4];
+};
+
 // The canvases' sprites and glyphs as quads, in drawing order.
 class OverlayBatch {
   public:
@@ -35,11 +40,17 @@ class OverlayBatch {
     // An axis-aligned texture rectangle mapped onto four corners.
     void Quad(const Vec2 p[4], float u0, float v0, float u1, float v1, Color color,
               const OverlayStyle& style);
+    // The same in a colour packed once for many quads, such as a text's glyphs.
+    void Quad(const Vec2 p[4], float u0, float v0, float u1, float v1, OverlayColor color,
+              const OverlayStyle& style);
+    static OverlayColor Pack(Color color);
 
     size_t quadCount() const { return vertices_.size() / 4; }
     const std::vector<OverlayVertex>& vertices() const { return vertices_; }
 
   private:
+    void Append(const Vec2 p[4], const Vec2 uv[4], OverlayColor color, const OverlayStyle& s);
+
     std::vector<OverlayVertex> vertices_;
 };
 

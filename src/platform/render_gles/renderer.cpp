@@ -33,6 +33,7 @@
 #include "platform/render_gles/render_shaders.h"
 #include "platform/render_gles/shader_program.h"
 #include "platform/render_gles/sphere_batch.h"
+#include "platform/render_gles/vertex_arrays.h"
 #include "platform/render_gles/vertex_stream.h"
 #include "platform/scene/log.h"
 #include "platform/scene/scene.h"
@@ -80,7 +81,10 @@ void Attribute(GLuint slot, GLint size, GLenum type, bool normalized, GLsizei st
                           reinterpret_cast<const void*>(offset));
 }
 
-void BindBoxAttributes(const void*, size_t first) {
+// The layouts' pointing: each binds the buffer its attributes read, then points them.
+
+void PointBoxes(GlState& gl, const void* stream, size_t first) {
+    gl.BindArrayBuffer(static_cast<const VertexStream*>(stream)->id());
     constexpr GLsizei s = sizeof(BoxVertex);
     const size_t base = first * s;
     Attribute(0, 3, GL_FLOAT, false, s, base + offsetof(BoxVertex, x));
@@ -90,7 +94,8 @@ void BindBoxAttributes(const void*, size_t first) {
     Attribute(4, 4, GL_UNSIGNED_BYTE, true, s, base + offsetof(BoxVertex, info));
 }
 
-void BindSphereAttributes(const void*, size_t first) {
+void PointSpheres(GlState& gl, const void* stream, size_t first) {
+    gl.BindArrayBuffer(static_cast<const VertexStream*>(stream)->id());
     constexpr GLsizei s = sizeof(SphereVertex);
     const size_t base = first * s;
     Attribute(0, 3, GL_FLOAT, false, s, base + offsetof(SphereVertex, x));
@@ -99,21 +104,29 @@ void BindSphereAttributes(const void*, size_t first) {
     Attribute(3, 2, GL_FLOAT, false, s, base + offsetof(SphereVertex, shadow));
 }
 
-// The instanced sphere program: the quad's corners from a fixed buffer, the rest per record.
-void BindSphereInstances(GlState& gl, GLuint corners, GLuint records,
-                         const Instancing& instancing) {
-    gl.BindArrayBuffer(corners);
+// What the instanced sphere program reads: the quad's corners from a fixed buffer, the rest per
+// record.
+struct SphereInstanceSource {
+    GLuint corners = 0;
+    const VertexStream* records = nullptr;
+    const Instancing* instancing = nullptr;
+};
+
+void PointSphereInstances(GlState& gl, const void* source, size_t) {
+    const auto& from = *static_cast<const SphereInstanceSource*>(source);
+    gl.BindArrayBuffer(from.corners);
     Attribute(0, 2, GL_FLOAT, false, 2 * sizeof(float), 0);
-    gl.BindArrayBuffer(records);
+    gl.BindArrayBuffer(from.records->id());
     constexpr GLsizei s = sizeof(SphereInstance);
     Attribute(1, 4, GL_FLOAT, false, s, offsetof(SphereInstance, x));
     Attribute(2, 4, GL_UNSIGNED_BYTE, true, s, offsetof(SphereInstance, color));
     Attribute(3, 2, GL_FLOAT, false, s, offsetof(SphereInstance, shadow));
     for (GLuint slot = 1; slot <= 3; ++slot)
-        gl.Divisor(instancing, slot, 1);
+        gl.Divisor(*from.instancing, slot, 1);
 }
 
-void BindOverlayAttributes(const void*, size_t first) {
+void PointOverlay(GlState& gl, const void* stream, size_t first) {
+    gl.BindArrayBuffer(static_cast<const VertexStream*>(stream)->id());
     constexpr GLsizei s = sizeof(OverlayVertex);
     const size_t base = first * s;
     Attribute(0, 2, GL_FLOAT, false, s, base + offsetof(OverlayVertex, x));
@@ -179,6 +192,9 @@ struct Renderer::Impl {
     GLuint atlasTexture = 0, faceTexture = 0;
     VertexStream boxStream, sphereStream, overlayStream;
     QuadIndices indices;
+    VertexArrays vertexArrays;
+    SphereInstanceSource instanceSource;
+    VertexLayout boxLayout, sphereLayout, sphereInstanceLayout, overlayLayout;
 
     SpriteAtlas sprites;
     FontAtlas font;
@@ -244,6 +260,14 @@ bool Renderer::Init() {
             r.instancing.Detect(false);
         }
     }
+    r.vertexArrays.Detect(r.options.allowVertexArrays);
+    r.boxLayout.Init(r.vertexArrays, 5, PointBoxes, &r.boxStream);
+    r.sphereLayout.Init(r.vertexArrays, 4, PointSpheres, &r.sphereStream);
+    r.overlayLayout.Init(r.vertexArrays, 4, PointOverlay, &r.overlayStream);
+    if (r.instancing.available()) {
+        r.instanceSource = {r.sphereCorners, &r.sphereStream, &r.instancing};
+        r.sphereInstanceLayout.Init(r.vertexArrays, 4, PointSphereInstances, &r.instanceSource);
+    }
     r.boxViewProj = r.boxProgram.Uniform("u_viewProj");
     r.boxPixel = r.boxProgram.Uniform("u_pixel");
     r.boxLight = r.boxProgram.Uniform("u_light");
@@ -251,6 +275,14 @@ bool Renderer::Init() {
     r.sphereViewProj = r.sphereProgram.Uniform("u_viewProj");
     r.overlayScreen = r.overlayProgram.Uniform("u_screen");
     r.overlayAtlas = r.overlayProgram.Uniform("u_atlas");
+    // What never changes is set once: a uniform belongs to its program, which only this
+    // renderer knows, so no other user of the context changes it between frames.
+    glUseProgram(r.boxProgram.id());
+    glUniform2f(r.boxLight, -0.6f, 0.8f);
+    glUniform1i(r.boxFaces, 0);
+    glUseProgram(r.overlayProgram.id());
+    glUniform1i(r.overlayAtlas, 0);
+    glUseProgram(0);
 
     AtlasImage atlas(kAtlasSize, kAtlasSize);
     if (!r.sprites.Paint(atlas)) {
@@ -286,6 +318,10 @@ void Renderer::Shutdown() {
     r.sphereStream.Release();
     r.overlayStream.Release();
     r.indices.Release();
+    r.boxLayout.Release();
+    r.sphereLayout.Release();
+    r.sphereInstanceLayout.Release();
+    r.overlayLayout.Release();
     // Deleting a bound buffer unbinds it, and its name may come back from the next glGenBuffers.
     r.gl.Reset();
     r.ready = false;
@@ -404,15 +440,21 @@ void Renderer::Impl::AddBurst(const ParticleBurst& burst, BurstSprites& found) {
         found.flipName = &burst.sprite;
     }
     const Sprite& flip = *found.flip;
-    int index = 0;
-    for (const ParticleBurst::Particle& p : burst.particles()) {
-        ++index;
-        if (p.age >= burst.lifetime) continue;
-        const float t = std::clamp(burst.Progress(p), 0.f, 1.f);
-        const Color color = Lerp(burst.color, burst.endColor, t);
-        if (color.a <= 0.002f) continue;
-        const Vec2 c = view.ToPixel(origin + p.position);
-        const float size = p.size * pxPerWorld;
+    // The particles of a burst share their age, so what follows from it is worked out once.
+    const ParticleRun run = burst.particles();
+    const float age = run.age();
+    if (run.empty() || age >= burst.lifetime) return;
+    const float t = std::clamp(burst.Progress(age), 0.f, 1.f);
+    const Color color = Lerp(burst.color, burst.endColor, t);
+    if (color.a <= 0.002f) return;
+    const float sparkShrink = 1.f - 0.5f * t;
+    const float squareShrink = 1.f - 0.3f * t;
+    const float ringGrowth = 0.5f + 2.5f * t;
+    for (size_t i = 0; i < run.size(); ++i) {
+        const int index = static_cast<int>(i) + 1;
+        const Vec3 position = run.position(i);
+        const Vec2 c = view.ToPixel(origin + position);
+        const float size = run.particleSize(i) * pxPerWorld;
         Vec2 ax{1, 0}, ay{0, 1};  // the quad's half axes before scaling
         float hx = size * 0.5f, hy = size * 0.5f;
         const Sprite* s = &white;
@@ -420,35 +462,35 @@ void Renderer::Impl::AddBurst(const ParticleBurst& burst, BurstSprites& found) {
         switch (burst.shape) {
             case ParticleShape::Spark: {
                 // A streak along the screen direction of flight, glowing additively.
-                Vec2 d = view.ToPixel(origin + p.position + p.velocity * 0.05f) - c;
+                const Vec3 velocity = run.velocity(i);
+                Vec2 d = view.ToPixel(origin + position + velocity * 0.05f) - c;
                 float len = std::sqrt(d.x * d.x + d.y * d.y);
                 if (len > 1e-3f) {
                     ax = {d.x / len, d.y / len};
                     ay = {-ax.y, ax.x};
                 }
-                float speed = Length(p.velocity);
-                float shrink = 1.f - 0.5f * t;
-                hx = size * (0.7f + 0.22f * speed) * shrink;
-                hy = size * 0.45f * shrink;
+                float speed = Length(velocity);
+                hx = size * (0.7f + 0.22f * speed) * sparkShrink;
+                hy = size * 0.45f * sparkShrink;
                 s = &glow;
                 style.mode = 2;
                 break;
             }
             case ParticleShape::Square: {
-                float a = p.age * 7.f + static_cast<float>(index) * 1.3f;
+                float a = age * 7.f + static_cast<float>(index) * 1.3f;
                 ax = {std::cos(a), std::sin(a)};
                 ay = {-ax.y, ax.x};
-                hx = hy = size * 0.5f * (1.f - 0.3f * t);
+                hx = hy = size * 0.5f * squareShrink;
                 break;
             }
             case ParticleShape::Ring:
-                hx = hy = size * (0.5f + 2.5f * t);
+                hx = hy = size * ringGrowth;
                 s = &ring;
                 break;
             case ParticleShape::Flip:
                 // Turning about its upright axis: the sprite's width follows the turn.
                 hx = size * 0.5f *
-                     std::max(0.15f, std::fabs(std::cos(p.age * 9.f + static_cast<float>(index))));
+                     std::max(0.15f, std::fabs(std::cos(age * 9.f + static_cast<float>(index))));
                 hy = size * 0.5f;
                 s = &flip;
                 break;
@@ -547,6 +589,7 @@ void Renderer::Draw(Scene& scene, int w, int h) {
 
 void Renderer::Impl::DrawPasses(bool world, size_t worldTextQuads) {
     gl.Reset();
+    stats.vertexArrays = vertexArrays.available();
     glViewport(0, 0, view.width, view.height);
     glDepthMask(GL_TRUE);
     glClearColor(clearColor.r, clearColor.g, clearColor.b, 1);
@@ -563,24 +606,19 @@ void Renderer::Impl::DrawPasses(bool world, size_t worldTextQuads) {
         gl.UseProgram(boxProgram.id());
         glUniformMatrix4fv(boxViewProj, 1, GL_FALSE, view.viewProj.m);
         glUniform1f(boxPixel, view.worldPerPixel);
-        glUniform2f(boxLight, -0.6f, 0.8f);
-        glUniform1i(boxFaces, 0);
         glBindTexture(GL_TEXTURE_2D, faceTexture);
         boxStream.Upload(gl, boxes.vertices().data(), boxes.vertices().size() * sizeof(BoxVertex));
-        gl.UseAttributes(5);
-        stats.drawCalls += indices.Draw(gl, 0, boxes.quadCount(), BindBoxAttributes, nullptr);
+        stats.drawCalls += indices.Draw(gl, 0, boxes.quadCount(), boxLayout);
     }
 
     // The overlay program serves twice: labels on the field, then everything on top.
     gl.SetCapability(GL_DEPTH_TEST, false);
     gl.UseProgram(overlayProgram.id());
     glUniform2f(overlayScreen, static_cast<float>(view.width), static_cast<float>(view.height));
-    glUniform1i(overlayAtlas, 0);
     glBindTexture(GL_TEXTURE_2D, atlasTexture);
     overlayStream.Upload(gl, overlay.vertices().data(),
                          overlay.vertices().size() * sizeof(OverlayVertex));
-    gl.UseAttributes(4);
-    stats.drawCalls += indices.Draw(gl, 0, worldTextQuads, BindOverlayAttributes, nullptr);
+    stats.drawCalls += indices.Draw(gl, 0, worldTextQuads, overlayLayout);
 
     if (world && spheres.sphereCount() > 0 && instancing.available()) {
         gl.SetCapability(GL_DEPTH_TEST, true);
@@ -591,11 +629,13 @@ void Renderer::Impl::DrawPasses(bool world, size_t worldTextQuads) {
         glUniform3f(instancedAway, view.away.x, view.away.y, view.away.z);
         sphereStream.Upload(gl, spheres.instances().data(),
                             spheres.instances().size() * sizeof(SphereInstance));
-        gl.UseAttributes(4);
-        BindSphereInstances(gl, sphereCorners, sphereStream.id(), instancing);
-        stats.drawCalls += indices.DrawInstanced(gl, spheres.instances().size(), instancing);
-        for (GLuint slot = 1; slot <= 3; ++slot)
-            gl.Divisor(instancing, slot, 0);
+        stats.drawCalls +=
+            indices.DrawInstanced(gl, spheres.instances().size(), instancing, sphereInstanceLayout);
+        // In the context's shared attribute state the divisors would hold for the overlay too.
+        if (!sphereInstanceLayout.ownsArray()) {
+            for (GLuint slot = 1; slot <= 3; ++slot)
+                gl.Divisor(instancing, slot, 0);
+        }
         gl.SetCapability(GL_DEPTH_TEST, false);
     } else if (world && spheres.sphereCount() > 0) {
         gl.SetCapability(GL_DEPTH_TEST, true);
@@ -603,16 +643,15 @@ void Renderer::Impl::DrawPasses(bool world, size_t worldTextQuads) {
         glUniformMatrix4fv(sphereViewProj, 1, GL_FALSE, view.viewProj.m);
         sphereStream.Upload(gl, spheres.vertices().data(),
                             spheres.vertices().size() * sizeof(SphereVertex));
-        gl.UseAttributes(4);
-        stats.drawCalls += indices.Draw(gl, 0, spheres.quadCount(), BindSphereAttributes, nullptr);
+        stats.drawCalls += indices.Draw(gl, 0, spheres.quadCount(), sphereLayout);
         gl.SetCapability(GL_DEPTH_TEST, false);
     }
 
     gl.UseProgram(overlayProgram.id());
-    overlayStream.Bind(gl);
-    gl.UseAttributes(4);
-    stats.drawCalls += indices.Draw(gl, worldTextQuads, overlay.quadCount() - worldTextQuads,
-                                    BindOverlayAttributes, nullptr);
+    stats.drawCalls +=
+        indices.Draw(gl, worldTextQuads, overlay.quadCount() - worldTextQuads, overlayLayout);
+    // Whoever uses the context next sets attributes in its own state, not in one of ours.
+    if (vertexArrays.available()) gl.BindVertexArray(vertexArrays, 0);
 }
 
 bool Renderer::SaveScreenshot(const std::string& path, int width, int height) const {

@@ -42,22 +42,43 @@ Rect RectTransform::rect() const {
 }
 
 Affine2 RectTransform::LocalToCanvas() const {
+    return Place().toCanvas;
+}
+
+CanvasPlace RectTransform::Place() const {
     RectTransform* p = parentRect();
+    if (!p) return PlaceUnder(nullptr);
+    const CanvasPlace parent = p->Place();
+    return PlaceUnder(&parent);
+}
+
+CanvasPlace RectTransform::PlaceUnder(const CanvasPlace* parent) const {
+    CanvasPlace out;
     Vec2 pos = anchoredPosition;
-    Affine2 parent;
-    if (p) {
-        Rect pr = p->rect();
+    Affine2 up;
+    if (parent) {
+        const Vec2 ps = parent->size;
+        out.size = {(anchorMax.x - anchorMin.x) * ps.x + sizeDelta.x,
+                    (anchorMax.y - anchorMin.y) * ps.y + sizeDelta.y};
+        const Rect& pr = parent->rect;
         Vec2 aMin{pr.x + anchorMin.x * pr.width, pr.y + anchorMin.y * pr.height};
         Vec2 aMax{pr.x + anchorMax.x * pr.width, pr.y + anchorMax.y * pr.height};
         Vec2 ref{aMin.x + (aMax.x - aMin.x) * pivot.x, aMin.y + (aMax.y - aMin.y) * pivot.y};
         pos = ref + anchoredPosition;
-        parent = p->LocalToCanvas();
+        up = parent->toCanvas;
+    } else {
+        out.size = sizeDelta;
     }
+    out.rect = {-pivot.x * out.size.x, -pivot.y * out.size.y, out.size.x, out.size.y};
     Vec3 s = transform().localScale();
     float angle = transform().localEulerAngles().z * kDegToRad;
-    float cs = std::cos(angle), sn = std::sin(angle);
+    // Most widgets are untilted; the cosine of a zero angle is one and its sine the angle itself
+    // (keeping the sign of a negative zero), so the sums below come out the same.
+    float cs = 1, sn = angle;
+    if (angle != 0) cs = std::cos(angle), sn = std::sin(angle);
     Affine2 local{cs * s.x, sn * s.x, -sn * s.y, cs * s.y, pos.x, pos.y};
-    return parent * local;
+    out.toCanvas = up * local;
+    return out;
 }
 
 void RectTransform::GetWorldCorners(Vec2 out[4]) const {

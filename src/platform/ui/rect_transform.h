@@ -27,6 +27,14 @@ struct Affine2 {
     }
 };
 
+// Where a rectangle lies: its size, its own rectangle (pivot at the origin) and its map from
+// local space to canvas space.
+struct CanvasPlace {
+    Vec2 size;
+    Rect rect;
+    Affine2 toCanvas;
+};
+
 // A widget's rectangle within its parent's: anchors, pivot, position and size.
 class RectTransform : public Component {
   public:
@@ -47,6 +55,11 @@ class RectTransform : public Component {
     Rect rect() const;
     // Local space to canvas space, through every parent rectangle, scale and tilt.
     Affine2 LocalToCanvas() const;
+    // Size, rectangle and map to the canvas, through every parent rectangle.
+    CanvasPlace Place() const;
+    // The same given the parent rectangle's place (nullptr when the parent object has no
+    // rectangle), so a walk down the tree places each widget from its parent's in one step.
+    CanvasPlace PlaceUnder(const CanvasPlace* parent) const;
     // Lower left, upper left, upper right, lower right, in canvas units.
     void GetWorldCorners(Vec2 out[4]) const;
     bool ContainsCanvasPoint(Vec2 p) const;
