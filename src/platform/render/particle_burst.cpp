@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <span>
 
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
@@ -70,14 +71,24 @@ void ParticleBurst::Start() {
     const float spread = spreadDegrees * kDegToRad;
     const bool around = spreadDegrees >= 360;
     // Per particle, in this order: its angle (unless the burst goes all around), speed, size.
-    for (size_t i = 0; i < n; ++i) {
-        const float a =
-            baseAngle + (around ? (6.2831853f * static_cast<float>(i) / static_cast<float>(count))
-                                : rnd.Range(-spread / 2, spread / 2));
-        const float speed = rnd.Range(speedMin, speedMax);
-        made.vx[i] = std::sin(a) * speed;
-        made.vz[i] = std::cos(a) * speed;
-        made.size[i] = rnd.Range(sizeMin, sizeMax);
+    // The draws are taken in one go for a stretch of particles at a time.
+    const size_t perParticle = around ? 2 : 3;
+    constexpr size_t kStretch = 32;
+    std::array<uint64_t, kStretch * 3> raw;
+    for (size_t first = 0; first < n; first += kStretch) {
+        const size_t last = std::min(n, first + kStretch);
+        rnd.Draw(std::span(raw.data(), (last - first) * perParticle));
+        const uint64_t* r = raw.data();
+        for (size_t i = first; i < last; ++i) {
+            const float a =
+                baseAngle + (around
+                                 ? (6.2831853f * static_cast<float>(i) / static_cast<float>(count))
+                                 : Random::ToRange(*r++, -spread / 2, spread / 2));
+            const float speed = Random::ToRange(*r++, speedMin, speedMax);
+            made.vx[i] = std::sin(a) * speed;
+            made.vz[i] = std::cos(a) * speed;
+            made.size[i] = Random::ToRange(*r++, sizeMin, sizeMax);
+        }
     }
 }
 

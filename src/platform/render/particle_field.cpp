@@ -56,8 +56,9 @@ ParticleField::NewRun ParticleField::Add(ParticleBurst& owner, size_t count) {
     const size_t first = px_.size();
     slots_[key] = static_cast<uint32_t>(runs_.size());
     // A burst starts only while it is on, so its run moves from the next pass.
-    runs_.push_back({&owner, &owner.gameObject(), key, static_cast<uint32_t>(first),
-                     static_cast<uint32_t>(count), 0, owner.lifetime, owner.gravity, true, false});
+    runs_.push_back({static_cast<uint32_t>(first), static_cast<uint32_t>(count), 0, owner.lifetime,
+                     owner.gravity, true, true, false});
+    owners_.push_back({&owner.gameObject(), key});
     ++liveRuns_;
     const size_t end = first + count;
     px_.resize(end);
@@ -70,8 +71,8 @@ ParticleField::NewRun ParticleField::Add(ParticleBurst& owner, size_t count) {
 
 void ParticleField::Remove(uint32_t key) {
     Run& run = runs_[slots_[key]];
-    if (!run.owner) return;
-    run.owner = nullptr;
+    if (!run.live) return;
+    run.live = false;
     deadParticles_ += run.count;
     freeKeys_.push_back(key);
     if (--liveRuns_ == 0) {
@@ -90,8 +91,9 @@ ParticleRun ParticleField::Of(uint32_t key) const {
 
 void ParticleField::Compact() {
     size_t to = 0, runTo = 0;
-    for (Run& run : runs_) {
-        if (!run.owner) continue;
+    for (size_t i = 0; i < runs_.size(); ++i) {
+        Run run = runs_[i];
+        if (!run.live) continue;
         if (run.first != to) {
             for (std::vector<float>* a : {&px_, &pz_, &vx_, &vz_, &size_}) {
                 float* base = a->data();
@@ -100,12 +102,14 @@ void ParticleField::Compact() {
         }
         run.first = static_cast<uint32_t>(to);
         to += run.count;
-        slots_[run.key] = static_cast<uint32_t>(runTo);
+        slots_[owners_[i].key] = static_cast<uint32_t>(runTo);
+        owners_[runTo] = owners_[i];
         runs_[runTo++] = run;
     }
     for (std::vector<float>* a : {&px_, &pz_, &vx_, &vz_, &size_})
         a->resize(to);
     runs_.resize(runTo);
+    owners_.resize(runTo);
     deadParticles_ = 0;
 }
 
@@ -128,8 +132,9 @@ void ParticleField::RunFramePass() {
                 to - from, dt, gravity * dt, drag);
         from = to = 0;
     };
-    for (Run& run : runs_) {
-        if (!run.owner) continue;
+    for (size_t i = 0; i < runs_.size(); ++i) {
+        Run& run = runs_[i];
+        if (!run.live) continue;
         if (!run.moving) {
             fly();
             continue;
@@ -146,7 +151,7 @@ void ParticleField::RunFramePass() {
         if (run.count > 0 && run.age < run.lifetime) continue;
         run.moving = false;
         run.faded = true;
-        scene_.Destroy(run.object);
+        scene_.Destroy(owners_[i].object);
     }
     fly();
 }

@@ -94,14 +94,18 @@ class ParticleField final : public FramePass {
     size_t particleCount() const { return px_.size() - deadParticles_; }
 
   private:
+    // What the frame pass reads of a run, apart from whose it is, so the pass streams little.
     struct Run {
-        ParticleBurst* owner;  // null once removed
-        GameObject* object;    // the owner's, removed when the run fades
-        uint32_t key;
         uint32_t first, count;
         float age, lifetime, gravity;
+        bool live;  // false once removed
         bool moving;
         bool faded;  // its removal has been asked for
+    };
+    // Whose a run is, beside it at the same index.
+    struct Owner {
+        GameObject* object;  // removed when the run fades
+        uint32_t key;
     };
     explicit ParticleField(Scene& scene);
     ~ParticleField();
@@ -111,6 +115,7 @@ class ParticleField final : public FramePass {
     // One entry per particle in each, runs in the order their bursts started.
     std::vector<float> px_, pz_, vx_, vz_, size_;
     std::vector<Run> runs_;
+    std::vector<Owner> owners_;
     // key -> index into runs_; freed keys are reused.
     std::vector<uint32_t> slots_;
     std::vector<uint32_t> freeKeys_;
