@@ -51,7 +51,7 @@ constexpr int kAtlasSize = 1024;
 constexpr size_t kFarAhead = 32, kNearAhead = 16;
 // How far ahead along the meshes: the entry holds both addresses a mesh is read at, so both are
 // asked for at once.
-constexpr size_t kMeshAhead = 24;
+constexpr size_t kMeshAhead = 10;
 
 void PrefetchLines(const void* at, int lines) {
     const char* p = static_cast<const char*>(at);
