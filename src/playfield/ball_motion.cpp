@@ -119,8 +119,8 @@ void BallMotion::WriteTransforms() {
     // that has come in) its children, but only where the write will mark them stale, that is
     // where something read the ball's matrix since the last write. Unread, the children wait
     // already and the write leaves them alone.
-    constexpr size_t kTransformAhead = 16;
-    constexpr size_t kChildrenAhead = 8;
+    constexpr size_t kTransformAhead = 32;
+    constexpr size_t kChildrenAhead = 16;
     const size_t n = flights_.size();
     // The balls hang under their fleet, so the parent's inverse is read once for a run of
     // balls with the same parent rather than once a ball, and each point goes through it as

@@ -47,8 +47,11 @@ namespace {
 
 constexpr int kAtlasSize = 1024;
 
-// How far ahead along the draw list memory is asked for, in entries.
+// How far ahead along the draw lists memory is asked for, in entries.
 constexpr size_t kFarAhead = 32, kNearAhead = 16;
+// How far ahead along the meshes: the entry holds both addresses a mesh is read at, so both are
+// asked for at once.
+constexpr size_t kMeshAhead = 24;
 
 void PrefetchLines(const void* at, int lines) {
     const char* p = static_cast<const char*>(at);
@@ -120,7 +123,7 @@ void PointSphereInstances(GlState& gl, const void* source, size_t) {
     constexpr GLsizei s = sizeof(SphereInstance);
     Attribute(1, 4, GL_FLOAT, false, s, offsetof(SphereInstance, x));
     Attribute(2, 4, GL_UNSIGNED_BYTE, true, s, offsetof(SphereInstance, color));
-    Attribute(3, 2, GL_FLOAT, false, s, offsetof(SphereInstance, shadow));
+    Attribute(3, 1, GL_FLOAT, false, s, offsetof(SphereInstance, pixel));
     for (GLuint slot = 1; slot <= 3; ++slot)
         gl.Divisor(*from.instancing, slot, 1);
 }
@@ -183,7 +186,8 @@ struct Renderer::Impl {
     ShaderProgram boxProgram, sphereProgram, sphereInstancedProgram, overlayProgram;
     GLint boxViewProj = -1, boxPixel = -1, boxLight = -1, boxFaces = -1;
     GLint sphereViewProj = -1;
-    GLint instancedViewProj = -1, instancedRight = -1, instancedUp = -1, instancedAway = -1;
+    GLint instancedViewProj = -1, instancedRight = -1, instancedUp = -1, instancedAway = -1,
+          instancedShadow = -1;
     Instancing instancing;
     // Known only within a frame: between frames the context may serve other code.
     GlState gl;
@@ -205,6 +209,9 @@ struct Renderer::Impl {
 
     // What the scene draws, kept between frames while its tree stands.
     DrawList drawList;
+    // The sphere colour last read from a material, by the material's version.
+    uint64_t lastLookVersion = MeshEntry::kUnread;
+    SphereColor lastLookColor{};
     std::vector<GlyphQuad> glyphs;
     View view;
     Color clearColor{0.08f, 0.09f, 0.16f, 1};
@@ -245,11 +252,12 @@ bool Renderer::Init() {
     if (r.instancing.available()) {
         if (r.sphereInstancedProgram.Build("sphere instances", kSphereInstancedVertex,
                                            kSphereFragment,
-                                           {"a_corner", "a_sphere", "a_color", "a_misc"})) {
+                                           {"a_corner", "a_sphere", "a_color", "a_pixel"})) {
             r.instancedViewProj = r.sphereInstancedProgram.Uniform("u_viewProj");
             r.instancedRight = r.sphereInstancedProgram.Uniform("u_right");
             r.instancedUp = r.sphereInstancedProgram.Uniform("u_up");
             r.instancedAway = r.sphereInstancedProgram.Uniform("u_away");
+            r.instancedShadow = r.sphereInstancedProgram.Uniform("u_shadow");
             // The corners in the order the vertex path writes them.
             const float corners[8] = {-1, -1, -1, 1, 1, 1, 1, -1};
             glGenBuffers(1, &r.sphereCorners);
@@ -394,16 +402,29 @@ void Renderer::Impl::AddBox(MeshRenderer& mr) {
 }
 
 void Renderer::Impl::AddSphere(MeshEntry& entry) {
-    const MeshRenderer& mr = *entry.mesh;
-    const Transform& t = mr.gameObject().transform();
-    const float radius = 0.5f * std::fabs(t.lossyScale().x);
+    // As Transform::lossyScale and position() compute them, from the parent the entry keeps;
+    // the parents are few and stay in the cache.
+    const Transform& t = *entry.transform;
+    float scale = t.localScale().x;
+    for (const Transform* p = entry.parent; p; p = p->parent())
+        scale *= p->localScale().x;
+    const float radius = 0.5f * std::fabs(scale);
     if (radius <= 1e-5f) return;
-    const Material& mat = mr.material();
+    const Material& mat = entry.mesh->material();
     if (mat.version() != entry.lookVersion) {
-        entry.color = PackSphereColor(mat.GetColor(prop::kColor, {1, 1, 1, 1}));
-        entry.lookVersion = mat.version();
+        // A version stands for the same properties in every material that has it, and copies of
+        // one template share it: after a walk refills the list, a fleet of balls reads its
+        // colour by name once rather than once a ball.
+        if (mat.version() != lastLookVersion) {
+            lastLookColor = PackSphereColor(mat.GetColor(prop::kColor, {1, 1, 1, 1}));
+            lastLookVersion = mat.version();
+        }
+        entry.color = lastLookColor;
+        entry.lookVersion = lastLookVersion;
     }
-    spheres.Add({t.position(), radius, entry.color});
+    const Vec3 local = t.localPosition();
+    spheres.Add(entry.parent ? entry.parent->localToWorldMatrix().TransformPoint(local) : local,
+                radius, entry.color);
 }
 
 void Renderer::Impl::AddWorldText(const Text& text) {
@@ -515,20 +536,29 @@ void Renderer::Draw(Scene& scene, int w, int h) {
     Camera* camera = r.drawList.camera();
 
     r.boxes.Clear();
-    r.spheres.Clear();
+    r.spheres.Begin(0, 1);
     r.overlay.Clear();
     r.painter.ResetCounters();
     const bool world = camera && r.SetUpView(*camera, w, h);
     r.clearColor = world ? camera->backgroundColor : Color{0.08f, 0.09f, 0.16f, 1};
     if (world) {
-        // The list is read in order while the memory of entries a few ahead is asked for: the
-        // component first, then, once it has come, its object's transform.
+        // The list is read in order while the memory of an entry some way ahead is asked for:
+        // the line of its mesh's kind, with the material's version just before it, and the
+        // lines of its transform's local position and scale, which lie within the transform's
+        // first 96 bytes after the links (48 bytes apart at most, so two lines).
         std::vector<MeshEntry>& meshes = r.drawList.meshes();
         const size_t n = meshes.size();
+        r.spheres.Begin(n, r.view.worldPerPixel);
         for (size_t i = 0; i < n; ++i) {
-            if (i + kFarAhead < n) PrefetchLines(meshes[i + kFarAhead].mesh, 3);
-            if (i + kNearAhead < n)
-                PrefetchLines(&meshes[i + kNearAhead].mesh->gameObject().transform(), 2);
+            if (i + kMeshAhead < n) {
+                const MeshEntry& ahead = meshes[i + kMeshAhead];
+                const char* kind = reinterpret_cast<const char*>(&ahead.mesh->kind);
+                __builtin_prefetch(kind - sizeof(uint64_t));
+                __builtin_prefetch(kind);
+                const char* t = reinterpret_cast<const char*>(ahead.transform);
+                __builtin_prefetch(t + 48);
+                __builtin_prefetch(t + 95);
+            }
             MeshEntry& e = meshes[i];
             if (e.mesh->kind == MeshKind::Box) {
                 r.AddBox(*e.mesh);
@@ -576,11 +606,7 @@ void Renderer::Draw(Scene& scene, int w, int h) {
     r.stats.overlayQuads = static_cast<int>(r.overlay.quadCount());
     if (world) {
         r.boxes.Build(&r.clearColor);
-        if (r.instancing.available()) {
-            r.spheres.BuildInstances(r.view.worldPerPixel);
-        } else {
-            r.spheres.Build(r.view.right, r.view.up, r.view.away, r.view.worldPerPixel);
-        }
+        if (!r.instancing.available()) r.spheres.Build(r.view.right, r.view.up, r.view.away);
         r.stats.instancedSpheres = r.instancing.available();
     }
     r.stats.prepareMs =
@@ -628,10 +654,16 @@ void Renderer::Impl::DrawPasses(bool world, size_t worldTextQuads) {
         glUniform3f(instancedRight, view.right.x, view.right.y, view.right.z);
         glUniform3f(instancedUp, view.up.x, view.up.y, view.up.z);
         glUniform3f(instancedAway, view.away.x, view.away.y, view.away.z);
-        sphereStream.Upload(gl, spheres.instances().data(),
-                            spheres.instances().size() * sizeof(SphereInstance));
+        sphereStream.Upload(gl, spheres.instances(),
+                            spheres.sphereCount() * sizeof(SphereInstance));
+        // Every shadow goes down before any sphere, as on the vertex path: two draws over the
+        // same records.
+        glUniform1f(instancedShadow, 1);
         stats.drawCalls +=
-            indices.DrawInstanced(gl, spheres.instances().size(), instancing, sphereInstanceLayout);
+            indices.DrawInstanced(gl, spheres.sphereCount(), instancing, sphereInstanceLayout);
+        glUniform1f(instancedShadow, 0);
+        stats.drawCalls +=
+            indices.DrawInstanced(gl, spheres.sphereCount(), instancing, sphereInstanceLayout);
         // In the context's shared attribute state the divisors would hold for the overlay too.
         if (!sphereInstanceLayout.ownsArray()) {
             for (GLuint slot = 1; slot <= 3; ++slot)

@@ -379,6 +379,57 @@ TEST_F(RenderTest, KeptDrawListFollowsEveryChangeOfTheTree) {
     EXPECT_LT(copied[0], 80);
 }
 
+// Spheres are drawn from what the kept list holds of them: their parents, scaled and moved, and
+// their colours by material version, which balls copied from one material share while others
+// alternate with them. Each stands after the list is walked again and after a ball moves to
+// another parent.
+TEST_F(RenderTest, SpheresFollowTheirParentsAndLooksThroughTheKeptList) {
+    sl::Camera* cam = MakeCamera();
+    sl::GameObject* left = scene.CreateObject("Left");
+    left->transform().SetPosition({-2, 0, 0});
+    left->transform().SetLocalScale({2, 2, 2});
+    sl::GameObject* right = scene.CreateObject("Right");
+    right->transform().SetPosition({2, 0, 0});
+    sl::Material red, green;
+    red.SetColor(sl::prop::kColor, {1, 0, 0, 1});
+    green.SetColor(sl::prop::kColor, {0, 1, 0, 1});
+    // Red, green, red (a copy), green (a copy) along z under the doubling parent.
+    std::vector<sl::GameObject*> balls;
+    for (int i = 0; i < 4; ++i) {
+        sl::GameObject* b = scene.CreateObject("Ball", &left->transform());
+        b->transform().SetLocalPosition({0, 0, -1.5f + static_cast<float>(i)});
+        b->transform().SetLocalScale({0.4f, 0.4f, 0.4f});
+        b->AddComponent<sl::MeshRenderer>(sl::MeshKind::Sphere)->material() = i % 2 ? green : red;
+        balls.push_back(b);
+    }
+    auto expectColours = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (int i = 0; i < 4; ++i) {
+            const Px p = PixelAt(*cam, {-2, 0, 2 * (-1.5f + static_cast<float>(i))});
+            const size_t on = i % 2 ? 1 : 0, off = 1 - on;
+            EXPECT_GT(p[on], p[off] + 80) << "ball " << i;
+        }
+    };
+    Draw();
+    EXPECT_EQ(renderer_->stats().spheres, 4);
+    expectColours("first frame");
+    // A new object under the parent walks the list again.
+    scene.CreateObject("Marker", &left->transform());
+    Draw();
+    ASSERT_TRUE(renderer_->stats().walked);
+    expectColours("after the walk");
+    // The parent's scale reaches the radius: 0.4 doubled covers 0.35 beside the centre.
+    const Px edge = PixelAt(*cam, {-2 + 0.35f, 0, -3});
+    EXPECT_GT(edge[0], 80);
+    // A ball moved to the other parent, keeping its local place, is drawn there.
+    balls[3]->transform().SetParent(&right->transform(), false);
+    Draw();
+    const Px moved = PixelAt(*cam, {2, 0, 1.5f});
+    EXPECT_GT(moved[1], moved[0] + 80);
+    const Px left3 = PixelAt(*cam, {-2, 0, 3});
+    EXPECT_LT(left3[1], 80);
+}
+
 TEST_F(RenderTest, ParticleBurstsDrawTheirLiveParticles) {
     sl::Camera* cam = MakeCamera();
     sl::GameObject* o = scene.CreateObject("Burst");
