@@ -18,6 +18,9 @@
 //
 //   bench_render                    the preparation lines, then the Google Benchmark cases
 //   bench_render --balls N          the preparation lines for N balls only
+//   bench_render --labels on|off    the lines of one setting only
+//   bench_render --frames N         N frames a line instead of 20 (for profiling)
+//   bench_render --per-frame        each frame's preparation too, as comment lines
 //   bench_render --benchmark_...    the Google Benchmark cases only, with their own flags
 #include <benchmark/benchmark.h>
 
@@ -317,7 +320,11 @@ BENCHMARK(BM_Submit)
 namespace {
 
 constexpr int kPrepWidth = 540, kPrepHeight = 960;
-constexpr int kPrepFrames = 20;
+// 20 frames by default; a profiling run asks for more (--frames N), since the preparation is a
+// small share of the game frames between them.
+int prepFrames = 20;
+// Whether each frame's figure is printed as well (--per-frame), to tell walks from steady frames.
+bool perFrame = false;
 // As in bench_play: hit points no fleet here wears down, so no brick breaks.
 constexpr int kBrickHits = 1'000'000'000;
 
@@ -343,27 +350,30 @@ bool PrepLine(Renderer& renderer, int balls, bool labels) {
         frame();
     double prepMs = 0;
     int walks = 0;
-    for (int f = 0; f < kPrepFrames; ++f) {
+    for (int f = 0; f < prepFrames; ++f) {
         frame();
         renderer.Draw(engine->scene(), kPrepWidth, kPrepHeight);
         glFinish();
         prepMs += renderer.stats().prepareMs;
         walks += renderer.stats().walked ? 1 : 0;
+        if (perFrame)
+            std::printf("# frame=%d walked=%d prep_ms=%.3f\n", f, renderer.stats().walked ? 1 : 0,
+                        renderer.stats().prepareMs);
     }
     const RenderStats& st = renderer.stats();
     std::printf(
         "# balls=%d labels=%s last frame: spheres=%d boxes=%d glyphs=%d particles=%d "
         "overlay_quads=%d tree_walks=%d/%d\n",
         balls, labels ? "on" : "off", st.spheres, st.boxes, st.glyphs, st.particles,
-        st.overlayQuads, walks, kPrepFrames);
+        st.overlayQuads, walks, prepFrames);
     std::printf("render balls=%d labels=%s prep_ms=%.3f\n", balls, labels ? "on" : "off",
-                prepMs / kPrepFrames);
+                prepMs / prepFrames);
     std::fflush(stdout);
     engine->Shutdown();
     return true;
 }
 
-bool PrepLines(const std::vector<int>& counts) {
+bool PrepLines(const std::vector<int>& counts, const std::vector<bool>& settings) {
     sltest::GlWindow& window = Window(kPrepWidth, kPrepHeight);
     if (!window.ok()) {
         std::fprintf(stderr, "bench_render: no display with OpenGL ES 2.0 (run under xvfb-run)\n");
@@ -378,7 +388,7 @@ bool PrepLines(const std::vector<int>& counts) {
     }
     bool ok = true;
     for (int balls : counts) {
-        for (bool labels : {false, true})
+        for (bool labels : settings)
             ok = PrepLine(renderer, balls, labels) && ok;
     }
     return ok;
@@ -388,6 +398,7 @@ bool PrepLines(const std::vector<int>& counts) {
 
 int main(int argc, char** argv) {
     std::vector<int> counts = bench::DefaultBallCounts();
+    std::vector<bool> settings = {false, true};
     bool prep = true, cases = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -396,14 +407,31 @@ int main(int argc, char** argv) {
             if (!bench::ParseBallCount("bench_render", argv[++i], n)) return 2;
             counts = {n};
             cases = false;
+        } else if (arg == "--labels" && i + 1 < argc) {
+            const std::string v = argv[++i];
+            if (v != "on" && v != "off") {
+                std::fprintf(stderr, "bench_render: --labels takes on or off\n");
+                return 2;
+            }
+            settings = {v == "on"};
+        } else if (arg == "--per-frame") {
+            perFrame = true;
+        } else if (arg == "--frames" && i + 1 < argc) {
+            prepFrames = std::atoi(argv[++i]);
+            if (prepFrames <= 0) {
+                std::fprintf(stderr, "bench_render: --frames takes a positive count\n");
+                return 2;
+            }
         } else if (arg.rfind("--benchmark", 0) == 0) {
             prep = false;
         } else {
-            std::fprintf(stderr, "usage: bench_render [--balls N | --benchmark_...]\n");
+            std::fprintf(stderr,
+                         "usage: bench_render [--balls N] [--labels on|off] [--frames N] "
+                         "[--per-frame] | --benchmark_...\n");
             return 2;
         }
     }
-    if (prep && !PrepLines(counts)) return 1;
+    if (prep && !PrepLines(counts, settings)) return 1;
     if (!cases) return 0;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -9,10 +9,10 @@ namespace {
 constexpr uint64_t kPowersOfTen[] = {1, 10, 100, 1000};
 
 // The readouts' common case without printf: `value` times 10^decimals rounded half to even
-// from the exact binary value, as printf rounds, then printed from that integer. False when
-// the scaled value would not fit in 63 bits (or is not finite, or asks for many decimals), for
-// printf to do.
-bool FormatFixedExactly(double value, int decimals, std::string& out) {
+// from the exact binary value, as printf rounds (ScaleExactly), then printed from that integer.
+// False when the scaled value would not fit in 63 bits (or is not finite, or asks for many
+// decimals), for printf to do.
+bool ScaleExactly(double value, int decimals, uint64_t& out) {
     if (decimals < 0 || decimals > 3 || !std::isfinite(value)) return false;
     int exponent = 0;
     const double fraction = std::frexp(std::fabs(value), &exponent);
@@ -34,7 +34,13 @@ bool FormatFixedExactly(double value, int decimals, std::string& out) {
         if (rest > half || (rest == half && (whole & 1) != 0)) ++whole;
     }
     // Beyond 2^-127 the scaled value is far below a half and rounds to zero.
-    auto n = static_cast<uint64_t>(whole);
+    out = static_cast<uint64_t>(whole);
+    return true;
+}
+
+bool FormatFixedExactly(double value, int decimals, std::string& out) {
+    uint64_t n = 0;
+    if (!ScaleExactly(value, decimals, n)) return false;
     char buf[32];
     char* end = buf + sizeof buf;
     char* p = end;
@@ -90,6 +96,30 @@ std::string FormatWholeNumber(double value) {
     char buf[352];
     std::snprintf(buf, sizeof buf, "%.0f", r);
     return buf;
+}
+
+MoneyReadoutKey MoneyKey(double money) {
+    // The same tests and the same rounding as FormatMoney, stopping short of the text.
+    MoneyReadoutKey key;
+    double shown = money;
+    if (money / 1000000 > 1) {
+        key.unit = 'M';
+        shown = money / 1000000;
+    } else if (money / 1000 > 1) {
+        key.unit = 'K';
+        shown = money / 1000;
+    }
+    if (key.unit != 0) {
+        key.negative = std::signbit(shown);
+        key.exact = ScaleExactly(shown, 2, key.digits);
+        return key;
+    }
+    const double r = std::nearbyint(money);
+    if (std::fabs(r) < 9.2e18) {
+        key.digits = static_cast<uint64_t>(static_cast<int64_t>(r));
+        key.exact = true;
+    }
+    return key;
 }
 
 std::string FormatMoney(double money) {

@@ -2,6 +2,7 @@
 // banker's rounding, and the "K" and "M" units for money and prices.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // `value` with `decimals` digits after the point ("F" is 2, "F1" is 1).
@@ -12,5 +13,16 @@ std::string FormatFixed(double value, int decimals);
 std::string FormatWholeNumber(double value);
 // The money readout: "1.50K", "2.00M", or a whole number rounded half to even.
 std::string FormatMoney(double money);
+// What the money readout shows, held as numbers: two amounts whose keys are both exact and equal
+// have the same readout, so a readout whose key stays the same needs no new text. Where `exact`
+// is false (beyond what the numbers hold) only the text itself tells.
+struct MoneyReadoutKey {
+    char unit = 0;  // 'M', 'K', or none for a whole number
+    bool negative = false;
+    bool exact = false;
+    uint64_t digits = 0;  // the shown digits as one integer (a whole number's as its bits)
+    bool operator==(const MoneyReadoutKey&) const = default;
+};
+MoneyReadoutKey MoneyKey(double money);
 // A price: "1.50K", "2.00M", or the price with one decimal.
 std::string FormatPrice(double price);

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <type_traits>
+#include <typeinfo>
 
 #include "core/game_controller.h"
 #include "core/game_states.h"
@@ -81,7 +83,16 @@ void MainCanvas::Start() {
 // --- Readouts ------------------------------------------------------------------------------
 
 void MainCanvas::UpdateMoneyText() {
-    if (MoneyText) MoneyText->text = FormatMoney(GameController::Instance()->MoneyTotalIncome);
+    sl::Text* text = MoneyText.Get();
+    if (!text) return;
+    const double money = GameController::Instance()->MoneyTotalIncome;
+    // Credits land by the dozen a frame, and in thousands or millions most leave the readout as
+    // it was: its text is made again only when its key changes, or when another hand wrote it.
+    const MoneyReadoutKey key = MoneyKey(money);
+    if (key.exact && key == moneyKey_ && text->text == moneyShown_) return;
+    moneyKey_ = key;
+    moneyShown_ = FormatMoney(money);
+    text->text = moneyShown_;
 }
 
 std::string MainCanvas::GetFormatedPriceText(float Income) const {
@@ -144,6 +155,30 @@ sl::RectTransform* NewLabel(sl::Scene& scene, const sl::Template& tmpl, sl::Game
     sl::GameObject* copy = scene.Instantiate(tmpl, parent ? &parent->transform() : nullptr);
     if (!copy) return nullptr;
     copy->transform().SetAsLastSibling();
+    // The label's template makes a rectangle and a text on the copy itself. Read by their exact
+    // types, which neither of them derives from the other, these are the components the
+    // general lookups find first, without a cast that walks the class tree for each; anything
+    // else on the copy leaves the lookups to decide.
+    sl::RectTransform* rect = nullptr;
+    sl::Text* found = nullptr;
+    static_assert(!std::is_base_of_v<sl::Text, sl::RectTransform> &&
+                  !std::is_base_of_v<sl::RectTransform, sl::Text>);
+    bool plain = copy->activeInHierarchy();
+    for (const sl::ComponentPtr& c : copy->components()) {
+        const std::type_info& type = typeid(*c);
+        if (type == typeid(sl::RectTransform)) {
+            if (!rect) rect = static_cast<sl::RectTransform*>(c.get());
+        } else if (type == typeid(sl::Text)) {
+            if (!found) found = static_cast<sl::Text*>(c.get());
+        } else {
+            plain = false;
+            break;
+        }
+    }
+    if (plain && rect && found) {
+        text = found;
+        return rect;
+    }
     text = copy->GetComponentInChildren<sl::Text>();
     return copy->GetComponent<sl::RectTransform>();
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/number_format.h"
 #include "core/singleton.h"
 #include "core/upgrade_button.h"
 #include "platform/audio/audio_clip.h"
@@ -161,5 +162,8 @@ class MainCanvas : public Singleton<MainCanvas> {
     // upgrade, so most labels reuse it.
     uint32_t labelIncomeBits_ = 0;
     std::string labelText_;
+    // What the money readout was last given, and the key of the amount it shows.
+    MoneyReadoutKey moneyKey_;
+    std::string moneyShown_;
     sl::Ref<sl::RectTransform> CanvasRectTransform;
 };

@@ -97,11 +97,17 @@ void BallMotion::Step(float mainGameSpeed, float tapGameSpeed, float fixedDeltaT
 }
 
 namespace {
-// Asks for the front of a transform ahead of its use: a write touches its links, its flags and
-// its local position there, never the cached matrices behind them.
-void PrefetchFront(const sl::Transform* t) {
+// Asks for what a position write touches ahead of its use: the parent, the flags, the local
+// position and the first child's link, at the front, never the cached matrices behind them.
+void PrefetchWrite(const sl::Transform* t) {
     const char* p = reinterpret_cast<const char*>(t);
-    __builtin_prefetch(p, 1);
+    __builtin_prefetch(p + 8, 1);
+    __builtin_prefetch(p + 39, 1);
+}
+// Asks for the flags and links that marking a child stale reads.
+void PrefetchLinks(const sl::Transform* t) {
+    const char* p = reinterpret_cast<const char*>(t);
+    __builtin_prefetch(p + 16, 1);
     __builtin_prefetch(p + 63, 1);
 }
 }  // namespace
@@ -113,8 +119,8 @@ void BallMotion::WriteTransforms() {
     // that has come in) its children, but only where the write will mark them stale, that is
     // where something read the ball's matrix since the last write. Unread, the children wait
     // already and the write leaves them alone.
-    constexpr size_t kTransformAhead = 16;
-    constexpr size_t kChildrenAhead = 8;
+    constexpr size_t kTransformAhead = 32;
+    constexpr size_t kChildrenAhead = 16;
     const size_t n = flights_.size();
     // The balls hang under their fleet, so the parent's inverse is read once for a run of
     // balls with the same parent rather than once a ball, and each point goes through it as
@@ -123,14 +129,14 @@ void BallMotion::WriteTransforms() {
     const sl::Transform* parent = nullptr;
     sl::Mat4 toParent;
     for (size_t i = 0; i < n; ++i) {
-        if (i + kTransformAhead < n) PrefetchFront(transforms_[i + kTransformAhead]);
+        if (i + kTransformAhead < n) PrefetchWrite(transforms_[i + kTransformAhead]);
         if (i + kChildrenAhead < n && !transforms_[i + kChildrenAhead]->worldMatrixStale()) {
             // The first and last child are linked from the parent itself; walking the links
             // to any others would wait on each child in turn.
             const sl::ChildRange children = transforms_[i + kChildrenAhead]->children();
             if (!children.empty()) {
-                PrefetchFront(children.front());
-                PrefetchFront(children.back());
+                PrefetchLinks(children.front());
+                PrefetchLinks(children.back());
             }
         }
         if (!flying_[i]) continue;

@@ -227,8 +227,21 @@ TEST_F(SaveAccessTest, SigtermAndSigintEndTheGameAfterItsFrameAndCommitTheSave) 
               std::string("--seconds"), std::string("1e6"), std::string("--save"), save})
             args.push_back(a);
         const std::string out = (dir.Path() / "output.txt").string();
+        // The signal must come once the game is playing, its handlers in place: a fixed wait
+        // lost that race on a loaded machine (the sanitizer build boots slowly). The first level's
+        // start, inside the frame loop, adds an analytics event to the file beside the save.
+        const auto analytics = folder / "analytics.jsonl";
+        std::error_code ec;
+        auto written = [&] {
+            const auto size = std::filesystem::file_size(analytics, ec);
+            return ec ? std::uintmax_t{0} : size;
+        };
+        const std::uintmax_t before = written();
         pid_t pid = Spawn(args, out);
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline && written() <= before)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         kill(pid, sig);
         EXPECT_EQ(Wait(pid), 0);
         output = ReadBytes(out);

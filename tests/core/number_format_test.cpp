@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -50,6 +51,42 @@ TEST(NumberFormatTest, FixedDecimalsMatchPrintfOverAWideRandomSample) {
             }
         }
     }
+}
+
+// Two amounts with exact and equal keys must show the same text: over runs of credits across the
+// units' thresholds, the ties of the whole numbers and of the second decimal, signs, and values
+// no key holds.
+TEST(NumberFormatTest, TheMoneyKeyChangesExactlyWhenTheReadoutDoes) {
+    std::vector<double> amounts = {0,      -0.0,    0.5,      1.5,       2.5,      -2.5,
+                                   999.5,  1000,    1000.005, 1000.015,  1000.025, 1234.5,
+                                   999999, 1000000, 1000001,  1005000,   1e15,     9.2e18,
+                                   1e19,   1e25,    -1e25,    DBL_MAX,   INFINITY, -INFINITY,
+                                   NAN,    -1000.5, 4.9e-324, 1000000.5, 2e22,     9.3e22};
+    // Credits of 1.2 as they land one by one, across each threshold.
+    for (double start : {990.0, 999990.0, 1e9 - 50}) {
+        double money = start;
+        for (int i = 0; i < 200; ++i) {
+            amounts.push_back(money);
+            money += static_cast<double>(1.2f);
+        }
+    }
+    int wrong = 0;
+    for (size_t i = 0; i < amounts.size() && wrong < 5; ++i) {
+        for (size_t j = 0; j < amounts.size() && wrong < 5; ++j) {
+            const double a = amounts[i], b = amounts[j];
+            const MoneyReadoutKey ka = MoneyKey(a), kb = MoneyKey(b);
+            const bool sameText = FormatMoney(a) == FormatMoney(b);
+            const bool sameKey = ka.exact && kb.exact && ka == kb;
+            if (sameKey && !sameText) {
+                ++wrong;
+                ADD_FAILURE() << Printf(a, 6) << " and " << Printf(b, 6) << " share a key but show "
+                              << FormatMoney(a) << " and " << FormatMoney(b);
+            }
+        }
+    }
+    // A readout in thousands keeps its key for several credits, which is what it is for.
+    EXPECT_TRUE(MoneyKey(1500.0).exact && MoneyKey(1500.0) == MoneyKey(1501.2));
+    EXPECT_FALSE(MoneyKey(NAN).exact);
 }
 
 }  // namespace

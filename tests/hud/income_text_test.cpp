@@ -1,6 +1,7 @@
 // The floating income labels: where a label starts, how it grows, rises and shrinks away, its
 // text, and the delayed credit each label starts.
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "chained_label.h"
@@ -8,6 +9,7 @@
 #include "game_fixture.h"
 #include "platform/render/camera.h"
 #include "platform/tween/tweens.h"
+#include "platform/ui/image.h"
 #include "stacked_beats.h"
 
 using namespace sltest;
@@ -140,6 +142,52 @@ TEST_F(IncomeTextTest, TheLabelShowsTheIncomeWithOneDecimalAndNoUnit) {
           Case{0, "+0.0"}, Case{-0.f, "+-0.0"}, Case{2.6f, "+2.6"}, Case{2.6f, "+2.6"}}) {
         canvas().CreateMoneyIncomeText(c.income, ScreenCentreOnField());
         EXPECT_EQ(TextOf(PlayUiChildren("IncomeText").back()), c.shown) << c.income;
+    }
+}
+
+TEST_F(IncomeTextTest, ALabelOfAnotherTemplateShowsItsTextWhereverTheTemplatePutIt) {
+    // The rectangle and text in either order, the text on a child, another component before
+    // them, and a copy that starts switched off (whose text no lookup finds).
+    struct Case {
+        const char* name;
+        std::function<void(sl::GameObject&)> build;
+        const char* shown;  // on the first text in the copy's tree, or null for untouched
+    };
+    const Case cases[] = {
+        {"text first",
+         [](sl::GameObject& o) {
+             o.AddComponent<sl::Text>();
+             o.AddComponent<sl::RectTransform>();
+         },
+         "+1.2"},
+        {"text on a child",
+         [](sl::GameObject& o) {
+             o.AddComponent<sl::RectTransform>();
+             sl::GameObject* child = o.scene().CreateObject("Inner", &o.transform());
+             child->AddComponent<sl::Text>();
+         },
+         "+1.2"},
+        {"another component first",
+         [](sl::GameObject& o) {
+             o.AddComponent<sl::Image>();
+             o.AddComponent<sl::RectTransform>();
+             o.AddComponent<sl::Text>();
+         },
+         "+1.2"},
+        {"switched off",
+         [](sl::GameObject& o) {
+             o.AddComponent<sl::RectTransform>();
+             o.AddComponent<sl::Text>()->text = "kept";
+             o.SetActive(false);
+         },
+         "kept"},
+    };
+    for (const Case& c : cases) {
+        canvas().IncomeTextTemplate = sl::Template("IncomeText", c.build);
+        canvas().CreateMoneyIncomeText(1.2f, ScreenCentreOnField());
+        sl::GameObject* label = PlayUiChildren("IncomeText").back();
+        EXPECT_EQ(label->GetComponentInChildren<sl::Text>(true)->text, c.shown) << c.name;
+        EXPECT_EQ(label->transform().localScale(), (sl::Vec3{0, 0, 0})) << c.name;
     }
 }
 

@@ -32,6 +32,25 @@ TEST_F(MainCanvasTest, TheMoneyReadoutRoundsHalfToEvenAndSwitchesUnitsAboveEachT
     }
 }
 
+TEST_F(MainCanvasTest, TheMoneyReadoutFollowsEveryCreditAndOverwritesAnotherHandsText) {
+    // Credits that leave "1.50K" as it is, then one that moves it on; a text written meanwhile
+    // by someone else is replaced at the next refresh even though the amount's text is the same.
+    struct Step {
+        double money;
+        const char* overwrite;
+        const char* shown;
+    };
+    for (const Step& s : {Step{1500, nullptr, "1.50K"}, Step{1501.2, nullptr, "1.50K"},
+                          Step{1502.4, "stale", "1.50K"}, Step{1503.6, nullptr, "1.50K"},
+                          Step{1505.2, nullptr, "1.51K"}, Step{1505.2, "", "1.51K"},
+                          Step{999, nullptr, "999"}, Step{999, "1.51K", "999"}}) {
+        if (s.overwrite) canvas().MoneyText->text = s.overwrite;
+        gc().MoneyTotalIncome = s.money;
+        canvas().UpdateMoneyText();
+        EXPECT_EQ(canvas().MoneyText->text, s.shown) << s.money;
+    }
+}
+
 TEST_F(MainCanvasTest, PricesKeepOneDecimalUntilTheyTakeAUnit) {
     struct Case {
         float price;

@@ -383,6 +383,33 @@ TEST_F(BallTest, AFrameOfSeveralStepsMovesTheBallByEachAndItsTransformFollows) {
     }
 }
 
+TEST_F(BallTest, WhereverTheFleetIsMovedEachBallsTransformFollowsTheBallAtTheFrameEnd) {
+    LoadDefault();
+    Frames(1, 0.02);
+    for (int i = 0; i < 3; ++i)
+        fleet().CreateNewBall();
+    Frames(1, 0.02);
+    const std::vector<Ball*> balls = BallsInPlay();
+    ASSERT_EQ(balls.size(), 3u);
+    // The write-back reads the fleet's matrix once for all its balls: a copy kept from an
+    // earlier frame would put every ball where the fleet stood then.
+    sl::Transform& parent = fleet().transform();
+    struct Case {
+        const char* what;
+        sl::Vec3 position;
+        sl::Vec3 scale;
+    };
+    for (const Case& c :
+         {Case{"moved", {0.5f, 0, -0.25f}, {1, 1, 1}},
+          Case{"scaled", {0.5f, 0, -0.25f}, {2, 1, 0.5f}}, Case{"back", {0, 0, 0}, {1, 1, 1}}}) {
+        parent.SetPosition(c.position);
+        parent.SetLocalScale(c.scale);
+        Frames(1, 0.02);
+        for (Ball* b : balls)
+            EXPECT_TRUE(NearVec(b->transform().position(), b->Position())) << c.what;
+    }
+}
+
 TEST_F(BallTest, TheIncomeLabelOfAContactInAFrameOfSeveralStepsStartsWhereTheBallIsInThatStep) {
     Load(TestLevel({RowShape("Row", 8, 50)}));
     RunSeconds(0.2);

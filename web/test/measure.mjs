@@ -1,7 +1,8 @@
 // Prints the web build's figures in headless Chromium (software WebGL, the test's phone page):
 // the time from navigation to the first drawn frame, and the frame time with many balls on a
 // stocked field (the page's ?balls=N stand): the time inside the game's frame as the page
-// measures it, and the CPU time of the page's main thread per frame as Linux counts it.
+// measures it, and the CPU time of the page's main thread per frame as Linux counts it, beside
+// that of the browser's GPU process, whose software rasterizer sets the headless frame rate.
 // Each count is measured twice. "real time" frames advance the game by the time since the last
 // one, as a player's page does; the software rasterizer holds headless Chromium to a few frames a
 // second, so each such frame carries several physics steps. "1/60 s a frame" frames advance it by
@@ -60,6 +61,42 @@ function RendererCpuMs(browserPid) {
   return cpu;
 }
 
+// The CPU time so far, in ms, of every thread of the browser's GPU processes, where the software
+// rasterizer draws what the page's WebGL calls asked for; null where /proc does not tell. Its pace,
+// not the page's, sets the frame rate of the headless browser.
+function GpuCpuMs(browserPid) {
+  const parents = new Map();
+  const ticks = new Map();  // utime + stime, in the kernel's ticks of 10 ms
+  let pids;
+  try {
+    pids = readdirSync('/proc').filter((name) => /^\d+$/.test(name)).map(Number);
+  } catch {
+    return null;
+  }
+  for (const pid of pids) {
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parents.set(pid, Number(fields[1]));
+      if (readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=gpu-process')) {
+        ticks.set(pid, Number(fields[11]) + Number(fields[12]));
+      }
+    } catch {
+      // gone meanwhile, or not ours to read
+    }
+  }
+  let total = null;
+  for (const [pid, t] of ticks) {
+    for (let p = parents.get(pid); p; p = parents.get(p)) {
+      if (p === browserPid) {
+        total = (total ?? 0) + t * 10;
+        break;
+      }
+    }
+  }
+  return total;
+}
+
 // The most CPU any one renderer's main thread spent between two readings: the game's page is
 // the busy one.
 function BusiestCpuMs(before, after) {
@@ -90,6 +127,7 @@ try {
       const page = await OpenStockedStand(context, session.url, balls, { frameHz });
       const samples = [];
       const cpu0 = RendererCpuMs(session.browser.process.pid);
+      const gpu0 = GpuCpuMs(session.browser.process.pid);
       const start = await page.evaluate(() => window.shatterloop.stats());
       const t0 = Date.now();
       for (let i = 0; i < 5; i++) {
@@ -97,6 +135,8 @@ try {
         samples.push(await page.evaluate(() => window.shatterloop.stats()));
       }
       const cpuMs = BusiestCpuMs(cpu0, RendererCpuMs(session.browser.process.pid));
+      const gpu1 = GpuCpuMs(session.browser.process.pid);
+      const gpuMs = gpu0 === null || gpu1 === null ? null : gpu1 - gpu0;
       const seconds = (Date.now() - t0) / 1000;
       const end = samples[samples.length - 1];
       const frames = end.frames - start.frames;
@@ -105,8 +145,14 @@ try {
       const mean = end.frameMsTotal !== undefined ?
           (end.frameMsTotal - start.frameMsTotal) / frames :
           samples.reduce((s, x) => s + x.frameMs, 0) / samples.length;
+      // The drawing splits into its preparation (the scene read into batches) and the GL calls
+      // that follow, which include any wait for the browser's GL side to take them.
+      const prepared = end.prepareMsTotal !== undefined ?
+          ` (preparing ${((end.prepareMsTotal - start.prepareMsTotal) / frames).toFixed(2)} ms)` :
+          '';
       const drawn = end.drawMsTotal !== undefined ?
-          `, of which drawing ${((end.drawMsTotal - start.drawMsTotal) / frames).toFixed(2)} ms` :
+          `, of which drawing ${((end.drawMsTotal - start.drawMsTotal) / frames).toFixed(2)} ms` +
+          prepared :
           '';
       const worst = Math.max(...samples.map((x) => x.frameMsMax));
       // The physics steps at a fixed rate, so a frame that comes late steps several times: where
@@ -115,6 +161,8 @@ try {
       const gameMs = (end.gameTime - start.gameTime) * 1000;
       const cpu = (cpuMs === null ? '' :
                    `; page's main thread CPU ${(cpuMs / frames).toFixed(2)} ms per frame`) +
+                  (gpuMs === null ? '' :
+                   `, the browser's GPU process ${(gpuMs / frames).toFixed(1)} ms CPU per frame`) +
                   `, each frame ${(gameMs / frames).toFixed(1)} ms of game time` +
                   // A build from before the setting runs such a page in real time.
                   (frameHz && Math.abs(gameMs / frames - 1000 / frameHz) > 0.5 ?

@@ -1,7 +1,7 @@
 // Where the web build's frame time goes: Chromium's own CPU profile of the page on the measuring
 // stand (?balls=N), summed by function. Self time shows the hot spots; the time under each of the
 // frame's main calls shows how the frame splits between the game, the drawing and the browser.
-// Then the WebGL calls a frame makes, counted by name.
+// Then the WebGL calls a frame makes, counted and timed by name.
 // The game's own function names appear only in a bundle linked with --profiling-funcs, which
 // keeps the names and not the rest of a debug build, for example:
 //   emcmake cmake -S . -B build/web-prof -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -99,8 +99,11 @@ try {
         const original = Object.getOwnPropertyDescriptor(holder, name).value;
         if (typeof original !== 'function' || name === 'constructor') continue;
         holder[name] = function(...args) {
-          calls.set(name, (calls.get(name) || 0) + 1);
-          return original.apply(this, args);
+          const t0 = performance.now();
+          const result = original.apply(this, args);
+          const [n, ms] = calls.get(name) || [0, 0];
+          calls.set(name, [n + 1, ms + performance.now() - t0]);
+          return result;
         };
         restore.push(() => { holder[name] = original; });
       }
@@ -112,10 +115,15 @@ try {
     return { frames, calls: [...calls] };
   }, 2000);
   const glFrames = Math.max(1, gl.frames);
-  const allCalls = gl.calls.reduce((sum, [, n]) => sum + n, 0);
-  console.log(`WebGL calls: ${(allCalls / glFrames).toFixed(1)} a frame over ${gl.frames} frames:`);
-  for (const [name, n] of gl.calls.sort((a, b) => b[1] - a[1])) {
-    console.log(`  ${(n / glFrames).toFixed(1).padStart(7)}  ${name}`);
+  const allCalls = gl.calls.reduce((sum, [, [n]]) => sum + n, 0);
+  const allMs = gl.calls.reduce((sum, [, [, ms]]) => sum + ms, 0);
+  // The time inside each kind of call, as the page's clock tells it (coarse, so only the sum
+  // over many calls means much); it holds any wait for the GPU process to take the calls.
+  console.log(`WebGL calls: ${(allCalls / glFrames).toFixed(1)} a frame over ${gl.frames} ` +
+              `frames, ${(allMs / glFrames).toFixed(3)} ms a frame inside them:`);
+  for (const [name, [n, ms]] of gl.calls.sort((a, b) => b[1][0] - a[1][0])) {
+    console.log(`  ${(n / glFrames).toFixed(1).padStart(7)}  ${(ms / glFrames).toFixed(3).padStart(7)} ms  ` +
+                name);
   }
   await context.close();
 } finally {

@@ -160,6 +160,7 @@ bool RunWeb(std::unique_ptr<Engine> engine, WebOptions options) {
             const double start = emscripten_get_now();
             host->renderer->Draw(host->engine->scene(), host->size.width, host->size.height);
             host->drawMsTotal += emscripten_get_now() - start;
+            host->prepareMsTotal += host->renderer->stats().prepareMs;
         }
     };
     sl_page_install_hooks(host->options.canvasSelector.c_str());

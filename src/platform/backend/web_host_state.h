@@ -48,9 +48,11 @@ struct WebHost {
     long long frames = 0;
     double firstFrameAtMs = -1;
     std::array<double, kTimedFrames> frameMs{};
-    // Of every frame so far, and of the drawing within them: a measuring page takes differences.
+    // Of every frame so far, of the drawing within them and of the drawing's preparation before
+    // its first GL call: a measuring page takes differences.
     double frameMsTotal = 0;
     double drawMsTotal = 0;
+    double prepareMsTotal = 0;
     std::string reply;  // the last string handed to the page; it copies it at once
 
     void FitCanvas();

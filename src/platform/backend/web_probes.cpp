@@ -31,6 +31,7 @@ std::string WebHost::StatsJson() {
     j["frameMsMax"] = worst;
     j["frameMsTotal"] = frameMsTotal;
     j["drawMsTotal"] = drawMsTotal;
+    j["prepareMsTotal"] = prepareMsTotal;
     j["firstFrameAtMs"] = firstFrameAtMs;
     j["canvas"] = {{"width", size.width}, {"height", size.height}};
     j["devicePixelRatio"] = emscripten_get_device_pixel_ratio();

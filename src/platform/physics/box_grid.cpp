@@ -125,20 +125,8 @@ void BoxGrid::BuildLanes(size_t cellCount) {
     }
 }
 
-size_t BoxGrid::CollectTouching(float x, float z, float radius, std::vector<uint32_t>& out) const {
-    if (entries_.empty()) return 0;
-    return radius <= margin_ ? CollectFromCell(x, z, radius, out)
-                             : CollectFromRange(x, z, radius, out);
-}
-
-size_t BoxGrid::CollectFromCell(float x, float z, float radius, std::vector<uint32_t>& out) const {
-    // Every box this sphere can touch was filed here, each once, so no other cell is read and
-    // no box needs telling apart from its copies.
-    if (x < minX_ || x > maxX_ || z < minZ_ || z > maxZ_) return 0;
-    const size_t cell = size_t(CellOf(z, minZ_, nz_)) * size_t(nx_) + size_t(CellOf(x, minX_, nx_));
-    const uint32_t begin = laneStart_[cell];
-    const uint32_t end = laneStart_[cell + 1];
-    if (begin == end) return 0;
+size_t BoxGrid::CollectFromLanes(uint32_t begin, uint32_t end, float x, float z, float radius,
+                                 std::vector<uint32_t>& out) const {
     const size_t most = size_t(end - begin) * kLanes;
     if (out.size() < most) out.resize(most);
 

@@ -29,7 +29,20 @@ class BoxGrid {
     // Writes to out[0..n) the slot of every box the sphere touches (exactly as SphereTouchesBox
     // decides), each once, and returns n. Grows out when needed and never shrinks it. Centres
     // outside the bounds are fine; the centre must be finite.
-    size_t CollectTouching(float x, float z, float radius, std::vector<uint32_t>& out) const;
+    size_t CollectTouching(float x, float z, float radius, std::vector<uint32_t>& out) const {
+        // Inline up to the cell's lanes: most spheres stand in a cell that holds no box, and
+        // for them the answer is this far.
+        if (entries_.empty()) return 0;
+        if (radius > margin_) return CollectFromRange(x, z, radius, out);
+        // Every box this sphere can touch was filed in the cell of its centre, each once, so
+        // no other cell is read and no box needs telling apart from its copies.
+        if (x < minX_ || x > maxX_ || z < minZ_ || z > maxZ_) return 0;
+        const size_t cell =
+            size_t(CellOf(z, minZ_, nz_)) * size_t(nx_) + size_t(CellOf(x, minX_, nx_));
+        const uint32_t begin = laneStart_[cell];
+        const uint32_t end = laneStart_[cell + 1];
+        return begin == end ? 0 : CollectFromLanes(begin, end, x, z, radius, out);
+    }
     // The largest radius answered from a single cell.
     float margin() const { return margin_; }
     // Asks for the boxes a later CollectTouching of a sphere centred here will read, so that a
@@ -44,7 +57,8 @@ class BoxGrid {
 
   private:
     void BuildLanes(size_t cellCount);
-    size_t CollectFromCell(float x, float z, float radius, std::vector<uint32_t>& out) const;
+    size_t CollectFromLanes(uint32_t begin, uint32_t end, float x, float z, float radius,
+                            std::vector<uint32_t>& out) const;
     size_t CollectFromRange(float x, float z, float radius, std::vector<uint32_t>& out) const;
 
     // Float-side clamping first keeps huge coordinates away from the int conversion.

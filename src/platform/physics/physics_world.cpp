@@ -67,6 +67,7 @@ void PhysicsWorld::SetBoxEnabled(BodyId box, bool enabled) {
         b.forget = true;
         forgottenBoxes_.push_back(slot);
     }
+    if (boxEnabled_[slot] != uint8_t(enabled)) gridDirty_ = true;
     boxEnabled_[slot] = enabled;
 }
 
@@ -136,8 +137,11 @@ void PhysicsWorld::RebuildGrid() {
     gridScratch_.clear();
     for (uint32_t slot = 0; slot < boxes_.size(); ++slot) {
         const Box& b = boxes_[slot];
-        // Disabled boxes stay in the grid so toggling them never forces a rebuild.
-        if (b.alive && b.finite) gridScratch_.push_back({b.footprint, slot});
+        // Switched-off boxes stay out: an owner may keep many in place where the spheres fly
+        // (layouts it is not showing), and filed here they would be most of what a sphere
+        // reads. Boxes switch seldom, and a removal rebuilds anyway, so the rebuild a switch
+        // costs is rare.
+        if (b.alive && b.finite && boxEnabled_[slot]) gridScratch_.push_back({b.footprint, slot});
     }
     grid_.Build(gridScratch_, settings_.cellSize, gridMargin_);
     gridDirty_ = false;
@@ -170,6 +174,11 @@ const std::vector<PhysicsWorld::ContactBegin>& PhysicsWorld::DetectContacts() {
         const float z = sphere.center.z;
         if (!std::isfinite(x) || !std::isfinite(z)) continue;
 
+        // Most spheres touch nothing, and one that touches nothing begins no contact, whatever
+        // it touched before: its old pairs are left for the cursor to pass.
+        const size_t touched = grid_.CollectTouching(x, z, sphere.radius, hits_);
+        if (touched == 0) continue;
+
         // Stamp the boxes this sphere touched last step, so each hit below is one lookup.
         if (++stamp_ == 0) {
             std::fill(boxStamp_.begin(), boxStamp_.end(), 0);
@@ -186,11 +195,11 @@ const std::vector<PhysicsWorld::ContactBegin>& PhysicsWorld::DetectContacts() {
             }
         }
 
-        const size_t touched = grid_.CollectTouching(x, z, sphere.radius, hits_);
         const size_t firstBegan = began_.size();
         for (size_t h = 0; h < touched; ++h) {
+            // The grid holds only boxes that are switched on, as it was rebuilt above when
+            // any was switched.
             const uint32_t b = hits_[h];
-            if (!boxEnabled_[b]) continue;
             const Box& box = boxes_[b];
             current_.push_back({sphere.id, box.id});
             if (boxStamp_[b] != stamp_) {

@@ -38,7 +38,8 @@ class PhysicsWorld {
 
     // Only the x-z footprint is used. Boxes with non-finite coordinates are kept but never touch.
     BodyId AddBox(Vec3 center, Vec3 halfExtents, uint64_t userData);
-    // Cheap; does not rebuild the grid. A disabled box forgets the spheres it was touching.
+    // A disabled box forgets the spheres it was touching. A switch rebuilds the grid at the
+    // next DetectContacts, which only holds boxes that are switched on.
     void SetBoxEnabled(BodyId box, bool enabled);
     // Rebuilds the grid at the next DetectContacts. Spheres still touching after the move are not
     // reported again: the contact continued.
@@ -116,7 +117,7 @@ class PhysicsWorld {
     PhysicsWorldSettings settings_;
     std::vector<Sphere> spheres_;
     std::vector<Box> boxes_;
-    std::vector<uint8_t> boxEnabled_;  // by slot; dense because the sweep reads it per hit
+    std::vector<uint8_t> boxEnabled_;  // by slot
     std::vector<uint32_t> boxStamp_;   // by slot: == stamp_ if the current sphere touched it
     uint32_t stamp_ = 0;
     std::vector<uint32_t> freeSpheres_;

@@ -12,16 +12,17 @@ namespace sl {
 enum class MeshKind { Box, Sphere };
 
 class MeshRenderer : public Component {
+    // First, so that the kind lands right behind the material's version: a renderer's frame over
+    // a hundred thousand balls reads those two alone, from one cache line.
+    Material material_;
+
   public:
     explicit MeshRenderer(MeshKind meshKind = MeshKind::Box, Material material = Material())
-        : kind(meshKind), material_(std::move(material)) {}
+        : material_(std::move(material)), kind(meshKind) {}
     MeshKind kind;
     // The object's own instance: writing it never changes another object's look.
     Material& material() { return material_; }
     const Material& material() const { return material_; }
-
-  private:
-    Material material_;
 };
 
 }  // namespace sl

@@ -3,35 +3,106 @@
 #include "platform/render/particle_burst.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <span>
 
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 
 namespace sl {
+namespace {
+
+// The angle about the upright axis that a burst's particles spread around: its object's
+// forward axis, seen from above.
+//
+// A root object's forward axis is a function of its rotation and scale alone while its
+// position is finite: the position enters its matrix's first three columns only as products
+// with zero, which leave every sum as it was. The contacts of a fleet face a few directions
+// over and over, so the angles of recent rotations and scales are kept, and their matrix is
+// built once rather than for every burst.
+class BaseAngles {
+  public:
+    float Of(const Transform& t) {
+        const Vec3 p = t.localPosition();
+        if (t.parent() || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            return Compute(t);
+        const Vec3 e = t.localEulerAngles(), s = t.localScale();
+        const Key key{Bits(e.x), Bits(e.y), Bits(e.z), Bits(s.x), Bits(s.y), Bits(s.z)};
+        uint32_t h = 0;
+        for (uint32_t k : key)
+            h = (h ^ k) * 0x9E3779B1u;
+        Entry& entry = entries_[h >> (32 - kBits)];
+        if (!entry.used || entry.key != key) entry = {key, Compute(t), true};
+        return entry.angle;
+    }
+
+  private:
+    using Key = std::array<uint32_t, 6>;
+    struct Entry {
+        Key key{};
+        float angle = 0;
+        bool used = false;
+    };
+    static constexpr int kBits = 6;
+
+    // memcpy, not std::bit_cast: the web toolchain's library lacks it.
+    static uint32_t Bits(float f) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &f, sizeof bits);
+        return bits;
+    }
+    static float Compute(const Transform& t) {
+        const Vec3 fwd = t.forward();
+        return std::atan2(fwd.x, fwd.z);
+    }
+
+    std::array<Entry, size_t{1} << kBits> entries_{};
+};
+
+}  // namespace
 
 void ParticleBurst::Start() {
-    Random& rnd = gameObject().scene().random();
-    Vec3 fwd = transform().forward();
-    float baseAngle = std::atan2(fwd.x, fwd.z);
-    field_ = &ParticleField::Of(gameObject().scene());
+    Scene& scene = gameObject().scene();
+    Random& rnd = scene.random();
+    thread_local BaseAngles angles;
+    const float baseAngle = angles.Of(transform());
+    field_ = &ParticleField::Of(scene);
     // The run is filled in place; nothing between here and the last draw can add another.
-    const auto made = field_->Add(*this, static_cast<size_t>(std::max(count, 0)));
+    const size_t n = static_cast<size_t>(std::max(count, 0));
+    const auto made = field_->Add(*this, n);
     key_ = made.key;
-    for (int i = 0; i < count; ++i) {
-        float spread = spreadDegrees * kDegToRad;
-        float a =
-            baseAngle + (spreadDegrees >= 360
-                             ? (6.2831853f * static_cast<float>(i) / static_cast<float>(count))
-                             : rnd.Range(-spread / 2, spread / 2));
-        float speed = rnd.Range(speedMin, speedMax);
-        made.particles[static_cast<size_t>(i)] = {
-            {}, {std::sin(a) * speed, 0, std::cos(a) * speed}, rnd.Range(sizeMin, sizeMax), 0};
+    const float spread = spreadDegrees * kDegToRad;
+    const bool around = spreadDegrees >= 360;
+    // Per particle, in this order: its angle (unless the burst goes all around), speed, size.
+    // The draws are taken in one go for a stretch of particles at a time.
+    const size_t perParticle = around ? 2 : 3;
+    constexpr size_t kStretch = 32;
+    std::array<uint64_t, kStretch * 3> raw;
+    for (size_t first = 0; first < n; first += kStretch) {
+        const size_t last = std::min(n, first + kStretch);
+        rnd.Draw(std::span(raw.data(), (last - first) * perParticle));
+        const uint64_t* r = raw.data();
+        for (size_t i = first; i < last; ++i) {
+            const float a =
+                baseAngle + (around
+                                 ? (6.2831853f * static_cast<float>(i) / static_cast<float>(count))
+                                 : Random::ToRange(*r++, -spread / 2, spread / 2));
+            const float speed = Random::ToRange(*r++, speedMin, speedMax);
+            made.vx[i] = std::sin(a) * speed;
+            made.vz[i] = std::cos(a) * speed;
+            made.size[i] = Random::ToRange(*r++, sizeMin, sizeMax);
+        }
     }
 }
 
-std::span<const Particle> ParticleBurst::particles() const {
-    return field_ ? field_->Of(key_) : std::span<const Particle>{};
+ParticleRun ParticleBurst::particles() const {
+    return field_ ? field_->Of(key_) : ParticleRun{};
+}
+
+float ParticleBurst::age() const {
+    return field_ ? field_->AgeOf(key_) : 0;
 }
 
 void ParticleBurst::OnEnable() {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
 
 #include "platform/render/particle_field.h"
@@ -42,9 +41,12 @@ class ParticleBurst : public Component, public ParticleSettings {
     explicit ParticleBurst(const ParticleSettings& settings) : ParticleSettings(settings) {}
 
     // Empty until the burst has started.
-    std::span<const Particle> particles() const;
-    // 0 at the start of a particle's life, 1 at its end.
-    float Progress(const Particle& p) const { return lifetime > 0 ? p.age / lifetime : 1; }
+    ParticleRun particles() const;
+    // Seconds of game time its particles have lived, all of them alike: they start together.
+    float age() const;
+    // 0 at the start of the particles' life, 1 at its end.
+    float progress() const { return Progress(age()); }
+    float Progress(float particleAge) const { return lifetime > 0 ? particleAge / lifetime : 1; }
 
     void Start() override;
     void OnEnable() override;

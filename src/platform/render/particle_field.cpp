@@ -1,14 +1,39 @@
-// The shared particle array: runs in the order bursts started, closed up when removed runs
-// hold half of it, which keeps each frame's loop over contiguous memory.
+// The shared particle arrays: runs in the order bursts started, closed up when removed runs
+// hold half of them, which keeps each frame's loop over contiguous memory.
 #include "platform/render/particle_field.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/render/particle_burst.h"
 #include "platform/scene/game_object.h"
 
 namespace sl {
+namespace {
+
+// One frame of flight for particles side by side: drag, so sparks slow down as they fade, and
+// the pull of gravity (as `gdt`, its change of velocity in the frame). Each array is its own,
+// so the loop runs over several particles at a time.
+void Fly(float* __restrict px, float* __restrict pz, float* __restrict vx, float* __restrict vz,
+         size_t n, float dt, float gdt, float drag) {
+    for (size_t i = 0; i < n; ++i) {
+        const float x = vx[i] * drag;
+        const float z = (vz[i] - gdt) * drag;
+        vx[i] = x;
+        vz[i] = z;
+        px[i] += x * dt;
+        pz[i] += z * dt;
+    }
+}
+
+// Bit for bit: a pull of -0 changes a velocity of -0, one of +0 does not. (memcpy, not
+// std::bit_cast: the web toolchain's library lacks it.)
+bool SameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace
 
 ParticleField& ParticleField::Of(Scene& scene) {
     if (ParticleField* field = scene.TryService<ParticleField>()) return *field;
@@ -34,47 +59,63 @@ ParticleField::NewRun ParticleField::Add(ParticleBurst& owner, size_t count) {
         key = static_cast<uint32_t>(slots_.size());
         slots_.push_back(0);
     }
-    const auto first = static_cast<uint32_t>(particles_.size());
+    const size_t first = px_.size();
     slots_[key] = static_cast<uint32_t>(runs_.size());
     // A burst starts only while it is on, so its run moves from the next pass.
-    runs_.push_back({&owner, key, first, static_cast<uint32_t>(count), owner.lifetime,
-                     owner.gravity, true, false});
+    runs_.push_back({static_cast<uint32_t>(first), static_cast<uint32_t>(count), 0, owner.lifetime,
+                     owner.gravity, true, true, false});
+    owners_.push_back({&owner.gameObject(), key});
     ++liveRuns_;
-    particles_.resize(particles_.size() + count);
-    return {key, {particles_.data() + first, count}};
+    const size_t end = first + count;
+    px_.resize(end);
+    pz_.resize(end);
+    vx_.resize(end);
+    vz_.resize(end);
+    size_.resize(end);
+    return {key, vx_.data() + first, vz_.data() + first, size_.data() + first};
 }
 
 void ParticleField::Remove(uint32_t key) {
     Run& run = runs_[slots_[key]];
-    if (!run.owner) return;
-    run.owner = nullptr;
+    if (!run.live) return;
+    run.live = false;
     deadParticles_ += run.count;
     freeKeys_.push_back(key);
     if (--liveRuns_ == 0) {
         delete this;
         return;
     }
-    if (deadParticles_ * 2 >= particles_.size()) Compact();
+    if (deadParticles_ * 2 >= px_.size()) Compact();
 }
 
-std::span<const Particle> ParticleField::Of(uint32_t key) const {
+ParticleRun ParticleField::Of(uint32_t key) const {
     const Run& run = runs_[slots_[key]];
-    return {particles_.data() + run.first, run.count};
+    const size_t at = run.first;
+    return {px_.data() + at,   pz_.data() + at, vx_.data() + at, vz_.data() + at,
+            size_.data() + at, run.count,       run.age};
 }
 
 void ParticleField::Compact() {
     size_t to = 0, runTo = 0;
-    Particle* base = particles_.data();
-    for (Run& run : runs_) {
-        if (!run.owner) continue;
-        if (run.first != to) std::copy(base + run.first, base + run.first + run.count, base + to);
+    for (size_t i = 0; i < runs_.size(); ++i) {
+        Run run = runs_[i];
+        if (!run.live) continue;
+        if (run.first != to) {
+            for (std::vector<float>* a : {&px_, &pz_, &vx_, &vz_, &size_}) {
+                float* base = a->data();
+                std::copy(base + run.first, base + run.first + run.count, base + to);
+            }
+        }
         run.first = static_cast<uint32_t>(to);
         to += run.count;
-        slots_[run.key] = static_cast<uint32_t>(runTo);
+        slots_[owners_[i].key] = static_cast<uint32_t>(runTo);
+        owners_[runTo] = owners_[i];
         runs_[runTo++] = run;
     }
-    particles_.resize(to);
+    for (std::vector<float>* a : {&px_, &pz_, &vx_, &vz_, &size_})
+        a->resize(to);
     runs_.resize(runTo);
+    owners_.resize(runTo);
     deadParticles_ = 0;
 }
 
@@ -84,28 +125,40 @@ void ParticleField::RunFramePass() {
     if (lastFrame_ == time.frameCount()) return;
     lastFrame_ = time.frameCount();
     const float dt = time.deltaTime();
-    // Drag, so sparks slow down as they fade.
     const float drag = std::exp(-3.f * dt);
-    Particle* const base = particles_.data();
-    for (Run& run : runs_) {
-        if (!run.moving || !run.owner) continue;
-        const float gravity = run.gravity;
-        float age = 0;
-        Particle* p = base + run.first;
-        for (uint32_t i = 0; i < run.count; ++i, ++p) {
-            p->age += dt;
-            p->velocity.z -= gravity * dt;
-            p->velocity = p->velocity * drag;
-            p->position += p->velocity * dt;
-            age = p->age;
+
+    // The particles of runs that move one after another, with the same gravity, fly as one
+    // stretch. A removed run's particles are never read again, so moving them with a stretch
+    // costs less than breaking it; a run that is off or has faded ends the stretch.
+    size_t from = 0, to = 0;
+    float gravity = 0;
+    auto fly = [&] {
+        if (to > from)
+            Fly(px_.data() + from, pz_.data() + from, vx_.data() + from, vz_.data() + from,
+                to - from, dt, gravity * dt, drag);
+        from = to = 0;
+    };
+    for (size_t i = 0; i < runs_.size(); ++i) {
+        Run& run = runs_[i];
+        if (!run.live) continue;
+        if (!run.moving) {
+            fly();
+            continue;
         }
-        // All the run's particles share one age; an empty run has nothing left to show.
-        if (run.count > 0 && age < run.lifetime) continue;
+        if (to > from && !SameBits(run.gravity, gravity)) fly();
+        if (to == from) {
+            from = run.first;
+            gravity = run.gravity;
+        }
+        to = run.first + run.count;
+        run.age += dt;
+        // An empty run has nothing left to show.
+        if (run.count > 0 && run.age < run.lifetime) continue;
         run.moving = false;
         run.faded = true;
-        GameObject& object = run.owner->gameObject();
-        object.scene().Destroy(&object);
+        scene_.Destroy(owners_[i].object);
     }
+    fly();
 }
 
 }  // namespace sl

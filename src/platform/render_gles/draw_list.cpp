@@ -108,7 +108,8 @@ void DrawList::Walk(Transform& t) {
         if (role == 0 || !comp.isActiveAndEnabled()) continue;
         // One role each, in this order, should a type ever have two.
         if (role & kRoleMesh) {
-            meshes_.push_back({static_cast<MeshRenderer*>(&comp), MeshEntry::kUnread, {}});
+            meshes_.push_back(
+                {static_cast<MeshRenderer*>(&comp), &t, t.parent(), MeshEntry::kUnread, {}});
         } else if (role & kRoleBurst) {
             bursts_.push_back(static_cast<ParticleBurst*>(&comp));
         } else if (role & kRoleText) {

@@ -21,12 +21,16 @@ class Scene;
 class Text;
 class Transform;
 
-// A mesh in the list, with the colour the renderer last read from its material (as the sphere
-// shaders read it) and the material's version then: a hundred thousand balls whose looks stand need
-// no lookup by name.
+// A mesh in the list, with its object's transform and that transform's parent (both stand while
+// the tree does), the colour the renderer last read from its material (as the sphere shaders
+// read it) and the material's version then: a frame over a hundred thousand balls whose looks
+// stand reads, for each, the mesh's kind and version and the transform's local values, with no
+// lookup by name and no walk to the object.
 struct MeshEntry {
     static constexpr uint64_t kUnread = ~uint64_t{0};
     MeshRenderer* mesh = nullptr;
+    const Transform* transform = nullptr;
+    const Transform* parent = nullptr;
     uint64_t lookVersion = kUnread;
     SphereColor color{};
 };

@@ -4,6 +4,7 @@
 #include <GLES2/gl2.h>
 
 #include "platform/render_gles/instancing.h"
+#include "platform/render_gles/vertex_arrays.h"
 
 namespace sl {
 
@@ -86,6 +87,21 @@ void GlState::Divisor(const Instancing& instancing, unsigned slot, unsigned divi
     instancing.Divisor(slot, divisor);
     divisor_[slot] = divisor;
     divisorKnown_[slot] = true;
+}
+
+void GlState::BindVertexArray(const VertexArrays& arrays, unsigned array) {
+    if (vertexArrayKnown_ && vertexArray_ == array) return;
+    arrays.Bind(array);
+    vertexArray_ = array;
+    vertexArrayKnown_ = true;
+    elementKnown_ = false;
+    for (unsigned i = 0; i < kSlots; ++i)
+        slotKnown_[i] = divisorKnown_[i] = false;
+}
+
+void GlState::AssumeElementBuffer(unsigned buffer) {
+    elementBuffer_ = buffer;
+    elementKnown_ = true;
 }
 
 }  // namespace sl

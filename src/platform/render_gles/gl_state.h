@@ -6,6 +6,7 @@
 namespace sl {
 
 class Instancing;
+class VertexArrays;
 
 class GlState {
   public:
@@ -24,13 +25,20 @@ class GlState {
     // Arrays [0, count) enabled and the rest of the renderer's slots disabled.
     void UseAttributes(unsigned count);
     void Divisor(const Instancing& instancing, unsigned slot, unsigned divisor);
+    // The attribute slots, their divisors and the element buffer belong to the vertex array
+    // bound, so binding another forgets them.
+    void BindVertexArray(const VertexArrays& arrays, unsigned array);
+    // Takes `buffer` as the element buffer without a call: for a vertex array that is known to
+    // hold it.
+    void AssumeElementBuffer(unsigned buffer);
 
   private:
     static constexpr int kCapabilities = 3;
 
     // Each value stands only while its `known` bit is set.
     bool programKnown_ = false, arrayKnown_ = false, elementKnown_ = false;
-    unsigned program_ = 0, arrayBuffer_ = 0, elementBuffer_ = 0;
+    bool vertexArrayKnown_ = false;
+    unsigned program_ = 0, arrayBuffer_ = 0, elementBuffer_ = 0, vertexArray_ = 0;
     bool capKnown_[kCapabilities] = {}, capOn_[kCapabilities] = {};
     bool slotKnown_[kSlots] = {}, slotOn_[kSlots] = {};
     bool divisorKnown_[kSlots] = {};

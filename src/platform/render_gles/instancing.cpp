@@ -10,9 +10,7 @@
 
 namespace sl {
 
-namespace {
-
-bool HasExtension(const char* list, const char* name) {
+bool HasGlExtension(const char* list, const char* name) {
     if (!list) return false;
     const size_t n = std::strlen(name);
     for (const char* p = std::strstr(list, name); p; p = std::strstr(p + 1, name)) {
@@ -23,8 +21,6 @@ bool HasExtension(const char* list, const char* name) {
     return false;
 }
 
-}  // namespace
-
 void Instancing::Detect(bool allow) {
     draw_ = nullptr;
     divisor_ = nullptr;
@@ -34,10 +30,10 @@ void Instancing::Detect(bool allow) {
     const char* suffix = nullptr;
     if (version && std::strncmp(version, "OpenGL ES 3", 11) == 0) {
         suffix = "";
-    } else if (HasExtension(ext, "GL_EXT_instanced_arrays")) {
+    } else if (HasGlExtension(ext, "GL_EXT_instanced_arrays")) {
         suffix = "EXT";
-    } else if (HasExtension(ext, "GL_ANGLE_instanced_arrays") ||
-               HasExtension(ext, "ANGLE_instanced_arrays")) {
+    } else if (HasGlExtension(ext, "GL_ANGLE_instanced_arrays") ||
+               HasGlExtension(ext, "ANGLE_instanced_arrays")) {
         suffix = "ANGLE";
     }
     if (!suffix) return;

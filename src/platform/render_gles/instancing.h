@@ -5,6 +5,9 @@
 
 namespace sl {
 
+// Whether the space-separated extension list `list` (null for none) names `name` whole.
+bool HasGlExtension(const char* list, const char* name);
+
 class Instancing {
   public:
     // Looks the entry points up in the current context; `allow` false leaves them unused.

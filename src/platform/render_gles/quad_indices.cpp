@@ -9,6 +9,7 @@
 
 #include "platform/render_gles/gl_state.h"
 #include "platform/render_gles/instancing.h"
+#include "platform/render_gles/vertex_arrays.h"
 
 namespace sl {
 
@@ -59,31 +60,30 @@ void QuadIndices::Reserve(GlState& gl, size_t quads) {
     quads_ = n;
 }
 
-int QuadIndices::Draw(GlState& gl, size_t first, size_t count, BindFn bind, const void* context) {
+int QuadIndices::Draw(GlState& gl, size_t first, size_t count, VertexLayout& layout) {
     if (count == 0) return 0;
     if (wide_) {
         Reserve(gl, first + count);
-        gl.BindElementBuffer(buffer_);
-        bind(context, 0);
+        layout.Use(gl, buffer_, 0);
         // Offsetting into the index pattern keeps one attribute binding for every range.
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(first * 6 * sizeof(uint32_t)));
         return 1;
     }
-    gl.BindElementBuffer(buffer_);
     int calls = 0;
     for (size_t done = 0; done < count; done += kShortQuads) {
         size_t n = count - done < kShortQuads ? count - done : kShortQuads;
-        bind(context, (first + done) * 4);
+        layout.Use(gl, buffer_, (first + done) * 4);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
         ++calls;
     }
     return calls;
 }
 
-int QuadIndices::DrawInstanced(GlState& gl, size_t instances, const Instancing& instancing) {
+int QuadIndices::DrawInstanced(GlState& gl, size_t instances, const Instancing& instancing,
+                               VertexLayout& layout) {
     if (instances == 0) return 0;
-    gl.BindElementBuffer(buffer_);
+    layout.Use(gl, buffer_, 0);
     instancing.DrawElements(GL_TRIANGLES, 6, wide_ ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr,
                             static_cast<int>(instances));
     return 1;

@@ -1,5 +1,5 @@
 // The index buffer every batch shares (two triangles per quad of four vertices) and the draw
-// call over it. Knows no vertex layout: callers point the attributes.
+// call over it. Knows no vertex layout: the caller's layout points the attributes.
 //
 // GLES2 core has only 16-bit indices; with OES_element_index_uint (WebGL 1 browsers, Mesa) one
 // draw takes any number of quads, without it draws are split at 16384 quads.
@@ -11,6 +11,7 @@ namespace sl {
 
 class GlState;
 class Instancing;
+class VertexLayout;
 
 class QuadIndices {
   public:
@@ -22,15 +23,12 @@ class QuadIndices {
     void Init(GlState& gl, bool allow32Bit);
     void Release();
 
-    // Points the vertex attributes at the vertex with the given index; a plain function and a
-    // context, so drawing never allocates.
-    using BindFn = void (*)(const void* context, size_t firstVertex);
-
-    // Draws quads [first, first + count) of the bound vertex buffer, calling `bind` for each
+    // Draws quads [first, first + count) of the layout's vertices, pointing the layout at each
     // chunk. Returns the number of draw calls made.
-    int Draw(GlState& gl, size_t first, size_t count, BindFn bind, const void* context);
+    int Draw(GlState& gl, size_t first, size_t count, VertexLayout& layout);
     // Draws the first quad `instances` times, for attributes that advance per instance.
-    int DrawInstanced(GlState& gl, size_t instances, const Instancing& instancing);
+    int DrawInstanced(GlState& gl, size_t instances, const Instancing& instancing,
+                      VertexLayout& layout);
     bool uses32Bit() const { return wide_; }
 
   private:

@@ -159,25 +159,26 @@ void main() {
 }
 )";
 
-// The sphere program's vertex stage for one record per quad: the corners are placed with the
-// same operations, in the same order, as the batch places them for the vertex path, so both
-// paths draw the same pixels.
+// The sphere program's vertex stage for one record per sphere, drawn once for the shadows
+// (u_shadow 1) and once for the bodies: the corners are placed with the same operations, in the
+// same order, as the batch places them for the vertex path, so both paths draw the same pixels.
 const char* const kSphereInstancedVertex = R"(
 attribute vec2 a_corner;
 attribute vec4 a_sphere;
 attribute vec4 a_color;
-attribute vec2 a_misc;
+attribute float a_pixel;
 uniform mat4 u_viewProj;
 uniform vec3 u_right;
 uniform vec3 u_up;
 uniform vec3 u_away;
+uniform float u_shadow;
 varying vec2 v_uv;
 varying vec4 v_color;
 varying vec2 v_misc;
 void main() {
     float r = a_sphere.w;
     vec3 p;
-    if (a_misc.x > 0.5) {
+    if (u_shadow > 0.5) {
         float sr = r * 1.3;
         vec3 sc = a_sphere.xyz + u_right * (0.28 * r) - u_up * (0.38 * r) + u_away * r;
         p = sc + u_right * (a_corner.x * sr) + u_up * (a_corner.y * sr);
@@ -186,7 +187,7 @@ void main() {
     }
     v_uv = a_corner;
     v_color = a_color;
-    v_misc = a_misc;
+    v_misc = vec2(u_shadow, a_pixel);
     gl_Position = u_viewProj * vec4(p, 1.0);
 }
 )";

@@ -33,6 +33,7 @@
 #include "platform/render_gles/render_shaders.h"
 #include "platform/render_gles/shader_program.h"
 #include "platform/render_gles/sphere_batch.h"
+#include "platform/render_gles/vertex_arrays.h"
 #include "platform/render_gles/vertex_stream.h"
 #include "platform/scene/log.h"
 #include "platform/scene/scene.h"
@@ -46,8 +47,11 @@ namespace {
 
 constexpr int kAtlasSize = 1024;
 
-// How far ahead along the draw list memory is asked for, in entries.
+// How far ahead along the draw lists memory is asked for, in entries.
 constexpr size_t kFarAhead = 32, kNearAhead = 16;
+// How far ahead along the meshes: the entry holds both addresses a mesh is read at, so both are
+// asked for at once.
+constexpr size_t kMeshAhead = 24;
 
 void PrefetchLines(const void* at, int lines) {
     const char* p = static_cast<const char*>(at);
@@ -80,7 +84,10 @@ void Attribute(GLuint slot, GLint size, GLenum type, bool normalized, GLsizei st
                           reinterpret_cast<const void*>(offset));
 }
 
-void BindBoxAttributes(const void*, size_t first) {
+// The layouts' pointing: each binds the buffer its attributes read, then points them.
+
+void PointBoxes(GlState& gl, const void* stream, size_t first) {
+    gl.BindArrayBuffer(static_cast<const VertexStream*>(stream)->id());
     constexpr GLsizei s = sizeof(BoxVertex);
     const size_t base = first * s;
     Attribute(0, 3, GL_FLOAT, false, s, base + offsetof(BoxVertex, x));
@@ -90,7 +97,8 @@ void BindBoxAttributes(const void*, size_t first) {
     Attribute(4, 4, GL_UNSIGNED_BYTE, true, s, base + offsetof(BoxVertex, info));
 }
 
-void BindSphereAttributes(const void*, size_t first) {
+void PointSpheres(GlState& gl, const void* stream, size_t first) {
+    gl.BindArrayBuffer(static_cast<const VertexStream*>(stream)->id());
     constexpr GLsizei s = sizeof(SphereVertex);
     const size_t base = first * s;
     Attribute(0, 3, GL_FLOAT, false, s, base + offsetof(SphereVertex, x));
@@ -99,21 +107,29 @@ void BindSphereAttributes(const void*, size_t first) {
     Attribute(3, 2, GL_FLOAT, false, s, base + offsetof(SphereVertex, shadow));
 }
 
-// The instanced sphere program: the quad's corners from a fixed buffer, the rest per record.
-void BindSphereInstances(GlState& gl, GLuint corners, GLuint records,
-                         const Instancing& instancing) {
-    gl.BindArrayBuffer(corners);
+// What the instanced sphere program reads: the quad's corners from a fixed buffer, the rest per
+// record.
+struct SphereInstanceSource {
+    GLuint corners = 0;
+    const VertexStream* records = nullptr;
+    const Instancing* instancing = nullptr;
+};
+
+void PointSphereInstances(GlState& gl, const void* source, size_t) {
+    const auto& from = *static_cast<const SphereInstanceSource*>(source);
+    gl.BindArrayBuffer(from.corners);
     Attribute(0, 2, GL_FLOAT, false, 2 * sizeof(float), 0);
-    gl.BindArrayBuffer(records);
+    gl.BindArrayBuffer(from.records->id());
     constexpr GLsizei s = sizeof(SphereInstance);
     Attribute(1, 4, GL_FLOAT, false, s, offsetof(SphereInstance, x));
     Attribute(2, 4, GL_UNSIGNED_BYTE, true, s, offsetof(SphereInstance, color));
-    Attribute(3, 2, GL_FLOAT, false, s, offsetof(SphereInstance, shadow));
+    Attribute(3, 1, GL_FLOAT, false, s, offsetof(SphereInstance, pixel));
     for (GLuint slot = 1; slot <= 3; ++slot)
-        gl.Divisor(instancing, slot, 1);
+        gl.Divisor(*from.instancing, slot, 1);
 }
 
-void BindOverlayAttributes(const void*, size_t first) {
+void PointOverlay(GlState& gl, const void* stream, size_t first) {
+    gl.BindArrayBuffer(static_cast<const VertexStream*>(stream)->id());
     constexpr GLsizei s = sizeof(OverlayVertex);
     const size_t base = first * s;
     Attribute(0, 2, GL_FLOAT, false, s, base + offsetof(OverlayVertex, x));
@@ -170,7 +186,8 @@ struct Renderer::Impl {
     ShaderProgram boxProgram, sphereProgram, sphereInstancedProgram, overlayProgram;
     GLint boxViewProj = -1, boxPixel = -1, boxLight = -1, boxFaces = -1;
     GLint sphereViewProj = -1;
-    GLint instancedViewProj = -1, instancedRight = -1, instancedUp = -1, instancedAway = -1;
+    GLint instancedViewProj = -1, instancedRight = -1, instancedUp = -1, instancedAway = -1,
+          instancedShadow = -1;
     Instancing instancing;
     // Known only within a frame: between frames the context may serve other code.
     GlState gl;
@@ -179,6 +196,9 @@ struct Renderer::Impl {
     GLuint atlasTexture = 0, faceTexture = 0;
     VertexStream boxStream, sphereStream, overlayStream;
     QuadIndices indices;
+    VertexArrays vertexArrays;
+    SphereInstanceSource instanceSource;
+    VertexLayout boxLayout, sphereLayout, sphereInstanceLayout, overlayLayout;
 
     SpriteAtlas sprites;
     FontAtlas font;
@@ -189,6 +209,9 @@ struct Renderer::Impl {
 
     // What the scene draws, kept between frames while its tree stands.
     DrawList drawList;
+    // The sphere colour last read from a material, by the material's version.
+    uint64_t lastLookVersion = MeshEntry::kUnread;
+    SphereColor lastLookColor{};
     std::vector<GlyphQuad> glyphs;
     View view;
     Color clearColor{0.08f, 0.09f, 0.16f, 1};
@@ -229,11 +252,12 @@ bool Renderer::Init() {
     if (r.instancing.available()) {
         if (r.sphereInstancedProgram.Build("sphere instances", kSphereInstancedVertex,
                                            kSphereFragment,
-                                           {"a_corner", "a_sphere", "a_color", "a_misc"})) {
+                                           {"a_corner", "a_sphere", "a_color", "a_pixel"})) {
             r.instancedViewProj = r.sphereInstancedProgram.Uniform("u_viewProj");
             r.instancedRight = r.sphereInstancedProgram.Uniform("u_right");
             r.instancedUp = r.sphereInstancedProgram.Uniform("u_up");
             r.instancedAway = r.sphereInstancedProgram.Uniform("u_away");
+            r.instancedShadow = r.sphereInstancedProgram.Uniform("u_shadow");
             // The corners in the order the vertex path writes them.
             const float corners[8] = {-1, -1, -1, 1, 1, 1, 1, -1};
             glGenBuffers(1, &r.sphereCorners);
@@ -244,6 +268,14 @@ bool Renderer::Init() {
             r.instancing.Detect(false);
         }
     }
+    r.vertexArrays.Detect(r.options.allowVertexArrays);
+    r.boxLayout.Init(r.vertexArrays, 5, PointBoxes, &r.boxStream);
+    r.sphereLayout.Init(r.vertexArrays, 4, PointSpheres, &r.sphereStream);
+    r.overlayLayout.Init(r.vertexArrays, 4, PointOverlay, &r.overlayStream);
+    if (r.instancing.available()) {
+        r.instanceSource = {r.sphereCorners, &r.sphereStream, &r.instancing};
+        r.sphereInstanceLayout.Init(r.vertexArrays, 4, PointSphereInstances, &r.instanceSource);
+    }
     r.boxViewProj = r.boxProgram.Uniform("u_viewProj");
     r.boxPixel = r.boxProgram.Uniform("u_pixel");
     r.boxLight = r.boxProgram.Uniform("u_light");
@@ -251,6 +283,14 @@ bool Renderer::Init() {
     r.sphereViewProj = r.sphereProgram.Uniform("u_viewProj");
     r.overlayScreen = r.overlayProgram.Uniform("u_screen");
     r.overlayAtlas = r.overlayProgram.Uniform("u_atlas");
+    // What never changes is set once: a uniform belongs to its program, which only this
+    // renderer knows, so no other user of the context changes it between frames.
+    glUseProgram(r.boxProgram.id());
+    glUniform2f(r.boxLight, -0.6f, 0.8f);
+    glUniform1i(r.boxFaces, 0);
+    glUseProgram(r.overlayProgram.id());
+    glUniform1i(r.overlayAtlas, 0);
+    glUseProgram(0);
 
     AtlasImage atlas(kAtlasSize, kAtlasSize);
     if (!r.sprites.Paint(atlas)) {
@@ -286,6 +326,10 @@ void Renderer::Shutdown() {
     r.sphereStream.Release();
     r.overlayStream.Release();
     r.indices.Release();
+    r.boxLayout.Release();
+    r.sphereLayout.Release();
+    r.sphereInstanceLayout.Release();
+    r.overlayLayout.Release();
     // Deleting a bound buffer unbinds it, and its name may come back from the next glGenBuffers.
     r.gl.Reset();
     r.ready = false;
@@ -358,16 +402,29 @@ void Renderer::Impl::AddBox(MeshRenderer& mr) {
 }
 
 void Renderer::Impl::AddSphere(MeshEntry& entry) {
-    const MeshRenderer& mr = *entry.mesh;
-    const Transform& t = mr.gameObject().transform();
-    const float radius = 0.5f * std::fabs(t.lossyScale().x);
+    // As Transform::lossyScale and position() compute them, from the parent the entry keeps;
+    // the parents are few and stay in the cache.
+    const Transform& t = *entry.transform;
+    float scale = t.localScale().x;
+    for (const Transform* p = entry.parent; p; p = p->parent())
+        scale *= p->localScale().x;
+    const float radius = 0.5f * std::fabs(scale);
     if (radius <= 1e-5f) return;
-    const Material& mat = mr.material();
+    const Material& mat = entry.mesh->material();
     if (mat.version() != entry.lookVersion) {
-        entry.color = PackSphereColor(mat.GetColor(prop::kColor, {1, 1, 1, 1}));
-        entry.lookVersion = mat.version();
+        // A version stands for the same properties in every material that has it, and copies of
+        // one template share it: after a walk refills the list, a fleet of balls reads its
+        // colour by name once rather than once a ball.
+        if (mat.version() != lastLookVersion) {
+            lastLookColor = PackSphereColor(mat.GetColor(prop::kColor, {1, 1, 1, 1}));
+            lastLookVersion = mat.version();
+        }
+        entry.color = lastLookColor;
+        entry.lookVersion = lastLookVersion;
     }
-    spheres.Add({t.position(), radius, entry.color});
+    const Vec3 local = t.localPosition();
+    spheres.Add(entry.parent ? entry.parent->localToWorldMatrix().TransformPoint(local) : local,
+                radius, entry.color);
 }
 
 void Renderer::Impl::AddWorldText(const Text& text) {
@@ -404,15 +461,22 @@ void Renderer::Impl::AddBurst(const ParticleBurst& burst, BurstSprites& found) {
         found.flipName = &burst.sprite;
     }
     const Sprite& flip = *found.flip;
-    int index = 0;
-    for (const ParticleBurst::Particle& p : burst.particles()) {
-        ++index;
-        if (p.age >= burst.lifetime) continue;
-        const float t = std::clamp(burst.Progress(p), 0.f, 1.f);
-        const Color color = Lerp(burst.color, burst.endColor, t);
-        if (color.a <= 0.002f) continue;
-        const Vec2 c = view.ToPixel(origin + p.position);
-        const float size = p.size * pxPerWorld;
+    // The particles of a burst share their age, so what follows from it is worked out once.
+    const ParticleRun run = burst.particles();
+    const float age = run.age();
+    if (run.empty() || age >= burst.lifetime) return;
+    const float t = std::clamp(burst.Progress(age), 0.f, 1.f);
+    const Color color = Lerp(burst.color, burst.endColor, t);
+    if (color.a <= 0.002f) return;
+    const OverlayColor packed = OverlayBatch::Pack(color);
+    const float sparkShrink = 1.f - 0.5f * t;
+    const float squareShrink = 1.f - 0.3f * t;
+    const float ringGrowth = 0.5f + 2.5f * t;
+    for (size_t i = 0; i < run.size(); ++i) {
+        const int index = static_cast<int>(i) + 1;
+        const Vec3 position = run.position(i);
+        const Vec2 c = view.ToPixel(origin + position);
+        const float size = run.particleSize(i) * pxPerWorld;
         Vec2 ax{1, 0}, ay{0, 1};  // the quad's half axes before scaling
         float hx = size * 0.5f, hy = size * 0.5f;
         const Sprite* s = &white;
@@ -420,42 +484,42 @@ void Renderer::Impl::AddBurst(const ParticleBurst& burst, BurstSprites& found) {
         switch (burst.shape) {
             case ParticleShape::Spark: {
                 // A streak along the screen direction of flight, glowing additively.
-                Vec2 d = view.ToPixel(origin + p.position + p.velocity * 0.05f) - c;
+                const Vec3 velocity = run.velocity(i);
+                Vec2 d = view.ToPixel(origin + position + velocity * 0.05f) - c;
                 float len = std::sqrt(d.x * d.x + d.y * d.y);
                 if (len > 1e-3f) {
                     ax = {d.x / len, d.y / len};
                     ay = {-ax.y, ax.x};
                 }
-                float speed = Length(p.velocity);
-                float shrink = 1.f - 0.5f * t;
-                hx = size * (0.7f + 0.22f * speed) * shrink;
-                hy = size * 0.45f * shrink;
+                float speed = Length(velocity);
+                hx = size * (0.7f + 0.22f * speed) * sparkShrink;
+                hy = size * 0.45f * sparkShrink;
                 s = &glow;
                 style.mode = 2;
                 break;
             }
             case ParticleShape::Square: {
-                float a = p.age * 7.f + static_cast<float>(index) * 1.3f;
+                float a = age * 7.f + static_cast<float>(index) * 1.3f;
                 ax = {std::cos(a), std::sin(a)};
                 ay = {-ax.y, ax.x};
-                hx = hy = size * 0.5f * (1.f - 0.3f * t);
+                hx = hy = size * 0.5f * squareShrink;
                 break;
             }
             case ParticleShape::Ring:
-                hx = hy = size * (0.5f + 2.5f * t);
+                hx = hy = size * ringGrowth;
                 s = &ring;
                 break;
             case ParticleShape::Flip:
                 // Turning about its upright axis: the sprite's width follows the turn.
                 hx = size * 0.5f *
-                     std::max(0.15f, std::fabs(std::cos(p.age * 9.f + static_cast<float>(index))));
+                     std::max(0.15f, std::fabs(std::cos(age * 9.f + static_cast<float>(index))));
                 hy = size * 0.5f;
                 s = &flip;
                 break;
         }
         const Vec2 q[4] = {c - ax * hx - ay * hy, c - ax * hx + ay * hy, c + ax * hx + ay * hy,
                            c + ax * hx - ay * hy};
-        overlay.Quad(q, s->u0, s->v0, s->u1, s->v1, color, style);
+        overlay.Quad(q, s->u0, s->v0, s->u1, s->v1, packed, style);
         ++stats.particles;
     }
 }
@@ -472,20 +536,29 @@ void Renderer::Draw(Scene& scene, int w, int h) {
     Camera* camera = r.drawList.camera();
 
     r.boxes.Clear();
-    r.spheres.Clear();
+    r.spheres.Begin(0, 1);
     r.overlay.Clear();
     r.painter.ResetCounters();
     const bool world = camera && r.SetUpView(*camera, w, h);
     r.clearColor = world ? camera->backgroundColor : Color{0.08f, 0.09f, 0.16f, 1};
     if (world) {
-        // The list is read in order while the memory of entries a few ahead is asked for: the
-        // component first, then, once it has come, its object's transform.
+        // The list is read in order while the memory of an entry some way ahead is asked for:
+        // the line of its mesh's kind, with the material's version just before it, and the
+        // lines of its transform's local position and scale, which lie within the transform's
+        // first 96 bytes after the links (48 bytes apart at most, so two lines).
         std::vector<MeshEntry>& meshes = r.drawList.meshes();
         const size_t n = meshes.size();
+        r.spheres.Begin(n, r.view.worldPerPixel);
         for (size_t i = 0; i < n; ++i) {
-            if (i + kFarAhead < n) PrefetchLines(meshes[i + kFarAhead].mesh, 3);
-            if (i + kNearAhead < n)
-                PrefetchLines(&meshes[i + kNearAhead].mesh->gameObject().transform(), 2);
+            if (i + kMeshAhead < n) {
+                const MeshEntry& ahead = meshes[i + kMeshAhead];
+                const char* kind = reinterpret_cast<const char*>(&ahead.mesh->kind);
+                __builtin_prefetch(kind - sizeof(uint64_t));
+                __builtin_prefetch(kind);
+                const char* t = reinterpret_cast<const char*>(ahead.transform);
+                __builtin_prefetch(t + 48);
+                __builtin_prefetch(t + 95);
+            }
             MeshEntry& e = meshes[i];
             if (e.mesh->kind == MeshKind::Box) {
                 r.AddBox(*e.mesh);
@@ -533,11 +606,7 @@ void Renderer::Draw(Scene& scene, int w, int h) {
     r.stats.overlayQuads = static_cast<int>(r.overlay.quadCount());
     if (world) {
         r.boxes.Build(&r.clearColor);
-        if (r.instancing.available()) {
-            r.spheres.BuildInstances(r.view.worldPerPixel);
-        } else {
-            r.spheres.Build(r.view.right, r.view.up, r.view.away, r.view.worldPerPixel);
-        }
+        if (!r.instancing.available()) r.spheres.Build(r.view.right, r.view.up, r.view.away);
         r.stats.instancedSpheres = r.instancing.available();
     }
     r.stats.prepareMs =
@@ -547,6 +616,7 @@ void Renderer::Draw(Scene& scene, int w, int h) {
 
 void Renderer::Impl::DrawPasses(bool world, size_t worldTextQuads) {
     gl.Reset();
+    stats.vertexArrays = vertexArrays.available();
     glViewport(0, 0, view.width, view.height);
     glDepthMask(GL_TRUE);
     glClearColor(clearColor.r, clearColor.g, clearColor.b, 1);
@@ -563,24 +633,19 @@ void Renderer::Impl::DrawPasses(bool world, size_t worldTextQuads) {
         gl.UseProgram(boxProgram.id());
         glUniformMatrix4fv(boxViewProj, 1, GL_FALSE, view.viewProj.m);
         glUniform1f(boxPixel, view.worldPerPixel);
-        glUniform2f(boxLight, -0.6f, 0.8f);
-        glUniform1i(boxFaces, 0);
         glBindTexture(GL_TEXTURE_2D, faceTexture);
         boxStream.Upload(gl, boxes.vertices().data(), boxes.vertices().size() * sizeof(BoxVertex));
-        gl.UseAttributes(5);
-        stats.drawCalls += indices.Draw(gl, 0, boxes.quadCount(), BindBoxAttributes, nullptr);
+        stats.drawCalls += indices.Draw(gl, 0, boxes.quadCount(), boxLayout);
     }
 
     // The overlay program serves twice: labels on the field, then everything on top.
     gl.SetCapability(GL_DEPTH_TEST, false);
     gl.UseProgram(overlayProgram.id());
     glUniform2f(overlayScreen, static_cast<float>(view.width), static_cast<float>(view.height));
-    glUniform1i(overlayAtlas, 0);
     glBindTexture(GL_TEXTURE_2D, atlasTexture);
     overlayStream.Upload(gl, overlay.vertices().data(),
                          overlay.vertices().size() * sizeof(OverlayVertex));
-    gl.UseAttributes(4);
-    stats.drawCalls += indices.Draw(gl, 0, worldTextQuads, BindOverlayAttributes, nullptr);
+    stats.drawCalls += indices.Draw(gl, 0, worldTextQuads, overlayLayout);
 
     if (world && spheres.sphereCount() > 0 && instancing.available()) {
         gl.SetCapability(GL_DEPTH_TEST, true);
@@ -589,13 +654,21 @@ void Renderer::Impl::DrawPasses(bool world, size_t worldTextQuads) {
         glUniform3f(instancedRight, view.right.x, view.right.y, view.right.z);
         glUniform3f(instancedUp, view.up.x, view.up.y, view.up.z);
         glUniform3f(instancedAway, view.away.x, view.away.y, view.away.z);
-        sphereStream.Upload(gl, spheres.instances().data(),
-                            spheres.instances().size() * sizeof(SphereInstance));
-        gl.UseAttributes(4);
-        BindSphereInstances(gl, sphereCorners, sphereStream.id(), instancing);
-        stats.drawCalls += indices.DrawInstanced(gl, spheres.instances().size(), instancing);
-        for (GLuint slot = 1; slot <= 3; ++slot)
-            gl.Divisor(instancing, slot, 0);
+        sphereStream.Upload(gl, spheres.instances(),
+                            spheres.sphereCount() * sizeof(SphereInstance));
+        // Every shadow goes down before any sphere, as on the vertex path: two draws over the
+        // same records.
+        glUniform1f(instancedShadow, 1);
+        stats.drawCalls +=
+            indices.DrawInstanced(gl, spheres.sphereCount(), instancing, sphereInstanceLayout);
+        glUniform1f(instancedShadow, 0);
+        stats.drawCalls +=
+            indices.DrawInstanced(gl, spheres.sphereCount(), instancing, sphereInstanceLayout);
+        // In the context's shared attribute state the divisors would hold for the overlay too.
+        if (!sphereInstanceLayout.ownsArray()) {
+            for (GLuint slot = 1; slot <= 3; ++slot)
+                gl.Divisor(instancing, slot, 0);
+        }
         gl.SetCapability(GL_DEPTH_TEST, false);
     } else if (world && spheres.sphereCount() > 0) {
         gl.SetCapability(GL_DEPTH_TEST, true);
@@ -603,16 +676,15 @@ void Renderer::Impl::DrawPasses(bool world, size_t worldTextQuads) {
         glUniformMatrix4fv(sphereViewProj, 1, GL_FALSE, view.viewProj.m);
         sphereStream.Upload(gl, spheres.vertices().data(),
                             spheres.vertices().size() * sizeof(SphereVertex));
-        gl.UseAttributes(4);
-        stats.drawCalls += indices.Draw(gl, 0, spheres.quadCount(), BindSphereAttributes, nullptr);
+        stats.drawCalls += indices.Draw(gl, 0, spheres.quadCount(), sphereLayout);
         gl.SetCapability(GL_DEPTH_TEST, false);
     }
 
     gl.UseProgram(overlayProgram.id());
-    overlayStream.Bind(gl);
-    gl.UseAttributes(4);
-    stats.drawCalls += indices.Draw(gl, worldTextQuads, overlay.quadCount() - worldTextQuads,
-                                    BindOverlayAttributes, nullptr);
+    stats.drawCalls +=
+        indices.Draw(gl, worldTextQuads, overlay.quadCount() - worldTextQuads, overlayLayout);
+    // Whoever uses the context next sets attributes in its own state, not in one of ours.
+    if (vertexArrays.available()) gl.BindVertexArray(vertexArrays, 0);
 }
 
 bool Renderer::SaveScreenshot(const std::string& path, int width, int height) const {

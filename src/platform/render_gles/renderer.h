@@ -26,6 +26,9 @@ struct RendererOptions {
     // Draw each sphere from one record where the context offers instancing; off forces the
     // path that writes four vertices per quad, as on a context without it.
     bool allowInstancing = true;
+    // Keep each batch's attribute set-up in a vertex array object where the context offers
+    // them; off sets the attributes up in every pass of every frame, as on a context without.
+    bool allowVertexArrays = true;
     // The sprites, box faces and box palette to draw with; painted when Init runs.
     RenderArt art;
 };
@@ -40,6 +43,8 @@ struct RenderStats {
     int overlayQuads = 0;
     // Whether the spheres went out as instances.
     bool instancedSpheres = false;
+    // Whether the passes bound vertex array objects of their own.
+    bool vertexArrays = false;
     // Whether the scene's tree was walked, rather than the last walk's lists reused.
     bool walked = false;
     // CPU time spent walking the scene and filling the batches, before any GL call.

@@ -1,5 +1,6 @@
-// Sphere geometry. The vector is sized once and written by index, shadows in the first half and
-// spheres in the second, so the hot loop makes one pass without reallocation checks.
+// Sphere geometry for the vertex path. The vector is sized once and written by index, shadows in
+// the first half and spheres in the second, so the hot loop makes one pass without reallocation
+// checks.
 #include "platform/render_gles/sphere_batch.h"
 
 #include <algorithm>
@@ -17,43 +18,20 @@ SphereColor PackSphereColor(Color c) {
     return {{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}};
 }
 
-void SphereBatch::BuildInstances(float worldPerPixel) {
-    const size_t n = spheres_.size();
-    vertices_.clear();
-    instances_.resize(n * 2);
-    SphereInstance* shadows = instances_.data();
-    SphereInstance* bodies = instances_.data() + n;
-    for (size_t i = 0; i < n; ++i) {
-        const SphereDraw& b = spheres_[i];
-        const float r = b.radius;
-        const float pixel = r > 0 ? worldPerPixel / r : 1.f;
-        SphereInstance& o = bodies[i];
-        o = {b.center.x,
-             b.center.y,
-             b.center.z,
-             r,
-             {b.color.rgba[0], b.color.rgba[1], b.color.rgba[2], b.color.rgba[3]},
-             0,
-             pixel};
-        shadows[i] = {o.x, o.y, o.z, r, {0, 0, 0, o.color[3]}, 1, pixel};
-    }
-}
-
-void SphereBatch::Build(Vec3 right, Vec3 up, Vec3 away, float worldPerPixel) {
-    const size_t n = spheres_.size();
-    instances_.clear();
+void SphereBatch::Build(Vec3 right, Vec3 up, Vec3 away) {
+    const size_t n = count_;
     vertices_.resize(n * 8);
     const float su[4] = {-1, -1, 1, 1}, sv[4] = {-1, 1, 1, -1};
     SphereVertex* shadows = vertices_.data();
     SphereVertex* bodies = vertices_.data() + n * 4;
     for (size_t i = 0; i < n; ++i) {
-        const SphereDraw& b = spheres_[i];
+        const SphereInstance& b = records_[i];
+        const Vec3 center{b.x, b.y, b.z};
         const float r = b.radius;
-        const uint8_t* c = b.color.rgba;
-        const float pixel = r > 0 ? worldPerPixel / r : 1.f;
+        const uint8_t* c = b.color;
         // The shadow falls down-right on the field, just below the sphere.
         const float sr = r * 1.3f;
-        const Vec3 sc = b.center + right * (0.28f * r) - up * (0.38f * r) + away * r;
+        const Vec3 sc = center + right * (0.28f * r) - up * (0.38f * r) + away * r;
         for (size_t k = 0; k < 4; ++k) {
             SphereVertex& s = shadows[i * 4 + k];
             Vec3 p = sc + right * (su[k] * sr) + up * (sv[k] * sr);
@@ -65,9 +43,9 @@ void SphereBatch::Build(Vec3 right, Vec3 up, Vec3 away, float worldPerPixel) {
             s.color[0] = s.color[1] = s.color[2] = 0;
             s.color[3] = c[3];
             s.shadow = 1;
-            s.pixel = pixel;
+            s.pixel = b.pixel;
             SphereVertex& o = bodies[i * 4 + k];
-            Vec3 q = b.center + right * (su[k] * r) + up * (sv[k] * r);
+            Vec3 q = center + right * (su[k] * r) + up * (sv[k] * r);
             o.x = q.x;
             o.y = q.y;
             o.z = q.z;
@@ -75,7 +53,7 @@ void SphereBatch::Build(Vec3 right, Vec3 up, Vec3 away, float worldPerPixel) {
             o.v = sv[k];
             std::copy(c, c + 4, o.color);
             o.shadow = 0;
-            o.pixel = pixel;
+            o.pixel = b.pixel;
         }
     }
 }

@@ -1,8 +1,10 @@
 // The batch of every sphere mesh in a frame: all soft shadows first, then all spheres, as
-// camera-facing quads that the fragment shader turns into lit spheres. One draw call, from one
-// record per quad where the context draws instances, else from four vertices per quad.
+// camera-facing quads that the fragment shader turns into lit spheres. One record per sphere
+// serves both its shadow and its body where the context draws instances (drawn twice, shadows
+// first); else four vertices per quad.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -19,13 +21,13 @@ struct SphereVertex {
     float pixel;   // one screen pixel in units of the radius, for the anti-aliased edge
 };
 
-// One quad of a sphere or of its shadow, as the instanced sphere shader reads it; the shader
-// places the corners as Build would.
+// One sphere as the instanced sphere shader reads it, for its shadow and its body alike: which
+// of the two a draw makes is the program's uniform, and the shader places the corners as Build
+// would. A shadow reads only the colour's alpha.
 struct SphereInstance {
     float x, y, z, radius;
     uint8_t color[4];
-    float shadow;  // 1 for the shadow quad
-    float pixel;   // as in SphereVertex
+    float pixel;  // as in SphereVertex
 };
 
 // A colour as the sphere shaders read it, a byte a channel; the draw list keeps each ball's, so
@@ -35,34 +37,44 @@ struct SphereColor {
 };
 SphereColor PackSphereColor(Color c);
 
-// One sphere as seen: its centre, radius and colour.
-struct SphereDraw {
-    Vec3 center;
-    float radius;
-    SphereColor color;
-};
-
-// Turns sphere draws into quads, each after its shadow.
+// Collects the frame's spheres straight into their records, then turns them into quads, each
+// after its shadow, for a context without instancing.
 class SphereBatch {
   public:
-    void Clear() { spheres_.clear(); }
-    void Add(const SphereDraw& b) { spheres_.push_back(b); }
-    size_t sphereCount() const { return spheres_.size(); }
+    // Starts a frame of at most `most` spheres; `worldPerPixel` is the size of a screen pixel in
+    // world units. The records are written in place, so a frame allocates nothing once the
+    // storage has grown to the largest frame.
+    void Begin(size_t most, float worldPerPixel) {
+        if (records_.size() < most) records_.resize(most);
+        count_ = 0;
+        worldPerPixel_ = worldPerPixel;
+        vertices_.clear();
+    }
+    void Add(Vec3 center, float radius, SphereColor color) {
+        SphereInstance& o = records_[count_++];
+        o.x = center.x;
+        o.y = center.y;
+        o.z = center.z;
+        o.radius = radius;
+        for (int k = 0; k < 4; ++k)
+            o.color[k] = color.rgba[k];
+        o.pixel = radius > 0 ? worldPerPixel_ / radius : 1.f;
+    }
+    size_t sphereCount() const { return count_; }
+    // The frame's records, sphereCount() of them, for the instanced path.
+    const SphereInstance* instances() const { return records_.data(); }
 
-    // `right` and `up` are the camera's axes in the world, `away` its viewing direction;
-    // `worldPerPixel` the size of a screen pixel in world units.
-    void Build(Vec3 right, Vec3 up, Vec3 away, float worldPerPixel);
+    // The same quads as four vertices each, every shadow before every sphere; `right` and `up`
+    // are the camera's axes in the world, `away` its viewing direction.
+    void Build(Vec3 right, Vec3 up, Vec3 away);
     const std::vector<SphereVertex>& vertices() const { return vertices_; }
     size_t quadCount() const { return vertices_.size() / 4; }
 
-    // The same quads, one record each, for the instanced path.
-    void BuildInstances(float worldPerPixel);
-    const std::vector<SphereInstance>& instances() const { return instances_; }
-
   private:
-    std::vector<SphereDraw> spheres_;
+    std::vector<SphereInstance> records_;
+    size_t count_ = 0;
+    float worldPerPixel_ = 0.01f;
     std::vector<SphereVertex> vertices_;
-    std::vector<SphereInstance> instances_;
 };
 
 }  // namespace sl

@@ -114,18 +114,20 @@ class Transform {
     static std::vector<Transform*>& VisitScratch();
 
     GameObject& owner_;
+    // What a position write reads and writes (the parent, the flags, the local position) comes
+    // first and close together: among many moving objects each write misses the cache, and a
+    // short span mostly costs one line. Marking a subtree stale reads the flags and the links
+    // behind them, all in the front of each transform, not the cached matrices at the end.
     Transform* parent_ = nullptr;
+    mutable bool worldDirty_ = true;
+    mutable bool inverseDirty_ = true;
+    bool hasRotation_ = false;
+    Vec3 localPosition_;
     Transform* firstChild_ = nullptr;
     Transform* lastChild_ = nullptr;
     Transform* prevSibling_ = nullptr;
     Transform* nextSibling_ = nullptr;
     int childCount_ = 0;
-    // Beside the links: marking a subtree stale then reads the front of each transform only,
-    // not the far end behind the cached matrices.
-    mutable bool worldDirty_ = true;
-    mutable bool inverseDirty_ = true;
-    bool hasRotation_ = false;
-    Vec3 localPosition_;
     Vec3 localEuler_;
     Vec3 localScale_ = Vec3::One();
     mutable Mat4 localToWorld_;

@@ -29,13 +29,18 @@ class ParticleFieldTest : public ::testing::Test {
         return b;
     }
 
-    // The motion of one particle over the frames since its start, step by step as a burst on
+    // A burst's particles and age as they stood.
+    struct Snapshot {
+        std::vector<Particle> particles;
+        float age = 0;
+    };
+
+    // The motion of one particle over the frames since the snapshot, step by step as a burst on
     // its own moves it.
     static Particle Expected(Particle p, float gravity, int frames) {
         const float dt = static_cast<float>(kFrame);
         const float drag = std::exp(-3.f * dt);
         for (int i = 0; i < frames; ++i) {
-            p.age += dt;
             p.velocity.z -= gravity * dt;
             p.velocity = p.velocity * drag;
             p.position += p.velocity * dt;
@@ -43,23 +48,34 @@ class ParticleFieldTest : public ::testing::Test {
         return p;
     }
 
-    static void ExpectSame(const std::vector<Particle>& start, const ParticleBurst& b,
-                           float gravity, int frames) {
-        ASSERT_EQ(b.particles().size(), start.size());
-        for (size_t i = 0; i < start.size(); ++i) {
-            const Particle want = Expected(start[i], gravity, frames);
-            const Particle& got = b.particles()[i];
-            EXPECT_EQ(got.age, want.age) << i;
+    static void ExpectSame(const Snapshot& start, const ParticleBurst& b, float gravity,
+                           int frames) {
+        const ParticleRun run = b.particles();
+        ASSERT_EQ(run.size(), start.particles.size());
+        float age = start.age;
+        for (int i = 0; i < frames; ++i)
+            age += static_cast<float>(kFrame);
+        EXPECT_EQ(b.age(), age);
+        EXPECT_EQ(run.age(), age);
+        for (size_t i = 0; i < run.size(); ++i) {
+            const Particle want = Expected(start.particles[i], gravity, frames);
+            const Particle got = run[i];
             EXPECT_EQ(got.position.x, want.position.x) << i;
             EXPECT_EQ(got.position.z, want.position.z) << i;
+            EXPECT_EQ(got.velocity.x, want.velocity.x) << i;
             EXPECT_EQ(got.velocity.z, want.velocity.z) << i;
             EXPECT_EQ(got.size, want.size) << i;
         }
     }
 
     // Starts the bursts made so far, without moving them, and returns one's particles then.
-    static std::vector<Particle> Copy(const ParticleBurst& b) {
-        return {b.particles().begin(), b.particles().end()};
+    static Snapshot Copy(const ParticleBurst& b) {
+        Snapshot s;
+        const ParticleRun run = b.particles();
+        for (size_t i = 0; i < run.size(); ++i)
+            s.particles.push_back(run[i]);
+        s.age = run.age();
+        return s;
     }
 
     Engine engine;
@@ -70,8 +86,8 @@ TEST_F(ParticleFieldTest, BurstsMoveAsOnTheirOwnAndAStoppedOneStaysPut) {
     ParticleBurst* b = MakeBurst("B", 3, 10, 4);
     ParticleBurst* off = MakeBurst("Off", 4, 10, 0);
     engine.scene().RunPendingStarts();
-    const std::vector<Particle> a0 = Copy(*a), b0 = Copy(*b), off0 = Copy(*off);
-    ASSERT_EQ(a0.size(), 5u);
+    const Snapshot a0 = Copy(*a), b0 = Copy(*b), off0 = Copy(*off);
+    ASSERT_EQ(a0.particles.size(), 5u);
     off->SetEnabled(false);
     for (int i = 0; i < 10; ++i)
         engine.RunFrame(kFrame);
@@ -97,7 +113,7 @@ TEST_F(ParticleFieldTest, ABurstGoesInTheFrameItsParticlesReachTheirLifetimeAndW
     EXPECT_FALSE(emptyObject) << "a burst with no particles goes after its first frame";
     engine.RunFrame(kFrame);
     holder->SetActive(false);
-    const std::vector<Particle> stopped = Copy(*held);
+    const Snapshot stopped = Copy(*held);
     for (int i = 0; i < 5; ++i)
         engine.RunFrame(kFrame);
     EXPECT_FALSE(freeObject);
@@ -112,6 +128,74 @@ TEST_F(ParticleFieldTest, ABurstGoesInTheFrameItsParticlesReachTheirLifetimeAndW
     EXPECT_FALSE(heldObject) << "it goes in its fourth frame on";
 }
 
+TEST_F(ParticleFieldTest, ARemovedBurstBetweenMovingOnesLeavesThemAsTheyWere) {
+    // The short one's particles stay in the field among the others until enough have gone, and
+    // the bursts each side of it, and one with gravity after them, must move as before.
+    const float dt = static_cast<float>(kFrame);
+    ParticleBurst* before = MakeBurst("Before", 40, 10, 0);
+    ParticleBurst* brief = MakeBurst("Brief", 2, 2 * dt, 0);
+    ParticleBurst* after = MakeBurst("After", 5, 10, 0);
+    ParticleBurst* pulled = MakeBurst("Pulled", 3, 10, 4);
+    engine.scene().RunPendingStarts();
+    const Snapshot b0 = Copy(*before), a0 = Copy(*after), p0 = Copy(*pulled);
+    Ref<GameObject> briefObject(&brief->gameObject());
+    for (int i = 0; i < 10; ++i)
+        engine.RunFrame(kFrame);
+    ASSERT_FALSE(briefObject);
+    ASSERT_EQ(engine.scene().TryService<ParticleField>()->particleCount(), 48u);
+    ExpectSame(b0, *before, 0, 10);
+    ExpectSame(a0, *after, 0, 10);
+    ExpectSame(p0, *pulled, 4, 10);
+}
+
+TEST_F(ParticleFieldTest, ParticlesSpreadAroundTheObjectsForwardAxis) {
+    // With no spread and one speed, a particle flies along the object's forward axis, seen from
+    // above. Directions come back after others and with other scales, as a fleet's contacts do,
+    // and each must give the angle its own forward axis gives.
+    struct Case {
+        Vec3 position, forward, scale;
+        bool parented;
+    };
+    const Case cases[] = {
+        {{0, 1, 0}, {0, 0, 1}, {1, 1, 1}, false},
+        {{-2, 1, -3}, {0, 0, 1}, {1, 1, 1}, false},
+        {{1, 1, 1}, {0, 0, -1}, {1, 1, 1}, false},
+        {{-1, 1, 1}, {0, 0, -1}, {1, 1, 1}, false},
+        {{1, 1, 1}, {1, 0, 0}, {1, 1, 1}, false},
+        {{-1, 1, -1}, {-1, 0, 0}, {1, 1, 1}, false},
+        {{0.5f, 1, 2}, {0.6f, 0, -0.8f}, {1, 1, 1}, false},
+        {{0.5f, 1, 2}, {0.6f, 0, -0.8f}, {1, 1, -1}, false},
+        {{0.5f, 1, 2}, {0.6f, 0, -0.8f}, {2, 1, 0.5f}, false},
+        {{3, 1, -2}, {-0.28f, 0, 0.96f}, {1, 1, 1}, false},
+        {{0, 1, 0}, {0, 0, 1}, {1, 1, 1}, false},
+        {{1, 1, 1}, {0.6f, 0, -0.8f}, {1, 1, 1}, false},
+        {{0, 1, 0}, {0, 0, -1}, {1, 1, 1}, true},
+        {{0, 1, 0}, {1, 0, 0}, {1, 1, 1}, true},
+    };
+    GameObject* turned = engine.scene().CreateObject("Turned");
+    turned->transform().SetLocalEulerAngles({0, 30, 0});
+    int row = 0;
+    for (const Case& c : cases) {
+        GameObject* o =
+            engine.scene().CreateObject("Burst", c.parented ? &turned->transform() : nullptr);
+        o->transform().SetPosition(c.position);
+        o->transform().SetLocalScale(c.scale);
+        o->transform().SetForward(c.forward);
+        auto* b = o->AddComponent<ParticleBurst>();
+        b->count = 1;
+        b->spreadDegrees = 0;
+        b->speedMin = b->speedMax = 1;
+        engine.scene().RunPendingStarts();
+        const Vec3 fwd = o->transform().forward();
+        // The draw of no spread is +0, and of a speed between 1 and 1 is 1.
+        const float a = std::atan2(fwd.x, fwd.z) + 0.f;
+        ASSERT_EQ(b->particles().size(), 1u) << row;
+        EXPECT_EQ(b->particles()[0].velocity.x, std::sin(a)) << row;
+        EXPECT_EQ(b->particles()[0].velocity.z, std::cos(a)) << row;
+        ++row;
+    }
+}
+
 TEST_F(ParticleFieldTest, RemovedBurstsLeaveTheOthersAndTheLastTakesTheField) {
     // Short-lived bursts around a long one: once they have gone, the field has been closed up
     // under the long one, which must keep moving from where it was.
@@ -121,7 +205,7 @@ TEST_F(ParticleFieldTest, RemovedBurstsLeaveTheOthersAndTheLastTakesTheField) {
     ParticleBurst* keep = MakeBurst("Keep", 4, 1, 2);
     brief.push_back(MakeBurst("Brief", 20, 0.05f, 0));
     engine.scene().RunPendingStarts();
-    const std::vector<Particle> k0 = Copy(*keep);
+    const Snapshot k0 = Copy(*keep);
     Ref<GameObject> briefObject(&brief.front()->gameObject());
     for (int i = 0; i < 10; ++i)
         engine.RunFrame(kFrame);

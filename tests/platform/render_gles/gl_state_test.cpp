@@ -88,8 +88,18 @@ TEST_F(GlStateTest, ContextHoldsWhatWasAskedForAfterChangesBehindIt) {
 }
 
 // A host may draw other things into the same context between frames; the renderer's next frame
-// must come out as if nothing had happened, so it cannot trust what it set the frame before.
-TEST_F(GlStateTest, FrameIsTheSameAfterOtherCodeChangedTheContext) {
+// must come out as if nothing had happened, so it cannot trust what it set in the context the
+// frame before, and the other code's attribute calls must not reach the renderer's own vertex
+// arrays. With them and without.
+class GlStateFrameTest : public sltest::RenderFixture, public ::testing::WithParamInterface<bool> {
+  protected:
+    void SetUp() override {
+        options_.allowVertexArrays = GetParam();
+        RenderFixture::SetUp();
+    }
+};
+
+TEST_P(GlStateFrameTest, FrameIsTheSameAfterOtherCodeChangedTheContext) {
     MakeCamera();
     MakeMesh(sl::MeshKind::Box, {0, 0, 0}, {1.5f, 0.5f, 1.f});
     for (int i = 0; i < 12; ++i)
@@ -101,6 +111,8 @@ TEST_F(GlStateTest, FrameIsTheSameAfterOtherCodeChangedTheContext) {
         return px;
     };
     Draw();
+    if (GetParam() && !renderer_->stats().vertexArrays)
+        GTEST_SKIP() << "the context offers no vertex arrays";
     const std::vector<unsigned char> before = pixels();
     Draw();
     ASSERT_EQ(pixels(), before);
@@ -110,11 +122,27 @@ TEST_F(GlStateTest, FrameIsTheSameAfterOtherCodeChangedTheContext) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_FRONT_AND_BACK);
     glDisable(GL_DEPTH_TEST);
-    for (GLuint i = 0; i < sl::GlState::kSlots; ++i)
+    // Attributes of its own pointed into a buffer of its own, and no index buffer.
+    GLuint other = 0;
+    glGenBuffers(1, &other);
+    glBindBuffer(GL_ARRAY_BUFFER, other);
+    const std::vector<float> zeros(64, 0.f);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(zeros.size() * sizeof(float)),
+                 zeros.data(), GL_STATIC_DRAW);
+    for (GLuint i = 0; i < sl::GlState::kSlots; ++i) {
+        glVertexAttribPointer(i, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
         glDisableVertexAttribArray(i);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     Draw();
     EXPECT_EQ(pixels(), before);
     glCullFace(GL_BACK);
+    glDeleteBuffers(1, &other);
 }
+
+INSTANTIATE_TEST_SUITE_P(VertexArrays, GlStateFrameTest, ::testing::Values(false, true),
+                         [](const auto& testInfo) {
+                             return testInfo.param ? "OwnArrays" : "SharedArrays";
+                         });
 
 }  // namespace

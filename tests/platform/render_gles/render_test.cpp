@@ -379,6 +379,57 @@ TEST_F(RenderTest, KeptDrawListFollowsEveryChangeOfTheTree) {
     EXPECT_LT(copied[0], 80);
 }
 
+// Spheres are drawn from what the kept list holds of them: their parents, scaled and moved, and
+// their colours by material version, which balls copied from one material share while others
+// alternate with them. Each stands after the list is walked again and after a ball moves to
+// another parent.
+TEST_F(RenderTest, SpheresFollowTheirParentsAndLooksThroughTheKeptList) {
+    sl::Camera* cam = MakeCamera();
+    sl::GameObject* left = scene.CreateObject("Left");
+    left->transform().SetPosition({-2, 0, 0});
+    left->transform().SetLocalScale({2, 2, 2});
+    sl::GameObject* right = scene.CreateObject("Right");
+    right->transform().SetPosition({2, 0, 0});
+    sl::Material red, green;
+    red.SetColor(sl::prop::kColor, {1, 0, 0, 1});
+    green.SetColor(sl::prop::kColor, {0, 1, 0, 1});
+    // Red, green, red (a copy), green (a copy) along z under the doubling parent.
+    std::vector<sl::GameObject*> balls;
+    for (int i = 0; i < 4; ++i) {
+        sl::GameObject* b = scene.CreateObject("Ball", &left->transform());
+        b->transform().SetLocalPosition({0, 0, -1.5f + static_cast<float>(i)});
+        b->transform().SetLocalScale({0.4f, 0.4f, 0.4f});
+        b->AddComponent<sl::MeshRenderer>(sl::MeshKind::Sphere)->material() = i % 2 ? green : red;
+        balls.push_back(b);
+    }
+    auto expectColours = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (int i = 0; i < 4; ++i) {
+            const Px p = PixelAt(*cam, {-2, 0, 2 * (-1.5f + static_cast<float>(i))});
+            const size_t on = i % 2 ? 1 : 0, off = 1 - on;
+            EXPECT_GT(p[on], p[off] + 80) << "ball " << i;
+        }
+    };
+    Draw();
+    EXPECT_EQ(renderer_->stats().spheres, 4);
+    expectColours("first frame");
+    // A new object under the parent walks the list again.
+    scene.CreateObject("Marker", &left->transform());
+    Draw();
+    ASSERT_TRUE(renderer_->stats().walked);
+    expectColours("after the walk");
+    // The parent's scale reaches the radius: 0.4 doubled covers 0.35 beside the centre.
+    const Px edge = PixelAt(*cam, {-2 + 0.35f, 0, -3});
+    EXPECT_GT(edge[0], 80);
+    // A ball moved to the other parent, keeping its local place, is drawn there.
+    balls[3]->transform().SetParent(&right->transform(), false);
+    Draw();
+    const Px moved = PixelAt(*cam, {2, 0, 1.5f});
+    EXPECT_GT(moved[1], moved[0] + 80);
+    const Px left3 = PixelAt(*cam, {-2, 0, 3});
+    EXPECT_LT(left3[1], 80);
+}
+
 TEST_F(RenderTest, ParticleBurstsDrawTheirLiveParticles) {
     sl::Camera* cam = MakeCamera();
     sl::GameObject* o = scene.CreateObject("Burst");
@@ -432,34 +483,51 @@ TEST_F(RenderTest, ScreenshotIsWrittenTopRowFirst) {
     std::filesystem::remove(path);
 }
 
-// Beyond 16384 quads the 16-bit path splits the draw; every ball must still arrive.
-class IndexWidthTest : public RenderTest, public ::testing::WithParamInterface<bool> {
+// Beyond 16384 quads the 16-bit path splits a draw of vertices; every ball must still arrive,
+// drawn as instances or as vertices.
+struct IndexWidthCase {
+    bool wide, instancing;
+};
+
+class IndexWidthTest : public RenderTest, public ::testing::WithParamInterface<IndexWidthCase> {
   protected:
     void SetUp() override {
-        options_.allow32BitIndices = GetParam();
+        options_.allow32BitIndices = GetParam().wide;
+        options_.allowInstancing = GetParam().instancing;
         RenderTest::SetUp();
     }
 };
 
 TEST_P(IndexWidthTest, EverySphereOfAHugeBatchIsDrawn) {
     sl::Camera* cam = MakeCamera();
-    // 9000 balls are 18000 quads with their shadows; only the last one is on screen.
-    for (int i = 0; i < 8999; ++i)
+    // 9000 balls are 18000 quads with their shadows; only the first and the last are on screen,
+    // one in each chunk of the 16-bit path. The second frame starts from the first chunk again
+    // after the last frame ended on the second.
+    const Vec3 firstAt{-1, 0, -1}, lastAt{1, 0, 1};
+    MakeMesh(sl::MeshKind::Sphere, firstAt, {1, 1, 1})
+        ->material()
+        .SetColor(sl::prop::kColor, {0.1f, 1, 0.1f, 1});
+    for (int i = 0; i < 8998; ++i)
         MakeMesh(sl::MeshKind::Sphere, {100, 0, 100}, {0.2f, 0.2f, 0.2f});
-    const Vec3 at{1, 0, 1};
-    MakeMesh(sl::MeshKind::Sphere, at, {1, 1, 1})
+    MakeMesh(sl::MeshKind::Sphere, lastAt, {1, 1, 1})
         ->material()
         .SetColor(sl::prop::kColor, {1, 0.1f, 0.1f, 1});
-    Draw();
-    const Px p = PixelAt(*cam, at);
-    EXPECT_GT(p[0], p[1] + 60);
-    EXPECT_EQ(renderer_->stats().spheres, 9000);
+    for (int frame = 0; frame < 2; ++frame) {
+        Draw();
+        const Px first = PixelAt(*cam, firstAt), last = PixelAt(*cam, lastAt);
+        EXPECT_GT(first[1], first[0] + 60) << "frame " << frame;
+        EXPECT_GT(last[0], last[1] + 60) << "frame " << frame;
+        EXPECT_EQ(renderer_->stats().spheres, 9000);
+    }
 }
 
 // Spheres go out as instances where the context offers them and as four vertices a quad where
-// not (forced here by the switch); overlapping spheres of several sizes and colours, with their
-// shadows over other spheres, must come out pixel for pixel the same either way.
-TEST_F(RenderTest, InstancedAndVertexSpheresDrawTheSamePixels) {
+// not; each batch's attributes are kept in a vertex array object of its own where the context
+// offers those and set up every pass where not (both forced off here by the switches).
+// Overlapping spheres of several sizes and colours, with their shadows over other spheres, a box,
+// a label on the field and a canvas image must come out pixel for pixel the same every way, in
+// the second frame too, when the kept set-ups are used again.
+TEST_F(RenderTest, EveryWayOfFeedingTheAttributesDrawsTheSamePixels) {
     MakeCamera();
     for (int i = 0; i < 40; ++i) {
         const float f = static_cast<float>(i);
@@ -472,35 +540,66 @@ TEST_F(RenderTest, InstancedAndVertexSpheresDrawTheSamePixels) {
             .SetColor(sl::prop::kColor,
                       {0.2f + 0.02f * f, 1.f - 0.02f * f, static_cast<float>(i % 2), 1});
     }
-    auto frame = [&](bool allowInstancing, bool& instanced) {
-        sl::RendererOptions options = options_;
-        options.allowInstancing = allowInstancing;
-        sl::Renderer renderer(options);
-        EXPECT_TRUE(renderer.Init());
-        renderer.Draw(engine.scene(), W(), H());
-        instanced = renderer.stats().instancedSpheres;
-        std::vector<unsigned char> px(static_cast<size_t>(W() * H() * 4));
-        glReadPixels(0, 0, W(), H(), GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        return px;
+    MakeMesh(sl::MeshKind::Box, {1.5f, 0, 3}, {1.2f, 0.5f, 0.8f});
+    sl::GameObject* label = scene.CreateObject("Label");
+    label->transform().SetPosition({-2, 0.5f, 3.5f});
+    label->AddComponent<sl::Text>()->text = "42";
+    sl::Canvas* canvas = MakeCanvas();
+    MakeWidget(&canvas->transform(), {20, 20}, {40, 40})->gameObject().AddComponent<sl::Image>();
+
+    struct Way {
+        bool instancing, vertexArrays;
     };
-    bool forcedInstanced = true, offeredInstanced = false;
-    const std::vector<unsigned char> vertices = frame(false, forcedInstanced);
-    const std::vector<unsigned char> instances = frame(true, offeredInstanced);
-    EXPECT_FALSE(forcedInstanced);
-    if (!offeredInstanced) GTEST_SKIP() << "the context offers no instancing";
-    ASSERT_EQ(vertices.size(), instances.size());
-    size_t differing = 0;
-    for (size_t i = 0; i < vertices.size(); ++i)
-        differing += vertices[i] != instances[i];
-    EXPECT_EQ(differing, 0u);
+    const Way ways[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    std::vector<unsigned char> first;
+    for (const Way& way : ways) {
+        sl::RendererOptions options = options_;
+        options.allowInstancing = way.instancing;
+        options.allowVertexArrays = way.vertexArrays;
+        sl::Renderer renderer(options);
+        ASSERT_TRUE(renderer.Init());
+        for (int frame = 0; frame < 2; ++frame) {
+            renderer.Draw(engine.scene(), W(), H());
+            const std::string where = "instancing " + std::to_string(way.instancing) +
+                                      ", vertex arrays " + std::to_string(way.vertexArrays) +
+                                      ", frame " + std::to_string(frame);
+            if (!way.instancing) {
+                EXPECT_FALSE(renderer.stats().instancedSpheres) << where;
+            }
+            if (!way.vertexArrays) {
+                EXPECT_FALSE(renderer.stats().vertexArrays) << where;
+            }
+            EXPECT_GT(renderer.stats().glyphs, 0) << where;
+            std::vector<unsigned char> px(static_cast<size_t>(W() * H() * 4));
+            glReadPixels(0, 0, W(), H(), GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+            if (first.empty()) {
+                first = px;
+                continue;
+            }
+            ASSERT_EQ(px.size(), first.size());
+            size_t differing = 0;
+            for (size_t i = 0; i < px.size(); ++i)
+                differing += px[i] != first[i];
+            EXPECT_EQ(differing, 0u) << where;
+        }
+        std::printf("instancing %s, vertex arrays %s\n",
+                    renderer.stats().instancedSpheres ? "used" : "not used",
+                    renderer.stats().vertexArrays ? "used" : "not used");
+    }
     // The scene is on screen, so the comparison compares something.
     size_t lit = 0;
-    for (size_t i = 0; i < vertices.size(); i += 4)
-        lit += vertices[i + 1] > 120;
+    for (size_t i = 0; i < first.size(); i += 4)
+        lit += first[i + 1] > 120;
     EXPECT_GT(lit, 500u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Indices, IndexWidthTest, ::testing::Values(true, false),
-                         [](const auto& testInfo) { return testInfo.param ? "Wide" : "Short"; });
+INSTANTIATE_TEST_SUITE_P(Indices, IndexWidthTest,
+                         ::testing::Values(IndexWidthCase{true, true}, IndexWidthCase{false, true},
+                                           IndexWidthCase{true, false},
+                                           IndexWidthCase{false, false}),
+                         [](const auto& testInfo) {
+                             return std::string(testInfo.param.wide ? "Wide" : "Short") +
+                                    (testInfo.param.instancing ? "Instances" : "Vertices");
+                         });
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Clock, random source and log.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
+#include <vector>
 
 #include "test_support.h"
 
@@ -34,6 +36,33 @@ TEST(RandomTest, SameSeedSameDraws) {
     sl::Random a(42), b(42);
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(a.Range(0.f, 1.f), b.Range(0.f, 1.f));
+}
+
+TEST(RandomTest, DrawsAreTheStandardTwistersOneByOneOrInOneGo) {
+    // Saves and replays depend on the sequence: it must be the standard library's mt19937_64,
+    // across several renewals of its state, whether the draws come one by one, as ranges, or
+    // in runs of any length (some ending right at a renewal, some across one).
+    for (uint64_t seed : {uint64_t{0}, uint64_t{1}, uint64_t{42}, ~uint64_t{0}}) {
+        sl::Random r(seed);
+        std::mt19937_64 want(seed);
+        std::vector<uint64_t> run;
+        size_t length = 1;
+        for (int round = 0; round < 60; ++round) {
+            run.assign(length, 0);
+            r.Draw(run);
+            for (size_t i = 0; i < run.size(); ++i)
+                ASSERT_EQ(run[i], want()) << "seed " << seed << " round " << round << " at " << i;
+            ASSERT_EQ(r.Next(), want()) << "seed " << seed << " round " << round;
+            const uint64_t raw = want();
+            ASSERT_EQ(r.Range(-2.f, 3.f), sl::Random::ToRange(raw, -2.f, 3.f));
+            ASSERT_EQ(r.Range(0, 7), static_cast<int>(want() % 7));
+            length = (length * 7 + 3) % 700;  // 1, 10, 73, 514, 101, ... past 312 now and then
+        }
+    }
+    sl::Random again(5);
+    again.Next();
+    again.Seed(42);
+    EXPECT_EQ(again.Next(), std::mt19937_64(42)());
 }
 
 TEST(LogTest, CaptureTakesLinesWithTheirLevel) {
