@@ -26,10 +26,12 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -240,12 +242,30 @@ void BM_PaintLabels(benchmark::State& state) {
     root->AddComponent<Canvas>();
     GameObject* play = s.CreateObject("Play", &root->transform());
     play->AddComponent<RectTransform>()->Stretch();
-    std::vector<RectTransform*> rects;
-    for (int i = 0; i < labels; ++i) {
+    // As in play, where labels come and go by the thousand a frame among other short-lived
+    // objects, the labels' memory does not follow their order: twice as many are made, among
+    // stand-ins for the objects in between, and a random half of them removed.
+    std::vector<RectTransform*> made;
+    GameObject* others = s.CreateObject("Others");
+    for (int i = 0; i < 2 * labels; ++i) {
         RectTransform* rt = Widget(s, &play->transform(), {0, 0}, {}, {220, 70});
         AddText(rt, i % 7 == 0 ? "+12.5" : "+1.2", 46);
-        rects.push_back(rt);
+        made.push_back(rt);
+        GameObject* other = s.CreateObject("Other", &others->transform());
+        other->AddComponent<BallBehaviour>();
+        other->AddComponent<BallCollider>();
     }
+    std::vector<RectTransform*> rects;
+    std::mt19937 shuffle(7);
+    std::shuffle(made.begin(), made.end(), shuffle);
+    for (size_t i = 0; i < made.size(); ++i) {
+        if (i < static_cast<size_t>(labels)) {
+            s.Destroy(&made[i]->gameObject());
+        } else {
+            rects.push_back(made[i]);
+        }
+    }
+    engine.RunFrame(1.0 / 60);
     SpriteAtlas sprites;
     for (const SpriteRecipe& recipe : MakeGameArt().sprites)
         sprites.Add(recipe);

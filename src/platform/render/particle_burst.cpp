@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <span>
 
 #include "platform/scene/game_object.h"
@@ -47,7 +47,12 @@ class BaseAngles {
     };
     static constexpr int kBits = 6;
 
-    static uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
+    // memcpy, not std::bit_cast: the web toolchain's library lacks it.
+    static uint32_t Bits(float f) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &f, sizeof bits);
+        return bits;
+    }
     static float Compute(const Transform& t) {
         const Vec3 fwd = t.forward();
         return std::atan2(fwd.x, fwd.z);

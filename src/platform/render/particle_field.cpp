@@ -3,8 +3,8 @@
 #include "platform/render/particle_field.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "platform/render/particle_burst.h"
 #include "platform/scene/game_object.h"
@@ -25,6 +25,12 @@ void Fly(float* __restrict px, float* __restrict pz, float* __restrict vx, float
         px[i] += x * dt;
         pz[i] += z * dt;
     }
+}
+
+// Bit for bit: a pull of -0 changes a velocity of -0, one of +0 does not. (memcpy, not
+// std::bit_cast: the web toolchain's library lacks it.)
+bool SameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 }  // namespace
@@ -139,8 +145,7 @@ void ParticleField::RunFramePass() {
             fly();
             continue;
         }
-        if (to > from && std::bit_cast<uint32_t>(run.gravity) != std::bit_cast<uint32_t>(gravity))
-            fly();
+        if (to > from && !SameBits(run.gravity, gravity)) fly();
         if (to == from) {
             from = run.first;
             gravity = run.gravity;

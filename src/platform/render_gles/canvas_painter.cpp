@@ -1,5 +1,5 @@
-// Canvas geometry: canvas units go through each widget's LocalToCanvas affine, then the
-// canvas scale factor, to framebuffer pixels.
+// Canvas geometry: canvas units go through each widget's map to the canvas (placed from its
+// parent's as the walk comes down), then the canvas scale factor, to framebuffer pixels.
 #include "platform/render_gles/canvas_painter.h"
 
 #include <algorithm>
@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/render_gles/child_walk.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/transform.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
@@ -22,6 +22,48 @@ constexpr float kTwoPi = 6.2831853f;
 
 float AffineScale(const Affine2& m) {
     return std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+}
+
+// Visits a transform's children in order, asking for the memory each visit reads well before
+// it comes: tens of thousands of labels under one parent lie scattered among other objects, and
+// each visit reads its transform, then its object's component list, then the list's storage,
+// then the components. Each stage is asked for a few siblings after the one it depends on has
+// been, so that by the visit every part has come.
+template <class Visit>
+void VisitChildrenStaged(const Transform& t, Visit&& visit) {
+    constexpr int kStride = 4, kStages = 4;
+    const ChildRange kids = t.children();
+    ChildRange::iterator ahead[kStages];  // [0] the farthest: transforms; [3] components
+    for (auto& it : ahead)
+        it = kids.begin();
+    for (int k = 0; k < kStride * kStages; ++k) {
+        for (int s = 0; s < kStages; ++s) {
+            if (k < kStride * (kStages - s) && ahead[s] != kids.end()) ++ahead[s];
+        }
+    }
+    for (Transform* child : kids) {
+        if (ahead[0] != kids.end()) {
+            __builtin_prefetch(*ahead[0]);
+            __builtin_prefetch(reinterpret_cast<const char*>(*ahead[0]) + 64);
+            ++ahead[0];
+        }
+        if (ahead[1] != kids.end()) {
+            __builtin_prefetch(&(*ahead[1])->gameObject().components());
+            ++ahead[1];
+        }
+        if (ahead[2] != kids.end()) {
+            __builtin_prefetch((*ahead[2])->gameObject().components().data());
+            ++ahead[2];
+        }
+        if (ahead[3] != kids.end()) {
+            for (const auto& c : (*ahead[3])->gameObject().components()) {
+                __builtin_prefetch(c.get());
+                __builtin_prefetch(reinterpret_cast<const char*>(c.get()) + 64);
+            }
+            ++ahead[3];
+        }
+        visit(*child);
+    }
 }
 }  // namespace
 
@@ -76,7 +118,7 @@ void CanvasPainter::Walk(Transform& t, float alpha, const CanvasPlace* parent, O
     }
     if (kids.empty()) return;
     const CanvasPlace* under = rt ? &place : nullptr;
-    VisitChildrenAhead(t, [&](Transform& child) { Walk(child, alpha, under, out); });
+    VisitChildrenStaged(t, [&](Transform& child) { Walk(child, alpha, under, out); });
 }
 
 void CanvasPainter::PaintImage(Image& image, const CanvasPlace& place, float alpha,

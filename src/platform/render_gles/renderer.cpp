@@ -468,6 +468,7 @@ void Renderer::Impl::AddBurst(const ParticleBurst& burst, BurstSprites& found) {
     const float t = std::clamp(burst.Progress(age), 0.f, 1.f);
     const Color color = Lerp(burst.color, burst.endColor, t);
     if (color.a <= 0.002f) return;
+    const OverlayColor packed = OverlayBatch::Pack(color);
     const float sparkShrink = 1.f - 0.5f * t;
     const float squareShrink = 1.f - 0.3f * t;
     const float ringGrowth = 0.5f + 2.5f * t;
@@ -518,7 +519,7 @@ void Renderer::Impl::AddBurst(const ParticleBurst& burst, BurstSprites& found) {
         }
         const Vec2 q[4] = {c - ax * hx - ay * hy, c - ax * hx + ay * hy, c + ax * hx + ay * hy,
                            c + ax * hx - ay * hy};
-        overlay.Quad(q, s->u0, s->v0, s->u1, s->v1, color, style);
+        overlay.Quad(q, s->u0, s->v0, s->u1, s->v1, packed, style);
         ++stats.particles;
     }
 }

@@ -184,3 +184,25 @@ TEST_F(CanvasPainterTest, AFontLoadedAgainIsReadAfresh) {
 }
 
 }  // namespace
+
+TEST_F(CanvasPainterTest, OnlyAWidgetFlattenedToNothingIsLeftOut) {
+    sl::RectTransform* rt = Rect(canvas->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {400, 80});
+    Label(*rt, "+1.2");
+    struct Case {
+        const char* name;
+        sl::Vec3 scale;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"zero", {0, 0, 0}, false},
+        {"flat across", {0, 1, 1}, false},
+        {"flat upright", {1, 0, 1}, false},
+        // Thin along one axis, yet its area is well above what the painter turns away.
+        {"very thin", {1e-7f, 1, 1}, true},
+        {"small", {1e-3f, 1e-3f, 1}, true},
+    };
+    for (const Case& c : cases) {
+        rt->transform().SetLocalScale(c.scale);
+        EXPECT_EQ(!Paint().empty(), c.drawn) << c.name;
+    }
+}
