@@ -4,11 +4,13 @@
 // released at once among bricks that never break: once with the contacts' feedback muted (balls,
 // bricks and the HUD), once with it on (the floating labels and sparks as well). Each setting
 // plays one game second for the fleet to spread and the labels to reach their steady number,
-// then draws 20 frames, one after each game frame, each waited for with glFinish; prep_ms is
-// the mean of the renderer's preparation (the scene walk and the batches, its CPU work before
-// the first GL call) over those frames, at 540 x 960 pixels. One line per count and setting:
+// then draws once (the renderer's first look at the scene, which walks all of it: its figure is
+// printed apart) and then 20 frames, one after each game frame, each waited for with glFinish;
+// prep_ms is the mean of the renderer's preparation (the scene walk and the batches, its CPU
+// work before the first GL call) over those 20 frames, at 540 x 960 pixels. One line per count
+// and setting:
 //   render balls=N labels=off|on prep_ms=…
-// with a comment line before it that counts what was drawn.
+// with a comment line before it that counts what was drawn and gives the first draw's figure.
 //
 // The Google Benchmark cases draw a built scene: a shape of about a hundred bricks with labels,
 // walls, a HUD canvas and 100 to 10,000 balls. BM_Draw waits for the frame to finish
@@ -348,6 +350,12 @@ bool PrepLine(Renderer& renderer, int balls, bool labels) {
     };
     for (int f = 0; f < 61; ++f)  // stocks the stand, then one game second
         frame();
+    // The renderer's first look at a scene walks all of it; a game that draws every frame pays
+    // that once, when the scene starts, so it is reported apart and the mean is of the frames
+    // after it.
+    renderer.Draw(engine->scene(), kPrepWidth, kPrepHeight);
+    glFinish();
+    const double firstDrawMs = renderer.stats().prepareMs;
     double prepMs = 0;
     int walks = 0;
     for (int f = 0; f < prepFrames; ++f) {
@@ -363,9 +371,9 @@ bool PrepLine(Renderer& renderer, int balls, bool labels) {
     const RenderStats& st = renderer.stats();
     std::printf(
         "# balls=%d labels=%s last frame: spheres=%d boxes=%d glyphs=%d particles=%d "
-        "overlay_quads=%d tree_walks=%d/%d\n",
+        "overlay_quads=%d tree_walks=%d/%d first_draw_ms=%.3f\n",
         balls, labels ? "on" : "off", st.spheres, st.boxes, st.glyphs, st.particles,
-        st.overlayQuads, walks, prepFrames);
+        st.overlayQuads, walks, prepFrames, firstDrawMs);
     std::printf("render balls=%d labels=%s prep_ms=%.3f\n", balls, labels ? "on" : "off",
                 prepMs / prepFrames);
     std::fflush(stdout);

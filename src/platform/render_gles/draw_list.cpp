@@ -1,5 +1,6 @@
 // The walk over world roots, and the reuse of an unchanged root's runs from the last frame's
-// lists (double-buffered, so a reused run is copied rather than walked).
+// lists (double-buffered, so a reused run is copied rather than walked; a mesh run that stays at
+// its place is not even copied).
 #include "platform/render_gles/draw_list.h"
 
 #include <algorithm>
@@ -28,6 +29,71 @@ uint32_t Size(size_t n) {
 
 }  // namespace
 
+// Writes the new mesh list over the old one while every run lands where the old list had it or
+// only over runs that are walked again; from the first run that would overwrite a kept run it
+// goes on in the second buffer, copying kept runs from the first.
+class DrawList::MeshPlacer {
+  public:
+    MeshPlacer(std::vector<MeshEntry>& list, std::vector<MeshEntry>& spare,
+               const std::vector<Part>& oldParts)
+        : list_(list), spare_(spare), oldParts_(oldParts) {}
+
+    uint32_t size() const { return moved_ ? Size(spare_.size()) : cursor_; }
+
+    // Takes the old run [first, first + count) as it stands. Its entries are intact: a run is
+    // written in place only up to the start of the next kept run, and the cursor never passes
+    // a kept run's start but by keeping that run.
+    void Keep(uint32_t first, uint32_t count) {
+        if (!moved_ && first == cursor_) {
+            cursor_ += count;
+            return;
+        }
+        MoveOver();
+        AppendRun(spare_, list_, first, count);
+    }
+
+    void Put(const std::vector<MeshEntry>& run) {
+        const uint32_t n = Size(run.size());
+        if (!moved_ && cursor_ + n <= NextKeptStart()) {
+            if (list_.size() < cursor_ + n) list_.resize(cursor_ + n);
+            std::copy(run.begin(), run.end(), list_.begin() + cursor_);
+            cursor_ += n;
+            return;
+        }
+        MoveOver();
+        spare_.insert(spare_.end(), run.begin(), run.end());
+    }
+
+    void Finish() {
+        if (moved_) {
+            list_.swap(spare_);
+        } else {
+            list_.resize(cursor_);
+        }
+    }
+
+  private:
+    // Where the next old kept run at or after the cursor starts: writing up to there loses
+    // nothing that may be kept.
+    uint32_t NextKeptStart() {
+        while (next_ < oldParts_.size() && oldParts_[next_].mesh0 < cursor_)
+            ++next_;
+        return next_ < oldParts_.size() ? oldParts_[next_].mesh0 : ~uint32_t{0};
+    }
+    void MoveOver() {
+        if (moved_) return;
+        moved_ = true;
+        spare_.assign(list_.begin(), list_.begin() + cursor_);
+    }
+
+    std::vector<MeshEntry>& list_;
+    std::vector<MeshEntry>& spare_;
+    const std::vector<Part>& oldParts_;
+    uint32_t cursor_ = 0;
+    size_t next_ = 0;
+    bool moved_ = false;
+};
+
 bool DrawList::Update(Scene& scene) {
     if (&scene == scene_ && scene.treeVersion() == treeVersion_) return false;
     if (&scene != scene_) parts_.clear();
@@ -36,16 +102,18 @@ bool DrawList::Update(Scene& scene) {
     treeVersion_ = scene.treeVersion();
     rootsVersion_ = scene.rootsVersion();
 
-    meshes_.swap(oldMeshes_);
+    // The meshes are rebuilt in place: a run that stays where it was (the fleet behind roots that
+    // changed but hold no meshes, say) is neither walked nor copied. The list goes over to the
+    // second buffer only where runs shift, from that point on.
     texts_.swap(oldTexts_);
     bursts_.swap(oldBursts_);
     parts_.swap(oldParts_);
-    meshes_.clear();
     texts_.clear();
     bursts_.clear();
     parts_.clear();
     canvases_.clear();
     camera_ = nullptr;
+    MeshPlacer place{meshes_, oldMeshes_, oldParts_};
     for (GameObject* root : roots_) {
         if (!root->activeInHierarchy()) continue;
         // The first canvas on the root, as GetComponent finds it; an active object's components
@@ -71,7 +139,7 @@ bool DrawList::Update(Scene& scene) {
         }
         Part part{root,
                   root->subtreeVersion(),
-                  Size(meshes_.size()),
+                  place.size(),
                   0,
                   Size(texts_.size()),
                   0,
@@ -79,21 +147,24 @@ bool DrawList::Update(Scene& scene) {
                   0,
                   nullptr};
         if (old && old->version == part.version) {
-            AppendRun(meshes_, oldMeshes_, old->mesh0, old->meshes);
+            place.Keep(old->mesh0, old->meshes);
             AppendRun(texts_, oldTexts_, old->text0, old->texts);
             AppendRun(bursts_, oldBursts_, old->burst0, old->bursts);
             part.camera = old->camera;
         } else {
             partCamera_ = nullptr;
+            walked_.clear();
             Walk(root->transform());
+            place.Put(walked_);
             part.camera = partCamera_;
         }
-        part.meshes = Size(meshes_.size()) - part.mesh0;
+        part.meshes = place.size() - part.mesh0;
         part.texts = Size(texts_.size()) - part.text0;
         part.bursts = Size(bursts_.size()) - part.burst0;
         if (!camera_) camera_ = part.camera;
         if (part.meshes + part.texts + part.bursts >= kKeptPart) parts_.push_back(part);
     }
+    place.Finish();
     return true;
 }
 
@@ -108,7 +179,7 @@ void DrawList::Walk(Transform& t) {
         if (role == 0 || !comp.isActiveAndEnabled()) continue;
         // One role each, in this order, should a type ever have two.
         if (role & kRoleMesh) {
-            meshes_.push_back(
+            walked_.push_back(
                 {static_cast<MeshRenderer*>(&comp), &t, t.parent(), MeshEntry::kUnread, {}});
         } else if (role & kRoleBurst) {
             bursts_.push_back(static_cast<ParticleBurst*>(&comp));

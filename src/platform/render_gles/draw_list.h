@@ -62,12 +62,13 @@ class DrawList {
         uint32_t mesh0, meshes, text0, texts, burst0, bursts;
         Camera* camera;
     };
+    class MeshPlacer;
     void Walk(Transform& t);
 
     const Scene* scene_ = nullptr;
     uint64_t treeVersion_ = 0, rootsVersion_ = 0;
     std::vector<GameObject*> roots_;
-    std::vector<MeshEntry> meshes_, oldMeshes_;
+    std::vector<MeshEntry> meshes_, oldMeshes_, walked_;
     std::vector<const Text*> texts_, oldTexts_;
     std::vector<const ParticleBurst*> bursts_, oldBursts_;
     std::vector<Canvas*> canvases_;
