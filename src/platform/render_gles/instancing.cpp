@@ -21,21 +21,24 @@ bool HasGlExtension(const char* list, const char* name) {
     return false;
 }
 
+const char* GlEntrySuffix(std::initializer_list<GlExtension> offers) {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (version && std::strncmp(version, "OpenGL ES 3", 11) == 0) return "";
+    const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    for (const GlExtension& e : offers) {
+        if (HasGlExtension(ext, e.name) || (e.otherName && HasGlExtension(ext, e.otherName)))
+            return e.suffix;
+    }
+    return nullptr;
+}
+
 void Instancing::Detect(bool allow) {
     draw_ = nullptr;
     divisor_ = nullptr;
     if (!allow) return;
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    const char* suffix = nullptr;
-    if (version && std::strncmp(version, "OpenGL ES 3", 11) == 0) {
-        suffix = "";
-    } else if (HasGlExtension(ext, "GL_EXT_instanced_arrays")) {
-        suffix = "EXT";
-    } else if (HasGlExtension(ext, "GL_ANGLE_instanced_arrays") ||
-               HasGlExtension(ext, "ANGLE_instanced_arrays")) {
-        suffix = "ANGLE";
-    }
+    const char* suffix =
+        GlEntrySuffix({{"GL_EXT_instanced_arrays", nullptr, "EXT"},
+                       {"GL_ANGLE_instanced_arrays", "ANGLE_instanced_arrays", "ANGLE"}});
     if (!suffix) return;
     const std::string draw = std::string("glDrawElementsInstanced") + suffix;
     const std::string divisor = std::string("glVertexAttribDivisor") + suffix;

@@ -3,10 +3,24 @@
 // where none is offered the renderer writes every quad's vertices instead.
 #pragma once
 
+#include <initializer_list>
+
 namespace sl {
 
 // Whether the space-separated extension list `list` (null for none) names `name` whole.
 bool HasGlExtension(const char* list, const char* name);
+
+// A feature's extension as a context may list it (under up to two names, null for none) and the
+// suffix of its entry points.
+struct GlExtension {
+    const char* name;
+    const char* otherName;
+    const char* suffix;
+};
+
+// The suffix of the current context's entry points for a feature that is core in OpenGL ES 3
+// (""), else of the first of `offers` the context lists; null when it has none of them.
+const char* GlEntrySuffix(std::initializer_list<GlExtension> offers);
 
 class Instancing {
   public:

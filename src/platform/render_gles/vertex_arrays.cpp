@@ -5,7 +5,6 @@
 #include <EGL/egl.h>
 #include <GLES2/gl2.h>
 
-#include <cstring>
 #include <string>
 
 #include "platform/render_gles/gl_state.h"
@@ -18,15 +17,8 @@ void VertexArrays::Detect(bool allow) {
     bind_ = nullptr;
     delete_ = nullptr;
     if (!allow) return;
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    const char* suffix = nullptr;
-    if (version && std::strncmp(version, "OpenGL ES 3", 11) == 0) {
-        suffix = "";
-    } else if (HasGlExtension(ext, "GL_OES_vertex_array_object") ||
-               HasGlExtension(ext, "OES_vertex_array_object")) {
-        suffix = "OES";
-    }
+    const char* suffix =
+        GlEntrySuffix({{"GL_OES_vertex_array_object", "OES_vertex_array_object", "OES"}});
     if (!suffix) return;
     auto find = [suffix](const char* name) {
         return eglGetProcAddress((std::string(name) + suffix).c_str());
