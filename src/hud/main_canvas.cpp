@@ -2,7 +2,6 @@
 #include "hud/main_canvas.h"
 
 #include <cmath>
-#include <cstring>
 #include <type_traits>
 #include <typeinfo>
 
@@ -190,10 +189,8 @@ void MainCanvas::CreateMoneyIncomeText(float Income, sl::Vec3 TargetWorldVector)
         NewLabel(engine().scene(), IncomeTextTemplate, m_GamePlayUI.Get(), text);
     if (label) {
         if (text) {
-            // Compared bit for bit: -0 and 0 are equal as numbers but not as text. (memcpy,
-            // not std::bit_cast: the web toolchain's library lacks it.)
-            uint32_t bits = 0;
-            std::memcpy(&bits, &Income, sizeof bits);
+            // Compared bit for bit: -0 and 0 are equal as numbers but not as text.
+            const uint32_t bits = sl::FloatBits(Income);
             if (labelText_.empty() || bits != labelIncomeBits_) {
                 labelIncomeBits_ = bits;
                 labelText_ = std::string("+").append(FormatFixed(Income, 1));

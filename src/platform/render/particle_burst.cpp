@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <span>
 
 #include "platform/scene/game_object.h"
@@ -29,7 +28,8 @@ class BaseAngles {
         if (t.parent() || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
             return Compute(t);
         const Vec3 e = t.localEulerAngles(), s = t.localScale();
-        const Key key{Bits(e.x), Bits(e.y), Bits(e.z), Bits(s.x), Bits(s.y), Bits(s.z)};
+        const Key key{FloatBits(e.x), FloatBits(e.y), FloatBits(e.z),
+                      FloatBits(s.x), FloatBits(s.y), FloatBits(s.z)};
         uint32_t h = 0;
         for (uint32_t k : key)
             h = (h ^ k) * 0x9E3779B1u;
@@ -47,12 +47,6 @@ class BaseAngles {
     };
     static constexpr int kBits = 6;
 
-    // memcpy, not std::bit_cast: the web toolchain's library lacks it.
-    static uint32_t Bits(float f) {
-        uint32_t bits = 0;
-        std::memcpy(&bits, &f, sizeof bits);
-        return bits;
-    }
     static float Compute(const Transform& t) {
         const Vec3 fwd = t.forward();
         return std::atan2(fwd.x, fwd.z);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/render/particle_burst.h"
 #include "platform/scene/game_object.h"
@@ -27,10 +26,9 @@ void Fly(float* __restrict px, float* __restrict pz, float* __restrict vx, float
     }
 }
 
-// Bit for bit: a pull of -0 changes a velocity of -0, one of +0 does not. (memcpy, not
-// std::bit_cast: the web toolchain's library lacks it.)
+// Bit for bit: a pull of -0 changes a velocity of -0, one of +0 does not.
 bool SameBits(float a, float b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    return FloatBits(a) == FloatBits(b);
 }
 
 }  // namespace

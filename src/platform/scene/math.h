@@ -3,8 +3,18 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace sl {
+
+// A float's bits, for comparisons that must tell -0 from 0 and take a NaN as itself. (memcpy,
+// not std::bit_cast: the web toolchain's library lacks it.)
+inline uint32_t FloatBits(float f) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
 
 // A point or size on the canvas, or a direction in a plane.
 struct Vec2 {
