@@ -19,6 +19,8 @@
 //   bench_play                      all three ball counts
 //   bench_play --balls N            one ball count, both settings
 //   bench_play --feedback on|off    one setting only: no us_per_contact and no comparison
+//   bench_play --settle S           S game seconds of settling instead of 1 (0 measures at once)
+//   bench_play --seconds S          S measured game seconds instead of the ball count's own
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,7 +48,11 @@
 namespace {
 
 constexpr int kFramesPerSecond = 60;
-constexpr double kSettleSeconds = 1;
+// The fleet's first contacts come at the end of its first second, all balls arriving together:
+// a profile of play that goes on after that wave wants a longer settle (--settle) and window
+// (--seconds) than the figures, which keep these so that runs stay comparable.
+double settleSeconds = 1;
+double measuredOverride = 0;  // game seconds measured; 0 is the ball count's default
 // Hit points no fleet here wears down within a run: 100,000 balls make a few million contacts
 // in the measured seconds, spread over the whole shape.
 constexpr int kBrickHits = 1'000'000'000;
@@ -107,6 +113,7 @@ uint64_t Digest() {
 }
 
 double MeasuredSeconds(int balls) {
+    if (measuredOverride > 0) return measuredOverride;
     return balls <= 1000 ? 10 : balls <= 10000 ? 4 : 2;
 }
 
@@ -133,7 +140,7 @@ CaseResult RunCase(int balls, bool feedback) {
         }
     };
     frames(1.0 / kFramesPerSecond);  // stocks the stand
-    frames(kSettleSeconds);
+    frames(settleSeconds);
     const std::vector<sl::Ref<Ball>>& fleet = BallsController::Instance()->Balls();
     if (fleet.empty() || !fleet.front()) {
         std::snprintf(r.error, sizeof r.error, "no balls in play");
@@ -234,9 +241,9 @@ bool RunBalls(int balls) {
         return false;
     }
     std::printf(
-        "# balls=%d measured %.0f game s (%lld physics steps) after %.0f s settling; "
+        "# balls=%d measured %g game s (%lld physics steps) after %g s settling; "
         "contacts on=%lld off=%lld\n",
-        on.balls, on.gameSeconds, on.physicsSteps, kSettleSeconds, on.contacts, off.contacts);
+        on.balls, on.gameSeconds, on.physicsSteps, settleSeconds, on.contacts, off.contacts);
     PrintLine(on, true, &off);
     PrintLine(off, false, nullptr);
     return true;
@@ -250,9 +257,9 @@ bool RunOneSetting(int balls, bool feedback) {
         return false;
     }
     std::printf(
-        "# balls=%d measured %.0f game s (%lld physics steps) after %.0f s settling; "
+        "# balls=%d measured %g game s (%lld physics steps) after %g s settling; "
         "contacts=%lld; one setting only\n",
-        r.balls, r.gameSeconds, r.physicsSteps, kSettleSeconds, r.contacts);
+        r.balls, r.gameSeconds, r.physicsSteps, settleSeconds, r.contacts);
     PrintLine(r, feedback, nullptr);
     return true;
 }
@@ -275,8 +282,21 @@ int main(int argc, char** argv) {
                 return 2;
             }
             only = v == "on" ? 1 : 0;
+        } else if ((arg == "--seconds" || arg == "--settle") && i + 1 < argc) {
+            char* end = nullptr;
+            const double v = std::strtod(argv[++i], &end);
+            const bool settle = arg == "--settle";
+            // A window must measure something; a settle may be left out.
+            if (*end != '\0' || !std::isfinite(v) || v > 3600 || (settle ? v < 0 : v <= 0)) {
+                std::fprintf(stderr, "bench_play: %s takes game seconds, up to 3600\n",
+                             arg.c_str());
+                return 2;
+            }
+            (settle ? settleSeconds : measuredOverride) = v;
         } else {
-            std::fprintf(stderr, "usage: bench_play [--balls N] [--feedback on|off]\n");
+            std::fprintf(stderr,
+                         "usage: bench_play [--balls N] [--feedback on|off] [--settle S] "
+                         "[--seconds S]\n");
             return 2;
         }
     }
