@@ -66,6 +66,11 @@ class GameObject : public Object {
         raw->wantsFixedUpdate_ = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
         raw->wantsContacts_ =
             !std::is_same_v<decltype(&T::OnCollisionEnter), void (Component::*)(const Collision&)>;
+        raw->wantsAwake_ = !std::is_same_v<decltype(&T::Awake), void (Component::*)()>;
+        raw->wantsOnEnable_ = !std::is_same_v<decltype(&T::OnEnable), void (Component::*)()>;
+        raw->wantsStart_ = !std::is_same_v<decltype(&T::Start), void (Component::*)()>;
+        raw->wantsOnDisable_ = !std::is_same_v<decltype(&T::OnDisable), void (Component::*)()>;
+        raw->wantsOnDestroy_ = !std::is_same_v<decltype(&T::OnDestroy), void (Component::*)()>;
         Attach(std::move(c));
         return raw;
     }
