@@ -103,6 +103,12 @@ class Transform {
     // that waits leaves its children alone, as they wait too; a writer of many transforms may
     // ask, so as to fetch the children's memory ahead only where the write will touch it.
     bool worldMatrixStale() const { return worldDirty_; }
+    // Asks for the memory a scale write touches, for a writer of many scattered transforms.
+    void PrefetchScaleWrite() const {
+        __builtin_prefetch(&worldDirty_, 1);
+        __builtin_prefetch(&localScale_.x, 1);
+        __builtin_prefetch(&localScale_.z, 1);
+    }
 
   private:
     friend class ChildRange::iterator;
