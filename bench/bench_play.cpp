@@ -14,7 +14,10 @@
 //   play balls=N feedback=off ms_per_game_s=… ns_per_ball_step=… contacts_per_s=… peak_mb=…
 // us_per_contact is (CPU time with feedback - CPU time without) / brick contacts, so only the
 // feedback=on line has it. peak_mb is the peak resident set (getrusage ru_maxrss) of the child
-// process that ran that one case and setting, start-up included.
+// process that ran that one case and setting, start-up included. After them a `# window` line
+// per setting gives the measured window's minor page faults and system CPU time: memory touched
+// for the first time there (pools growing for a wave of labels and bursts) costs the kernel's
+// zeroing of fresh pages, which the CPU figures include.
 //
 //   bench_play                      all three ball counts
 //   bench_play --balls N            one ball count, both settings
@@ -67,8 +70,14 @@ struct CaseResult {
     long long contacts = 0;
     uint64_t digest = 0;
     long peakKb = 0;
+    long minorFaults = 0;  // in the measured window
+    double systemSeconds = 0;
     char error[160] = {};
 };
+
+double Seconds(const timeval& tv) {
+    return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) * 1e-6;
+}
 
 double ProcessCpuSeconds() {
     timespec ts{};
@@ -155,16 +164,20 @@ CaseResult RunCase(int balls, bool feedback) {
     const double gameSeconds = MeasuredSeconds(balls);
     const double gameStart = engine->time().timeExact();
     const long long contactsStart = ContactsSoFar(penetration);
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
     const double cpuStart = ProcessCpuSeconds();
     frames(gameSeconds);
     r.cpuSeconds = ProcessCpuSeconds() - cpuStart;
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    r.minorFaults = after.ru_minflt - before.ru_minflt;
+    r.systemSeconds = Seconds(after.ru_stime) - Seconds(before.ru_stime);
     r.gameSeconds = engine->time().timeExact() - gameStart;
     r.physicsSteps = std::llround(r.gameSeconds / sl::Time::kFixedDeltaTime);
     r.contacts = ContactsSoFar(penetration) - contactsStart;
     r.digest = Digest();
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    r.peakKb = usage.ru_maxrss;
+    r.peakKb = after.ru_maxrss;
     r.ok = true;
     // The child exits right after reporting, so the scene is left standing: taking down a
     // hundred thousand balls one by one is not what is measured and would only lengthen the run.
@@ -222,6 +235,13 @@ void PrintLine(const CaseResult& r, bool feedback, const CaseResult* off) {
     std::fflush(stdout);
 }
 
+// A comment line, so that scripts reading the `play` lines pass over it.
+void PrintWindow(const CaseResult& r, bool feedback) {
+    std::printf("# window balls=%d feedback=%s minor_faults=%ld system_ms=%.1f\n", r.balls,
+                feedback ? "on" : "off", r.minorFaults, r.systemSeconds * 1e3);
+    std::fflush(stdout);
+}
+
 // Runs both settings for one ball count and prints their lines; false when a run failed or the
 // two did not play the same contacts.
 bool RunBalls(int balls) {
@@ -246,6 +266,8 @@ bool RunBalls(int balls) {
         on.balls, on.gameSeconds, on.physicsSteps, settleSeconds, on.contacts, off.contacts);
     PrintLine(on, true, &off);
     PrintLine(off, false, nullptr);
+    PrintWindow(on, true);
+    PrintWindow(off, false);
     return true;
 }
 
@@ -261,6 +283,7 @@ bool RunOneSetting(int balls, bool feedback) {
         "contacts=%lld; one setting only\n",
         r.balls, r.gameSeconds, r.physicsSteps, settleSeconds, r.contacts);
     PrintLine(r, feedback, nullptr);
+    PrintWindow(r, feedback);
     return true;
 }
 
