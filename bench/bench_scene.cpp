@@ -1,7 +1,8 @@
 // Cost of making and removing short-lived objects, as each brick contact does with its label and
 // its sparks: one object with two components made under a parent that holds a crowd of live
-// siblings, and the oldest sibling removed, per iteration; and the same for a spark's object, a
-// copy of a template whose name is too long to sit inside a string, at the top of the scene.
+// siblings, and the oldest sibling removed, per iteration; the same for a label's object, a copy
+// of a small template under that parent; and for a spark's object, a copy of a template whose
+// name is too long to sit inside a string, at the top of the scene.
 // Reports the time per object and the calls of the general allocator per object once the crowd
 // has settled.
 #include <benchmark/benchmark.h>
@@ -62,6 +63,29 @@ void BM_MakeAndRemoveUnderCrowdedParent(benchmark::State& state) {
         return o;
     });
 }
+
+// A label's way: a copy of a small template made last under a parent among a crowd of siblings.
+void BM_CopyUnderCrowdedParent(benchmark::State& state) {
+    sl::Time time;
+    sl::Random random{1};
+    sl::Screen screen;
+    sl::Scene scene(time, random, screen);
+    sl::Transform& parent = scene.CreateObject("Canvas")->transform();
+    const sl::Template label("IncomeText", [](sl::GameObject& root) {
+        root.AddComponent<Label>()->value = 1;
+        root.AddComponent<Glow>()->strength = 0.5f;
+    });
+    TurnOver(state, scene, [&] {
+        sl::GameObject* o = scene.Instantiate(label, &parent);
+        o->transform().SetAsLastSibling();
+        return o;
+    });
+}
+BENCHMARK(BM_CopyUnderCrowdedParent)
+    ->Arg(100)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kNanosecond);
 
 void BM_CopyAndRemoveATemplate(benchmark::State& state) {
     sl::Time time;

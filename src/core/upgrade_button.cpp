@@ -1,10 +1,24 @@
 // Upgrade and purchase buttons.
 #include "core/upgrade_button.h"
 
+#include <cmath>
+
 #include "core/game_controller.h"
 #include "hud/main_canvas.h"
 #include "platform/scene/game_object.h"
 #include "platform/tween/tweens.h"
+
+namespace {
+// Whether a text still reads what the button last wrote. Every credit asks this of every
+// button's two short texts, so it is compared in place rather than through a library call.
+bool StillShows(const std::string& text, const std::string& shown) {
+    if (text.size() != shown.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != shown[i]) return false;
+    }
+    return true;
+}
+}  // namespace
 
 void UpgradeButton::Awake() {
     ButtonComp = gameObject().GetComponent<sl::Button>();
@@ -35,7 +49,7 @@ void UpgradeButton::UpdateButton() {
     // is; one written by anyone else is set again.
     if (sl::Text* t = LevelText.Get()) {
         const int level = track->GetLevel();
-        if (levelShown_.empty() || level != shownLevel_ || t->text != levelShown_) {
+        if (levelShown_.empty() || level != shownLevel_ || !StillShows(t->text, levelShown_)) {
             shownLevel_ = level;
             levelShown_ = "LVL " + std::to_string(level);
             t->text = levelShown_;
@@ -43,7 +57,7 @@ void UpgradeButton::UpdateButton() {
     }
     if (sl::Text* t = PriceText.Get()) {
         const float price = track->GetPrice();
-        if (priceShown_.empty() || price != shownPrice_ || t->text != priceShown_) {
+        if (priceShown_.empty() || price != shownPrice_ || !StillShows(t->text, priceShown_)) {
             shownPrice_ = price;
             priceShown_ = MainCanvas::Instance()->GetFormatedPriceText(price);
             t->text = priceShown_;
@@ -58,7 +72,15 @@ void UpgradeButton::UpdateState() {
     bool usable = track->GetPrice() <= GameController::Instance()->MoneyTotalIncome &&
                   track->GetIsUpgradable();
     ButtonComp->SetEnabled(usable);
-    if (BtnMaterial) BtnMaterial->SetFloat(sl::prop::kFactor, ButtonComp->enabled() ? 0.f : 1.f);
+    // Written only when the material holds anything else: a write gives the material a new
+    // version, which makes whoever keeps its look read it again, and most credits leave every
+    // button as usable as it was.
+    if (BtnMaterial) {
+        const float factor = ButtonComp->enabled() ? 0.f : 1.f;
+        const float held = BtnMaterial->GetFloat(sl::prop::kFactor, std::nanf(""));
+        if (sl::FloatBits(held) != sl::FloatBits(factor))
+            BtnMaterial->SetFloat(sl::prop::kFactor, factor);
+    }
 }
 
 void UpgradeButton::BumpAnim() {

@@ -48,6 +48,35 @@ TEST_F(UpgradePurchaseTest, AButtonIsUsableExactlyWhenItsPriceIsCovered) {
     }
 }
 
+TEST_F(UpgradePurchaseTest, AButtonsLookIsWrittenOnlyWhenItIsNotWhatItsUsableStateShows) {
+    LoadWithMoney(50);
+    // Each step's change of money (after another hand's write of the look, where it has one),
+    // and whether the button's material must then hold a new version.
+    struct Step {
+        const char* what;
+        double money;
+        float writtenOver;  // 0 for none
+        bool newLook;
+    };
+    for (const Step& s : {Step{"a credit below the price", 1, 0, false},
+                          Step{"a credit that covers the price", 60, 0, true},
+                          Step{"a credit above the price", 1, 0, false},
+                          Step{"a spending below the price", -100, 0, true},
+                          Step{"a credit after the look was written over", 1, 0.5f, true},
+                          Step{"the next credit", 1, 0, false}}) {
+        UpgradeButton& b = ButtonOf("Add");
+        if (s.writtenOver != 0) b.BtnMaterial->SetFloat(sl::prop::kFactor, s.writtenOver);
+        const uint64_t before = b.BtnMaterial->version();
+        if (s.money > 0) {
+            gc().AddMoney(s.money);
+        } else {
+            gc().SubMoney(-s.money);
+        }
+        EXPECT_EQ(b.BtnMaterial->version() != before, s.newLook) << s.what;
+        EXPECT_FLOAT_EQ(Factor(b), Usable(b) ? 0.f : 1.f) << s.what;
+    }
+}
+
 TEST_F(UpgradePurchaseTest, AButtonsTextsShowItsTrackAfterEveryChangeOfMoneyOrTrack) {
     LoadWithMoney(1000);
     auto shown = [](UpgradeButton& b) { return b.LevelText->text + " | " + b.PriceText->text; };

@@ -12,10 +12,19 @@ namespace sl {
 namespace {
 
 // One count for every scene, so that a version seen in one scene never names a state of another
-// made later at the same address.
+// made later at the same address. Each thread takes a block of the count at a time and hands it
+// out alone: a locked add per change (several for every label a contact makes and removes) waits
+// for every store before it, the cold object's among them, where a plain add does not. Within
+// one thread the values still only grow.
 uint64_t NextVersion() {
-    static std::atomic<uint64_t> versions{0};
-    return versions.fetch_add(1, std::memory_order_relaxed) + 1;
+    constexpr uint64_t kBlock = uint64_t{1} << 20;
+    static std::atomic<uint64_t> blocks{0};
+    thread_local uint64_t next = 0, end = 0;
+    if (next == end) {
+        next = blocks.fetch_add(kBlock, std::memory_order_relaxed);
+        end = next + kBlock;
+    }
+    return ++next;
 }
 
 }  // namespace
@@ -94,10 +103,11 @@ GameObject* Scene::Place(GameObject* obj, Transform* parent) {
     objects_.Add(obj);
     if (parent) {
         // Made under a parent, it never lists as a root: the list of roots reads as before,
-        // so a label made per contact does not send walkers back to the list.
-        const uint64_t roots = rootsVersion_;
-        obj->transform().SetParent(parent, false);
-        rootsVersion_ = roots;
+        // so a label made per contact does not send walkers back to the list. Nothing can have
+        // seen it yet, so it is linked straight in as the last child, one change of the parent's
+        // tree.
+        obj->transform().LinkNew(*parent);
+        TreeChanged(*obj);
         obj->activeInHierarchy_ = parent->gameObject().activeInHierarchy();
         if (parent->gameObject().dontDestroyOnLoad_) obj->dontDestroyOnLoad_ = true;
     } else {
@@ -305,10 +315,15 @@ void Scene::DestroyNow(GameObject* object) {
         if (c->wantsUpdate_) updating_.Remove(c.get());
         if (c->wantsFixedUpdate_) fixedUpdating_.Remove(c.get());
     }
-    const bool wasRoot = !object->transform().parent();
     object->destroyed_ = true;
-    object->transform().SetParent(nullptr, false);
-    if (wasRoot) RootsChanged();
+    // A removed object lists as no root, so its leaving changes only the tree it leaves (or,
+    // for a root, the list of roots), and its own world position is no one's concern.
+    if (Transform* parent = object->transform().parent()) {
+        object->transform().LeaveParent();
+        TreeChanged(parent->gameObject());
+    } else {
+        RootsChanged();
+    }
     object->destroyPending_ = true;
     object->ExpireHandles();
     objects_.Remove(object);

@@ -48,7 +48,8 @@ void Transform::LinkLast(Transform& parent) {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_ || parent == this) return;
-    Vec3 world = position();
+    // Read only when kept: the old parent's matrix may wait to be rebuilt.
+    const Vec3 world = worldPositionStays ? position() : Vec3{};
     Transform* was = parent_;
     if (parent_) Unlink();
     parent_ = parent;

@@ -107,9 +107,21 @@ class Transform {
 
   private:
     friend class ChildRange::iterator;
+    friend class Scene;  // hangs a new object under its parent and lets a removed one go
     void MarkDirty();
     void Unlink();
     void LinkLast(Transform& parent);
+    // Tree links only, for the scene, which counts the change itself: a new object goes last
+    // under `parent` (its world matrix is stale from birth), a removed one leaves its parent.
+    void LinkNew(Transform& parent) {
+        parent_ = &parent;
+        LinkLast(parent);
+    }
+    void LeaveParent() {
+        Unlink();
+        parent_ = nullptr;
+        MarkDirty();
+    }
     // One list shared by every walk in progress, nested walks stacked on top; scene objects
     // are made and removed on the frame loop's thread only.
     static std::vector<Transform*>& VisitScratch();
