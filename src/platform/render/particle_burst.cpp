@@ -57,11 +57,17 @@ class BaseAngles {
 
 }  // namespace
 
+void ParticleBurst::Awake() {
+    scene_ = &gameObject().scene();
+    transform_ = &transform();
+}
+
 void ParticleBurst::Start() {
-    Scene& scene = gameObject().scene();
+    if (!scene_) Awake();
+    Scene& scene = *scene_;
     Random& rnd = scene.random();
     thread_local BaseAngles angles;
-    const float baseAngle = angles.Of(transform());
+    const float baseAngle = angles.Of(*transform_);
     field_ = &ParticleField::Of(scene);
     // The run is filled in place; nothing between here and the last draw can add another.
     const size_t n = static_cast<size_t>(std::max(count, 0));

@@ -74,7 +74,8 @@ ParticleField::NewRun ParticleField::Add(ParticleBurst& owner, size_t count) {
 }
 
 void ParticleField::Remove(uint32_t key) {
-    Run& run = runs_[slots_[key]];
+    const size_t at = slots_[key];
+    Run& run = runs_[at];
     if (!run.live) return;
     run.live = false;
     deadParticles_ += run.count;
@@ -82,6 +83,10 @@ void ParticleField::Remove(uint32_t key) {
     if (--liveRuns_ == 0) {
         delete this;
         return;
+    }
+    if (at == firstLive_) {
+        while (!runs_[firstLive_].live)
+            ++firstLive_;
     }
     if (deadParticles_ * 2 >= px_.size()) Compact();
 }
@@ -115,6 +120,7 @@ void ParticleField::Compact() {
     runs_.resize(runTo);
     owners_.resize(runTo);
     deadParticles_ = 0;
+    firstLive_ = 0;
 }
 
 void ParticleField::RunFramePass() {
@@ -136,7 +142,7 @@ void ParticleField::RunFramePass() {
                 to - from, dt, gravity * dt, drag);
         from = to = 0;
     };
-    for (size_t i = 0; i < runs_.size(); ++i) {
+    for (size_t i = firstLive_; i < runs_.size(); ++i) {
         Run& run = runs_[i];
         if (!run.live) continue;
         if (!run.moving) {

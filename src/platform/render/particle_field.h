@@ -121,6 +121,9 @@ class ParticleField final : public FramePass {
     std::vector<uint32_t> freeKeys_;
     size_t deadParticles_ = 0;
     size_t liveRuns_ = 0;
+    // Every run before this one is removed. Bursts of one kind fade in the order they started,
+    // so the removed runs gather at the front, and the frame pass starts past them.
+    size_t firstLive_ = 0;
     long long lastFrame_ = -1;
 };
 

@@ -4,14 +4,42 @@
 #include <algorithm>
 
 #include "platform/scene/scene.h"
+#include "platform/scene/template_object.h"
 
 namespace sl {
 
+namespace {
+// Never destroyed, like the pools: an object may outlive static destruction and still read them.
+const std::string* EmptyName() {
+    static const std::string* const empty = new std::string();
+    return empty;
+}
+const std::string* Untagged() {
+    static const std::string* const untagged = &Template::KeepName("Untagged");
+    return untagged;
+}
+}  // namespace
+
 GameObject::GameObject(Scene& scene, std::string name)
-    : scene_(scene), ownName_(std::move(name)), name_(&ownName_), transform_(*this) {}
+    : scene_(scene), name_(EmptyName()), tag_(Untagged()), transform_(*this) {
+    if (!name.empty()) SetName(std::move(name));
+}
 
 GameObject::GameObject(Scene& scene, const std::string* keptName)
-    : scene_(scene), name_(keptName), transform_(*this) {}
+    : scene_(scene), name_(keptName), tag_(Untagged()), transform_(*this) {}
+
+void GameObject::SetName(std::string name) {
+    if (ownName_) {
+        *ownName_ = std::move(name);
+    } else {
+        ownName_ = std::make_unique<std::string>(std::move(name));
+    }
+    name_ = ownName_.get();
+}
+
+void GameObject::SetTag(std::string tag) {
+    tag_ = &Template::KeepName(std::move(tag));
+}
 
 GameObject::~GameObject() = default;
 

@@ -143,9 +143,18 @@ bool TweenRunner::AddToPulse(const TweenHandle& pulse, Vec3 to) {
 TweenHandle TweenRunner::Popup(AliveToken target, Transform& transform, Vec2* position, Vec2 riseTo,
                                const PopupShape& shape) {
     std::uint32_t entry;
-    if (!freePopups_.empty()) {
-        entry = freePopups_.back();
-        freePopups_.pop_back();
+    if (freePopupsHead_ < freePopups_.size()) {
+        // The record freed longest ago: pop-ups of one shape end in the order they were made,
+        // so records are handed out, and walked each frame, in the order they lie in memory.
+        entry = freePopups_[freePopupsHead_++];
+        if (freePopupsHead_ == freePopups_.size()) {
+            freePopups_.clear();
+            freePopupsHead_ = 0;
+        } else if (freePopupsHead_ >= 64 && freePopupsHead_ * 2 >= freePopups_.size()) {
+            freePopups_.erase(freePopups_.begin(),
+                              freePopups_.begin() + static_cast<std::ptrdiff_t>(freePopupsHead_));
+            freePopupsHead_ = 0;
+        }
     } else {
         entry = static_cast<std::uint32_t>(popups_.size());
         popups_.emplace_back();
@@ -273,6 +282,11 @@ void TweenRunner::Advance(float scaledDt) {
     const std::size_t count = order_.size();
     std::size_t kept = 0;
     for (std::size_t k = 0; k < count; ++k) {
+        // A label's record, its target's counter and its transform lie apart from each other
+        // and from the next label's: each is asked for some entries ahead, the record first and
+        // what it points at once it has come, so that the misses overlap instead of queueing.
+        if (k + kRecordAhead < count) PrefetchRecord(order_[k + kRecordAhead]);
+        if (k + kTargetAhead < count) PrefetchTargets(order_[k + kTargetAhead], dt);
         const OrderEntry entry = order_[k];
         if ((entry.index & kPopupEntry) != 0) {
             const std::uint32_t popup = entry.index & ~kPopupEntry;
@@ -314,6 +328,40 @@ void TweenRunner::Advance(float scaledDt) {
         Release(dying_[k]);
     dying_.clear();
     TrimIdleTail();
+}
+
+void TweenRunner::PrefetchRecord(const OrderEntry& entry) const {
+    const void* record;
+    std::size_t size;
+    if ((entry.index & kPopupEntry) != 0) {
+        record = &popups_[entry.index & ~kPopupEntry];
+        size = sizeof(PopupState);
+    } else {
+        record = &slots_[entry.index];
+        size = sizeof(TweenSlot);
+    }
+    __builtin_prefetch(record);
+    __builtin_prefetch(static_cast<const char*>(record) + size - 1);
+}
+
+void TweenRunner::PrefetchTargets(const OrderEntry& entry, float dt) const {
+    // The entry may be stale or its target gone: this only reads the record, which stays put,
+    // and asking for memory that is not touched after all does no harm.
+    if ((entry.index & kPopupEntry) != 0) {
+        const PopupState& p = popups_[entry.index & ~kPopupEntry];
+        if (!p.live) return;
+        p.token.Prefetch();
+        // A pop-up in its hold writes nothing until the hold runs out.
+        const bool scales = p.growing || p.shrink == PopupState::Shrink::Running ||
+                            (p.shrink == PopupState::Shrink::Waiting && !(p.holdLeft > dt));
+        if (scales) p.transform->PrefetchScaleWrite();
+        if (p.rising) __builtin_prefetch(p.position, 1);
+        return;
+    }
+    const TweenSlot& slot = slots_[entry.index];
+    if (!slot.alive) return;
+    slot.token.Prefetch();
+    if (slot.target != nullptr) __builtin_prefetch(slot.target, 1);
 }
 
 void TweenRunner::TrimIdleTail() {

@@ -162,6 +162,12 @@ class TweenRunner {
     float PopupCurve(CurveMemo& memo, std::uint16_t shape, Ease ease, float clock, float duration);
     std::uint16_t ShapeIndex(const PopupShape& shape);
     bool Live(const OrderEntry& entry) const;
+    // How far ahead of its step the pass asks for an entry's record, and for what the record
+    // points at.
+    static constexpr std::size_t kRecordAhead = 16;
+    static constexpr std::size_t kTargetAhead = 8;
+    void PrefetchRecord(const OrderEntry& entry) const;
+    void PrefetchTargets(const OrderEntry& entry, float dt) const;
     TweenHandle HandleFor(std::uint32_t index);
     void Step(std::uint32_t index, float dt);
     void Kill(std::uint32_t index);
@@ -183,7 +189,8 @@ class TweenRunner {
     std::deque<detail::PulseState> pulses_;
     std::vector<std::uint32_t> freePulses_;
     detail::StableTable<detail::PopupState> popups_;
-    std::vector<std::uint32_t> freePopups_;
+    std::vector<std::uint32_t> freePopups_;  // a queue: the first free one is at the head
+    std::size_t freePopupsHead_ = 0;
     std::vector<PopupShape> popupShapes_;  // as made, durations clamped; few in any game
     std::uint16_t lastPopupShape_ = 0;
     // Pop-ups made in one frame start in one pass, so their clocks stay equal to the bit, and

@@ -148,6 +148,38 @@ TEST_F(ParticleFieldTest, ARemovedBurstBetweenMovingOnesLeavesThemAsTheyWere) {
     ExpectSame(p0, *pulled, 4, 10);
 }
 
+TEST_F(ParticleFieldTest, BurstsGoneFromTheFrontInAnyOrderLeaveTheRestMoving) {
+    // The first two go, the second before the first, then one at the front is removed by hand;
+    // too few particles go for the field to close up, so the pass must step past the gone ones
+    // at the front and still move every burst behind them, and one started afterwards.
+    const float dt = static_cast<float>(kFrame);
+    ParticleBurst* first = MakeBurst("First", 2, 3 * dt, 0);
+    ParticleBurst* second = MakeBurst("Second", 2, 2 * dt, 0);
+    ParticleBurst* third = MakeBurst("Third", 2, 10, 0);
+    ParticleBurst* long1 = MakeBurst("Long", 40, 10, 0);
+    ParticleBurst* pulled = MakeBurst("Pulled", 3, 10, 4);
+    engine.scene().RunPendingStarts();
+    const Snapshot l0 = Copy(*long1), p0 = Copy(*pulled);
+    Ref<GameObject> firstObject(&first->gameObject()), secondObject(&second->gameObject());
+    engine.RunFrame(kFrame);
+    engine.RunFrame(kFrame);
+    EXPECT_TRUE(firstObject);
+    EXPECT_FALSE(secondObject);
+    engine.RunFrame(kFrame);
+    EXPECT_FALSE(firstObject);
+    engine.scene().Destroy(&third->gameObject());
+    engine.RunFrame(kFrame);
+    ParticleBurst* later = MakeBurst("Later", 3, 10, 0);
+    engine.scene().RunPendingStarts();
+    const Snapshot n0 = Copy(*later);
+    for (int i = 0; i < 6; ++i)
+        engine.RunFrame(kFrame);
+    ASSERT_EQ(engine.scene().TryService<ParticleField>()->particleCount(), 46u);
+    ExpectSame(l0, *long1, 0, 10);
+    ExpectSame(p0, *pulled, 4, 10);
+    ExpectSame(n0, *later, 0, 6);
+}
+
 TEST_F(ParticleFieldTest, ParticlesSpreadAroundTheObjectsForwardAxis) {
     // With no spread and one speed, a particle flies along the object's forward axis, seen from
     // above. Directions come back after others and with other scales, as a fleet's contacts do,
