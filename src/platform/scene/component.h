@@ -64,6 +64,16 @@ class Component : public Object {
   private:
     friend class GameObject;
     friend class Scene;
+    // Whether it must wait to be started: only a start or a step that waits for it makes that
+    // wait worth keeping.
+    bool waitsForStart() const { return wantsStart_ || wantsUpdate_ || wantsFixedUpdate_; }
+    // Whether its creation would do nothing that anyone could tell from doing it later: it calls
+    // nothing, queues nothing, and the switch-off and removal steps that creation enables are
+    // not declared either.
+    bool createsSilently() const {
+        return !wantsAwake_ && !wantsOnEnable_ && !waitsForStart() && !wantsOnDisable_ &&
+               !wantsOnDestroy_;
+    }
     // Places in the scene's lists of all components and of those it steps, so that a removal
     // leaves a hole there instead of a search.
     std::uint32_t listPlace_ = 0;
@@ -77,6 +87,13 @@ class Component : public Object {
     bool wantsFixedUpdate_ : 1 = true;
     // Whether contacts are worth telling it of, found the same way.
     bool wantsContacts_ : 1 = true;
+    // The same for the life-cycle steps: a label's rectangle and text declare none, and with one
+    // label per contact the empty calls, and the queues that wait to make them, add up.
+    bool wantsAwake_ : 1 = true;
+    bool wantsOnEnable_ : 1 = true;
+    bool wantsStart_ : 1 = true;
+    bool wantsOnDisable_ : 1 = true;
+    bool wantsOnDestroy_ : 1 = true;
     bool enabled_ : 1 = true;
     bool awakened_ : 1 = false;
     bool onEnableCalled_ : 1 = false;  // OnEnable ran and OnDisable has not yet

@@ -4,14 +4,42 @@
 #include <algorithm>
 
 #include "platform/scene/scene.h"
+#include "platform/scene/template_object.h"
 
 namespace sl {
 
+namespace {
+// Never destroyed, like the pools: an object may outlive static destruction and still read them.
+const std::string* EmptyName() {
+    static const std::string* const empty = new std::string();
+    return empty;
+}
+const std::string* Untagged() {
+    static const std::string* const untagged = &Template::KeepName("Untagged");
+    return untagged;
+}
+}  // namespace
+
 GameObject::GameObject(Scene& scene, std::string name)
-    : scene_(scene), ownName_(std::move(name)), name_(&ownName_), transform_(*this) {}
+    : scene_(scene), name_(EmptyName()), tag_(Untagged()), transform_(*this) {
+    if (!name.empty()) SetName(std::move(name));
+}
 
 GameObject::GameObject(Scene& scene, const std::string* keptName)
-    : scene_(scene), name_(keptName), transform_(*this) {}
+    : scene_(scene), name_(keptName), tag_(Untagged()), transform_(*this) {}
+
+void GameObject::SetName(std::string name) {
+    if (ownName_) {
+        *ownName_ = std::move(name);
+    } else {
+        ownName_ = std::make_unique<std::string>(std::move(name));
+    }
+    name_ = ownName_.get();
+}
+
+void GameObject::SetTag(std::string tag) {
+    tag_ = &Template::KeepName(std::move(tag));
+}
 
 GameObject::~GameObject() = default;
 
@@ -19,8 +47,9 @@ void GameObject::Attach(ComponentPtr c) {
     c->owner_ = this;
     c->ownerActive_ = activeInHierarchy_;
     Component* raw = c.get();
-    // Small lists take one pooled block whatever their length, so the first takes it whole.
-    if (components_.capacity() == 0) components_.reserve(SmallListAllocator<ComponentPtr>::kPooled);
+    // Small lists take pooled blocks: first one of a few entries, then, for a third, one of
+    // the most a pooled block holds.
+    if (components_.capacity() == 0) components_.reserve(SmallListAllocator<ComponentPtr>::kFew);
     components_.push_back(std::move(c));
     if (raw->wantsContacts_) contactTakers_ |= 1u << std::min<size_t>(components_.size() - 1, 31);
     scene_.TreeChanged(*this);

@@ -29,13 +29,11 @@ class GameObject : public Object {
 
     Scene& scene() const { return scene_; }
     const std::string& name() const { return *name_; }
-    void SetName(std::string name) {
-        ownName_ = std::move(name);
-        name_ = &ownName_;
-    }
-    const std::string& tag() const { return tag_; }
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
-    bool CompareTag(const std::string& tag) const { return tag_ == tag; }
+    void SetName(std::string name);
+    const std::string& tag() const { return *tag_; }
+    // Tags are few and named in code: each is kept once for the process and shared.
+    void SetTag(std::string tag);
+    bool CompareTag(const std::string& tag) const { return *tag_ == tag; }
 
     // The object's own switch, and whether it and all its ancestors are on.
     bool activeSelf() const { return activeSelf_; }
@@ -66,6 +64,11 @@ class GameObject : public Object {
         raw->wantsFixedUpdate_ = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
         raw->wantsContacts_ =
             !std::is_same_v<decltype(&T::OnCollisionEnter), void (Component::*)(const Collision&)>;
+        raw->wantsAwake_ = !std::is_same_v<decltype(&T::Awake), void (Component::*)()>;
+        raw->wantsOnEnable_ = !std::is_same_v<decltype(&T::OnEnable), void (Component::*)()>;
+        raw->wantsStart_ = !std::is_same_v<decltype(&T::Start), void (Component::*)()>;
+        raw->wantsOnDisable_ = !std::is_same_v<decltype(&T::OnDisable), void (Component::*)()>;
+        raw->wantsOnDestroy_ = !std::is_same_v<decltype(&T::OnDestroy), void (Component::*)()>;
         Attach(std::move(c));
         return raw;
     }
@@ -121,20 +124,23 @@ class GameObject : public Object {
     void Attach(ComponentPtr c);
     void UpdateActiveInHierarchy(bool parentActive);
 
+    // The fields are packed into the first cache line, so that the transform starts the next
+    // one (its own hot fields fill that line): a label or burst made per contact then takes
+    // four lines in all, and a write to its transform touches one.
+    std::uint32_t contactTakers_ = 0;  // first, beside the base's slot, where it costs no room
     Scene& scene_;
-    std::string ownName_;
-    const std::string* name_;  // ownName_ or a kept name
-    std::string tag_ = "Untagged";
-    Transform transform_;
-    ComponentList components_;
+    const std::string* name_;  // *ownName_, a kept name or the shared empty name
+    std::unique_ptr<std::string> ownName_;
+    const std::string* tag_;  // kept for the process
+    int routineCount_ = 0;
+    std::uint32_t listPlace_ = 0;  // in the scene's list of objects
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool dontDestroyOnLoad_ = false;
     bool destroyPending_ = false;
     bool destroyed_ = false;
-    uint32_t contactTakers_ = 0;  // beside the switches, where it costs no room
-    int routineCount_ = 0;
-    std::uint32_t listPlace_ = 0;  // in the scene's list of objects
+    alignas(64) Transform transform_;
+    ComponentList components_;
     uint64_t subtreeVersion_ = 0;
 };
 

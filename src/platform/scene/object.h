@@ -66,16 +66,20 @@ class LifeTable {
     static constexpr std::uint32_t kChunkSize = 1u << kChunkBits;
     static constexpr std::uint32_t kNone = UINT32_MAX;     // no slot
     static constexpr std::uint32_t kRetired = UINT32_MAX;  // a count never handed out
-    struct Chunk {
-        std::uint32_t generation[kChunkSize];
-        std::uint32_t nextFree[kChunkSize];
+    // A slot's count and its link in the free list side by side: a removal writes both and the
+    // next making reads both, so each costs one cache line rather than two.
+    struct Entry {
+        std::uint32_t generation;
+        std::uint32_t nextFree;
     };
-    std::uint32_t& Generation(std::uint32_t slot) const {
-        return chunks_[slot >> kChunkBits]->generation[slot & (kChunkSize - 1)];
+    struct Chunk {
+        Entry entries[kChunkSize];
+    };
+    Entry& EntryOf(std::uint32_t slot) const {
+        return chunks_[slot >> kChunkBits]->entries[slot & (kChunkSize - 1)];
     }
-    std::uint32_t& NextFree(std::uint32_t slot) const {
-        return chunks_[slot >> kChunkBits]->nextFree[slot & (kChunkSize - 1)];
-    }
+    std::uint32_t& Generation(std::uint32_t slot) const { return EntryOf(slot).generation; }
+    std::uint32_t& NextFree(std::uint32_t slot) const { return EntryOf(slot).nextFree; }
 
     std::uint32_t firstGeneration_;
     Chunk** chunks_ = nullptr;  // a plain array of chunk pointers: grows, chunks stay put

@@ -37,6 +37,10 @@ class SlotPool {
         FreeSlot* slot = free_;
         Unpoison(slot);
         free_ = slot->next;
+        // A freed slot has mostly left the cache by the time it serves again (a label's a frame
+        // after its removal), and its maker writes it whole: the next one is fetched now, for
+        // writing, while this one is being filled.
+        if (free_) FetchForWriting(free_);
         return slot;
     }
     void Give(void* slot) {
@@ -53,6 +57,11 @@ class SlotPool {
         FreeSlot* next;
     };
     void* TakeFresh();
+    void FetchForWriting(const FreeSlot* slot) const {
+        const auto* bytes = reinterpret_cast<const char*>(slot);
+        for (std::size_t at = 0; at < stride_; at += 64)
+            __builtin_prefetch(bytes + at, 1);
+    }
     // Under the address checker a freed slot reads as freed memory, as the general allocator's
     // would, so a stale pointer into a pool is still caught in the checked build.
     void Poison([[maybe_unused]] FreeSlot* slot) const {
@@ -83,10 +92,12 @@ SlotPool& PoolFor() {
 }
 
 // Storage for the short lists every object keeps (its components): a list of up to kPooled
-// entries takes one pooled block, a longer one the general allocator.
+// entries takes one pooled block, of kFew entries when it holds no more (a label's two, a
+// burst's one), a longer one the general allocator.
 template <class T>
 struct SmallListAllocator {
     using value_type = T;
+    static constexpr std::size_t kFew = 2;
     static constexpr std::size_t kPooled = 4;
 
     SmallListAllocator() = default;
@@ -94,12 +105,15 @@ struct SmallListAllocator {
     SmallListAllocator(const SmallListAllocator<U>&) {}
 
     T* allocate(std::size_t n) {
-        if (n <= kPooled) return static_cast<T*>(PoolFor<Block>().Take());
+        if (n <= kFew) return static_cast<T*>(PoolFor<Block<kFew>>().Take());
+        if (n <= kPooled) return static_cast<T*>(PoolFor<Block<kPooled>>().Take());
         return std::allocator<T>().allocate(n);
     }
     void deallocate(T* p, std::size_t n) {
-        if (n <= kPooled) {
-            PoolFor<Block>().Give(p);
+        if (n <= kFew) {
+            PoolFor<Block<kFew>>().Give(p);
+        } else if (n <= kPooled) {
+            PoolFor<Block<kPooled>>().Give(p);
         } else {
             std::allocator<T>().deallocate(p, n);
         }
@@ -110,8 +124,9 @@ struct SmallListAllocator {
     }
 
   private:
+    template <std::size_t N>
     struct Block {
-        alignas(T) std::byte bytes[sizeof(T) * kPooled];
+        alignas(T) std::byte bytes[sizeof(T) * N];
     };
 };
 

@@ -27,6 +27,32 @@ uint64_t NextVersion() {
     return ++next;
 }
 
+// Visits a batch of objects to remove or free, fetching ahead what each visit reads, in three
+// steps, each reading only what the one before fetched: the object, then the block of its
+// component list, then its components. Removal comes a frame or more after an object was last
+// touched, so nearly all of that has left the cache, and one at a time the misses follow one
+// another; fetched ahead, those of several objects overlap. Every object of the batch stays
+// allocated while it runs, so reading ahead is safe even when a visit takes others along.
+template <class Visit>
+void VisitFetchingAhead(const std::vector<GameObject*>& batch, Visit visit) {
+    auto fetch = [](const void* p, size_t bytes) {
+        const auto* c = static_cast<const char*>(p);
+        for (size_t at = 0; at < bytes; at += 64)
+            __builtin_prefetch(c + at);
+    };
+    constexpr size_t kObjectAhead = 12, kListAhead = 6, kComponentsAhead = 3;
+    const size_t n = batch.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kObjectAhead < n) fetch(batch[i + kObjectAhead], sizeof(GameObject));
+        if (i + kListAhead < n) __builtin_prefetch(batch[i + kListAhead]->components().data());
+        if (i + kComponentsAhead < n) {
+            for (const ComponentPtr& c : batch[i + kComponentsAhead]->components())
+                fetch(c.get(), 128);
+        }
+        visit(batch[i]);
+    }
+}
+
 }  // namespace
 
 Scene::Scene(const Time& time, Random& random, Screen& screen)
@@ -205,7 +231,8 @@ void Scene::OnComponentAttached(Component* c) {
 }
 
 void Scene::RequestAwake(Component* c) {
-    if (buildDepth_ > 0) {
+    // One whose creation calls nothing and queues nothing has nothing to wait for.
+    if (buildDepth_ > 0 && !c->createsSilently()) {
         pendingAwake_.push_back(c);
     } else {
         Awaken(c);
@@ -214,27 +241,29 @@ void Scene::RequestAwake(Component* c) {
 
 void Scene::Awaken(Component* c) {
     c->awakened_ = true;
-    Ref<Component> ref(c);
-    c->Awake();
-    if (!ref) return;
+    if (c->wantsAwake_) {
+        Ref<Component> ref(c);
+        c->Awake();
+        if (!ref) return;
+    }
     if (c->enabled_ && c->owner_->activeInHierarchy()) CallOnEnable(c);
 }
 
 void Scene::CallOnEnable(Component* c) {
     if (c->onEnableCalled_ || c->destroyed_) return;
     c->onEnableCalled_ = true;
-    c->OnEnable();
+    if (c->wantsOnEnable_) c->OnEnable();
     QueueStart(c);
 }
 
 void Scene::CallOnDisable(Component* c) {
     if (!c->onEnableCalled_) return;
     c->onEnableCalled_ = false;
-    c->OnDisable();
+    if (c->wantsOnDisable_) c->OnDisable();
 }
 
 void Scene::QueueStart(Component* c) {
-    if (c->started_ || c->queuedForStart_) return;
+    if (c->started_ || c->queuedForStart_ || !c->waitsForStart()) return;
     c->queuedForStart_ = true;
     pendingStart_.push_back(c);
 }
@@ -289,11 +318,11 @@ void Scene::ProcessDestroys() {
     }
     pendingDestroy_.swap(later);
     later.clear();
-    for (GameObject* o : due) {
+    VisitFetchingAhead(due, [this](GameObject* o) {
         // An earlier removal in this batch may have taken it along with its parent; objects
         // stay allocated until the batch is over, so the flag is safe to read.
         if (!o->destroyed_) DestroyNow(o);
-    }
+    });
     due.clear();
     Compact();
 }
@@ -308,7 +337,7 @@ void Scene::DestroyNow(GameObject* object) {
     object->transform().VisitChildrenSafely(
         [this](Transform* child) { DestroyNow(&child->gameObject()); });
     for (auto& c : object->components_) {
-        if (c->awakened_ && !c->destroyed_) c->OnDestroy();
+        if (c->awakened_ && !c->destroyed_ && c->wantsOnDestroy_) c->OnDestroy();
         c->destroyed_ = true;
         c->ExpireHandles();
         components_.Remove(c.get());
@@ -336,8 +365,7 @@ void Scene::Compact(bool force) {
     // Nothing refers to a removed object any more but handles, which its expiry has settled,
     // and pointers looked up in the frame that removed it: the objects of one batch are freed
     // with the next, so such a pointer may still read its last state when the frame is over.
-    for (GameObject* o : removedBefore_)
-        PoolDelete{&objectPool_}(o);
+    VisitFetchingAhead(removedBefore_, PoolDelete{&objectPool_});
     removedBefore_.clear();
     removedBefore_.swap(removed_);
     if (force) {

@@ -25,7 +25,8 @@ class Template {
 
     // The one kept copy of `name`, there for the rest of the process: a copy's root takes its
     // template's name by address, so a name too long to sit inside a string costs no
-    // allocation per copy. Templates are few and named in code, so the table stays small.
+    // allocation per copy. Templates and tags (GameObject::SetTag) are few and named in code, so
+    // the table stays small.
     static const std::string& KeepName(std::string name);
 
   private:

@@ -5,12 +5,25 @@
 #include <cmath>
 
 #include "platform/scene/game_object.h"
+#include "platform/scene/pool.h"
 #include "platform/scene/scene.h"
 
 namespace sl {
 
 AliveToken AliveTokenOf(const Transform* t) {
     return t->gameObject().AliveToken();
+}
+
+Transform::~Transform() {
+    if (matrices_) {
+        matrices_->~CachedMatrices();
+        PoolFor<CachedMatrices>().Give(matrices_);
+    }
+}
+
+Transform::CachedMatrices& Transform::Matrices() const {
+    if (!matrices_) matrices_ = new (PoolFor<CachedMatrices>().Take()) CachedMatrices();
+    return *matrices_;
 }
 
 std::vector<Transform*>& Transform::VisitScratch() {
@@ -122,22 +135,24 @@ void Transform::SetForward(Vec3 direction) {
 }
 
 const Mat4& Transform::localToWorldMatrix() const {
+    CachedMatrices& m = Matrices();
     if (worldDirty_) {
         Mat4 local = Mat4::Translation(localPosition_);
         if (hasRotation_) local = local * Mat4::RotationEuler(localEuler_);
         local = local * Mat4::Scale(localScale_);
-        localToWorld_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+        m.localToWorld = parent_ ? parent_->localToWorldMatrix() * local : local;
         worldDirty_ = false;
     }
-    return localToWorld_;
+    return m.localToWorld;
 }
 
 const Mat4& Transform::worldToLocalMatrix() const {
+    CachedMatrices& m = Matrices();
     if (worldDirty_ || inverseDirty_) {
-        worldToLocal_ = localToWorldMatrix().Inverse();
+        m.worldToLocal = localToWorldMatrix().Inverse();
         inverseDirty_ = false;
     }
-    return worldToLocal_;
+    return m.worldToLocal;
 }
 
 void Transform::MarkDirty() {

@@ -57,6 +57,7 @@ class ChildRange {
 class Transform {
   public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
+    ~Transform();
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -131,25 +132,35 @@ class Transform {
     // are made and removed on the frame loop's thread only.
     static std::vector<Transform*>& VisitScratch();
 
+    // The cached matrices, made at the first read of either: a label or a ball never reads its
+    // own (a child's world position is its parent's matrix applied to its local position), and
+    // an inverse is only ever read from a parent, so most objects never carry them.
+    struct CachedMatrices {
+        Mat4 localToWorld;
+        Mat4 worldToLocal;
+    };
+    CachedMatrices& Matrices() const;
+
     GameObject& owner_;
-    // What a position write reads and writes (the parent, the flags, the local position) comes
-    // first and close together: among many moving objects each write misses the cache, and a
-    // short span mostly costs one line. Marking a subtree stale reads the flags and the links
-    // behind them, all in the front of each transform, not the cached matrices at the end.
+    // What a write of the local position or scale reads and writes (the parent, the flags, the
+    // local position and scale, the first child) comes first and within one cache line, as the
+    // owner places the transform at the start of a line: among many moving objects or floating
+    // labels each write misses the cache, and one line costs one miss. Marking a subtree stale
+    // reads the flags and the links to the first child and the next sibling, here too.
     Transform* parent_ = nullptr;
     mutable bool worldDirty_ = true;
     mutable bool inverseDirty_ = true;
     bool hasRotation_ = false;
     Vec3 localPosition_;
+    Vec3 localScale_ = Vec3::One();
+    int childCount_ = 0;
     Transform* firstChild_ = nullptr;
+    Transform* nextSibling_ = nullptr;
+    // Read when the tree changes or the transform turns.
     Transform* lastChild_ = nullptr;
     Transform* prevSibling_ = nullptr;
-    Transform* nextSibling_ = nullptr;
-    int childCount_ = 0;
     Vec3 localEuler_;
-    Vec3 localScale_ = Vec3::One();
-    mutable Mat4 localToWorld_;
-    mutable Mat4 worldToLocal_;
+    mutable CachedMatrices* matrices_ = nullptr;  // from a pool; given back with the transform
 };
 
 inline ChildRange::iterator& ChildRange::iterator::operator++() {

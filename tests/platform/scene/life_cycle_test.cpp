@@ -296,3 +296,81 @@ TEST_F(LifeCycleTest, ActiveAndEnabledFollowsTheObjectAndItsAncestors) {
     early->SetEnabled(false);
     EXPECT_FALSE(early->isActiveAndEnabled());
 }
+
+// Components that each declare one life-cycle step, or none, mixed on one copy: each step the
+// scene skips for a type must be one the type does not declare, and skipping the others must
+// leave the order of the declared ones as it is for components that declare them all.
+struct Noted : sl::Component {
+    Journal* journal = nullptr;
+    std::string label;
+    void Note(const char* what) { journal->push_back(label + "." + what); }
+};
+struct OnlyAwake : Noted {
+    void Awake() override { Note("Awake"); }
+};
+struct OnlyEnable : Noted {
+    void OnEnable() override { Note("OnEnable"); }
+};
+struct OnlyStart : Noted {
+    void Start() override { Note("Start"); }
+};
+struct OnlyDisable : Noted {
+    void OnDisable() override { Note("OnDisable"); }
+};
+struct OnlyDestroy : Noted {
+    void OnDestroy() override { Note("OnDestroy"); }
+};
+struct NoSteps : Noted {};
+
+TEST_F(LifeCycleTest, OnlyTheDeclaredStepsRunInTheirOrder) {
+    struct Case {
+        const char* what;
+        bool offInBuild;  // the builder switches the copy off before the build ends
+    };
+    for (const Case c : {Case{"switched on", false}, Case{"switched off in the build", true}}) {
+        SCOPED_TRACE(c.what);
+        journal.clear();
+        std::vector<sl::Component*> silent;
+        sl::Template tmpl("Mixed", [&](sl::GameObject& root) {
+            auto wire = [&](Noted* n, const char* label) {
+                n->journal = &journal;  // wired after adding, before any step runs
+                n->label = label;
+            };
+            silent.push_back(root.AddComponent<NoSteps>());
+            wire(root.AddComponent<OnlyStart>(), "start");
+            wire(root.AddComponent<OnlyAwake>(), "awake");
+            silent.push_back(root.AddComponent<NoSteps>());
+            wire(root.AddComponent<OnlyEnable>(), "enable");
+            wire(root.AddComponent<OnlyDisable>(), "disable");
+            wire(root.AddComponent<OnlyDestroy>(), "destroy");
+            root.AddComponent<Probe>(&journal, "probe");
+            if (c.offInBuild) root.SetActive(false);
+        });
+        sl::GameObject* copy = scene.Instantiate(tmpl);
+        if (c.offInBuild) {
+            Frames(1);
+            EXPECT_TRUE(journal.empty());
+            EXPECT_FALSE(silent[0]->isActiveAndEnabled());
+            copy->SetActive(true);
+        }
+        EXPECT_EQ(journal,
+                  (Journal{"awake.Awake", "enable.OnEnable", "probe.Awake", "probe.OnEnable"}));
+        for (sl::Component* s : silent)
+            EXPECT_TRUE(s->isActiveAndEnabled());
+        journal.clear();
+        Frames(1);
+        EXPECT_EQ(journal, (Journal{"start.Start", "probe.Start"}));
+        journal.clear();
+        copy->SetActive(false);
+        copy->SetActive(true);
+        EXPECT_EQ(journal, (Journal{"disable.OnDisable", "probe.OnDisable", "enable.OnEnable",
+                                    "probe.OnEnable"}));
+        journal.clear();
+        sl::Ref<sl::Component> handle(silent[1]);
+        scene.Destroy(copy);
+        Frames(1);
+        EXPECT_EQ(journal, (Journal{"disable.OnDisable", "probe.OnDisable", "destroy.OnDestroy",
+                                    "probe.OnDestroy"}));
+        EXPECT_FALSE(handle);
+    }
+}

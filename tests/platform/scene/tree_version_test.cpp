@@ -2,8 +2,12 @@
 // the list of roots a new one, and which (moves, looks) leave them alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "test_support.h"
 
@@ -110,4 +114,32 @@ TEST(TreeVersionAloneTest, AnotherSceneNeverRepeatsAVersion) {
     sl::Engine two;
     EXPECT_GT(two.scene().treeVersion(), first);
     EXPECT_GT(two.scene().rootsVersion(), first);
+}
+
+// Scenes on two threads never hand out the same version. They take turns: scene objects come
+// from pools shared by the process, which only the frame loop's thread uses at a time.
+TEST(TreeVersionAloneTest, ScenesOnTwoThreadsNeverShareAVersion) {
+    auto changes = [](std::vector<uint64_t>& seen) {
+        sl::Time time;
+        sl::Random random{1};
+        sl::Screen screen;
+        sl::Scene scene(time, random, screen);
+        sl::GameObject* root = scene.CreateObject("root");
+        for (int i = 0; i < 2000; ++i) {
+            scene.CreateObject("n", &root->transform());
+            seen.push_back(scene.treeVersion());
+        }
+    };
+    std::vector<uint64_t> mine, theirs;
+    changes(mine);
+    std::thread other(changes, std::ref(theirs));
+    other.join();
+    changes(mine);
+    std::sort(mine.begin(), mine.end());
+    std::sort(theirs.begin(), theirs.end());
+    std::vector<uint64_t> shared;
+    std::set_intersection(mine.begin(), mine.end(), theirs.begin(), theirs.end(),
+                          std::back_inserter(shared));
+    EXPECT_TRUE(shared.empty());
+    EXPECT_TRUE(std::adjacent_find(mine.begin(), mine.end()) == mine.end());
 }
