@@ -1,8 +1,11 @@
-// Benchmark of TweenRunner::Advance over a steady crowd of float and vec3 tweens, and of the
-// tweens one brick contact sets off, each with a count of heap allocations (expected 0 once the
-// tables have grown to their working size).
+// Benchmark of TweenRunner::Advance over a steady crowd of float and vec3 tweens, of the tweens
+// one brick contact sets off, each with a count of heap allocations (expected 0 once the tables
+// have grown to their working size), and of the pass alone over labels scattered in memory.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <deque>
+#include <random>
 #include <vector>
 
 #include "alloc_counter.h"
@@ -156,6 +159,68 @@ BENCHMARK(BM_ContactTweens)
     ->Args({20, 1})
     ->Args({2000, 0})
     ->Args({2000, 1});
+
+// The frame's pass alone over the labels of steady play: range(0) new labels a frame, each a
+// pop-up on its own object, the objects scattered among many others as play leaves them (made
+// in a shuffled order from a larger crowd), so that every label's record, counter and transform
+// come from memory. Only Advance is timed; a finished label's object waits to serve again.
+void BM_PopupPass(benchmark::State& state) {
+    sl::Time time;
+    sl::Random random{1};
+    sl::Screen screen;
+    sl::Scene scene{time, random, screen};
+    sl::TweenRunner runner;
+    const int perFrame = static_cast<int>(state.range(0));
+    const sl::PopupShape& kCourse = MainCanvas::kIncomeLabelCourse;
+    // A label lives 36 frames; room for twice as many as live at once, among eight times as
+    // many objects that are not labels (500 a frame is about what 10,000 balls make).
+    const size_t pool = static_cast<size_t>(perFrame) * 80;
+    std::vector<sl::RectTransform*> rects;
+    std::vector<sl::GameObject*> crowd;
+    std::mt19937 shuffle(7);
+    for (size_t i = 0; i < pool * 9; ++i) {
+        sl::GameObject* o = scene.CreateObject("object");
+        if (shuffle() % 9 == 0 && rects.size() < pool) {
+            rects.push_back(o->AddComponent<sl::RectTransform>());
+        } else {
+            crowd.push_back(o);
+        }
+    }
+    std::shuffle(rects.begin(), rects.end(), shuffle);
+    std::deque<sl::RectTransform*> idle(rects.begin(), rects.end());
+    std::deque<sl::RectTransform*>* back = &idle;
+    long long labels = 0;
+    const auto make = [&] {
+        for (int i = 0; i < perFrame && !idle.empty(); ++i) {
+            sl::RectTransform* rect = idle.front();
+            idle.pop_front();
+            rect->transform().SetLocalScale({0, 0, 0});
+            rect->anchoredPosition = {0, 0};
+            runner
+                .Popup(rect->gameObject().AliveToken(), rect->transform(), &rect->anchoredPosition,
+                       {0, 85}, kCourse)
+                .OnComplete([rect, back] { back->push_back(rect); });
+            ++labels;
+        }
+    };
+    for (int f = 0; f < 90; ++f) {
+        make();
+        runner.Advance(1.0f / 60.0f);
+    }
+    const long long before = labels;
+    for (auto _ : state) {
+        state.PauseTiming();
+        make();
+        state.ResumeTiming();
+        runner.Advance(1.0f / 60.0f);
+    }
+    state.counters["live"] = static_cast<double>(runner.Count());
+    state.counters["ns_per_label_frame"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * static_cast<double>(runner.Count()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetItemsProcessed(labels - before);
+}
+BENCHMARK(BM_PopupPass)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 constexpr uint64_t kPowersOfTen[] = {1, 10, 100, 1000};
@@ -14,11 +15,17 @@ constexpr uint64_t kPowersOfTen[] = {1, 10, 100, 1000};
 // decimals), for printf to do.
 bool ScaleExactly(double value, int decimals, uint64_t& out) {
     if (decimals < 0 || decimals > 3 || !std::isfinite(value)) return false;
-    int exponent = 0;
-    const double fraction = std::frexp(std::fabs(value), &exponent);
-    // |value| = mantissa * 2^shift exactly, with a mantissa of at most 53 bits.
-    const auto mantissa = static_cast<uint64_t>(std::ldexp(fraction, 53));
-    const int shift = exponent - 53;
+    // |value| = mantissa * 2^shift exactly, with a mantissa of at most 53 bits, read from the
+    // value's own fields: every credit asks this of the money readout.
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
+    int shift = -1074;  // zero and the values below the normal range
+    if (biased != 0) {
+        mantissa |= uint64_t{1} << 52;
+        shift = biased - 1075;
+    }
     const uint64_t scale = kPowersOfTen[decimals];
     // Below 2^63 with room to spare: a mantissa under 2^53 times at most 1000 (under 2^10).
     const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * scale;

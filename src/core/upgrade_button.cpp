@@ -75,11 +75,17 @@ void UpgradeButton::UpdateState() {
     // Written only when the material holds anything else: a write gives the material a new
     // version, which makes whoever keeps its look read it again, and most credits leave every
     // button as usable as it was.
+    // A material's version changes with every write to it, so one still at the version seen
+    // last holds the factor checked then.
     if (BtnMaterial) {
         const float factor = ButtonComp->enabled() ? 0.f : 1.f;
-        const float held = BtnMaterial->GetFloat(sl::prop::kFactor, std::nanf(""));
-        if (sl::FloatBits(held) != sl::FloatBits(factor))
-            BtnMaterial->SetFloat(sl::prop::kFactor, factor);
+        if (BtnMaterial->version() != lookVersion_ || factor != lookFactor_) {
+            const float held = BtnMaterial->GetFloat(sl::prop::kFactor, std::nanf(""));
+            if (sl::FloatBits(held) != sl::FloatBits(factor))
+                BtnMaterial->SetFloat(sl::prop::kFactor, factor);
+            lookVersion_ = BtnMaterial->version();
+            lookFactor_ = factor;
+        }
     }
 }
 

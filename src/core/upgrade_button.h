@@ -2,6 +2,8 @@
 // player can pay; and a simpler purchase button with a press animation.
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "core/increment_system.h"
@@ -38,6 +40,9 @@ class UpgradeButton : public sl::Component {
     int shownLevel_ = 0;
     float shownPrice_ = 0;
     std::string levelShown_, priceShown_;
+    // The look's material version and factor as last checked; none yet.
+    uint64_t lookVersion_ = 0;
+    float lookFactor_ = std::numeric_limits<float>::quiet_NaN();
 };
 
 // A button that bounces when pressed and can be switched usable or dimmed by its caller.

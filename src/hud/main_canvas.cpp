@@ -124,9 +124,11 @@ sl::Vec2 MainCanvas::CanvasSize() const {
 sl::Camera* MainCanvas::MainCamera() const {
     // Kept while it is there, on and still tagged as the main camera: the walk would find it
     // again unless an earlier camera were switched on meanwhile, which the game never does.
+    // Tags are kept as one copy per name for the process, so the tag is told by its address
+    // rather than by building and comparing a string for every contact's label.
+    static const std::string* const mainTag = &sl::Template::KeepName(kMainCameraTag);
     sl::Camera* cam = mainCamera_.Get();
-    if (cam && cam->gameObject().activeInHierarchy() &&
-        cam->gameObject().CompareTag(kMainCameraTag)) {
+    if (cam && cam->gameObject().activeInHierarchy() && &cam->gameObject().tag() == mainTag) {
         return cam;
     }
     cam = FindMainCamera(engine().scene());

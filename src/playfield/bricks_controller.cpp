@@ -110,7 +110,27 @@ void BricksController::PlayBrickShutterEffect(const sl::ContactPoint& contact) {
     if (!VFX_BrickShutter) return;
     sl::GameObject* fx = engine().scene().Instantiate(VFX_BrickShutter);
     fx->transform().SetPosition({contact.point.x, 1, contact.point.z});
-    fx->transform().SetForward({contact.normal.x, 0, contact.normal.z});
+    FaceAlong(fx->transform(), {contact.normal.x, 0, contact.normal.z});
+}
+
+void BricksController::FaceAlong(sl::Transform& t, sl::Vec3 direction) {
+    // Under a parent the turn depends on the parent's too.
+    if (t.parent()) {
+        t.SetForward(direction);
+        return;
+    }
+    const uint32_t x = sl::FloatBits(direction.x), z = sl::FloatBits(direction.z);
+    Facing& f = facings_[((x * 0x9E3779B1u) ^ z) * 0x85EBCA6Bu >> 26];
+    if (!f.used || f.x != x || f.z != z) {
+        f.used = true;
+        f.x = x;
+        f.z = z;
+        f.turns = !(sl::Normalized(direction) == sl::Vec3{});
+        t.SetForward(direction);
+        f.euler = t.localEulerAngles();
+        return;
+    }
+    if (f.turns) t.SetLocalEulerAngles(f.euler);
 }
 
 void BricksController::PlayBrickDestructionEffect(sl::Vec3 position) {

@@ -4,6 +4,8 @@
 // reach this singleton, and a finished shape goes to MainCanvas.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "core/singleton.h"
@@ -54,6 +56,17 @@ class BricksController : public Singleton<BricksController> {
     // follows; the win presentation takes over.
     void FinishLevel();
     sl::Ref<BricksShape> CurrentBrickShape;
+    // The turn a contact's sparks are given for the contact's normal, as facing that way works
+    // it out for an object at the top of the scene. A fleet's contacts face a few directions
+    // over and over, so the turns of recent normals are kept.
+    struct Facing {
+        uint32_t x = 0, z = 0;  // the normal's bits
+        sl::Vec3 euler;
+        bool used = false;
+        bool turns = false;  // false for a normal with no direction, which turns nothing
+    };
+    std::array<Facing, 64> facings_{};
+    void FaceAlong(sl::Transform& t, sl::Vec3 direction);
     int shapesFinished_ = 0;
     int bricksDestroyed_ = 0;
 };

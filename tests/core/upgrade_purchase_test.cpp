@@ -55,7 +55,7 @@ TEST_F(UpgradePurchaseTest, AButtonsLookIsWrittenOnlyWhenItIsNotWhatItsUsableSta
     struct Step {
         const char* what;
         double money;
-        float writtenOver;  // 0 for none
+        float writtenOver;  // 0 for none, -1 for a material without the factor copied over
         bool newLook;
     };
     for (const Step& s : {Step{"a credit below the price", 1, 0, false},
@@ -63,9 +63,12 @@ TEST_F(UpgradePurchaseTest, AButtonsLookIsWrittenOnlyWhenItIsNotWhatItsUsableSta
                           Step{"a credit above the price", 1, 0, false},
                           Step{"a spending below the price", -100, 0, true},
                           Step{"a credit after the look was written over", 1, 0.5f, true},
-                          Step{"the next credit", 1, 0, false}}) {
+                          Step{"the next credit", 1, 0, false},
+                          Step{"a credit after a bare material was copied over", 1, -1, true},
+                          Step{"a credit after that", 1, 0, false}}) {
         UpgradeButton& b = ButtonOf("Add");
-        if (s.writtenOver != 0) b.BtnMaterial->SetFloat(sl::prop::kFactor, s.writtenOver);
+        if (s.writtenOver > 0) b.BtnMaterial->SetFloat(sl::prop::kFactor, s.writtenOver);
+        if (s.writtenOver < 0) *b.BtnMaterial = sl::Material();
         const uint64_t before = b.BtnMaterial->version();
         if (s.money > 0) {
             gc().AddMoney(s.money);

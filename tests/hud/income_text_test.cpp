@@ -216,6 +216,11 @@ TEST_F(IncomeTextTest, ALabelIsPlacedThroughTheMainCameraOfTheMoment) {
     cam->orthographic = old.orthographic;
     cam->orthographicSize = old.orthographicSize;
     EXPECT_TRUE(NearVec2(placedAt(field), centre, 0.5f)) << "the first is still the main one";
+    // Tagged otherwise, the first is no longer the main camera; tagged again, it waits behind
+    // the second.
+    first->SetTag("Untagged");
+    EXPECT_TRUE(NearVec2(placedAt(field + sl::Vec3{3, 0, 0}), centre, 0.5f));
+    first->SetTag(kMainCameraTag);
     first->SetActive(false);
     EXPECT_TRUE(NearVec2(placedAt(field + sl::Vec3{3, 0, 0}), centre, 0.5f));
     // And the first again, once the second is gone.

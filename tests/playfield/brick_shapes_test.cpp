@@ -146,6 +146,36 @@ TEST_F(BrickShapesTest, APowerPurchaseDuringTheHandOverShowsInTheNextShapesLabel
         EXPECT_EQ(b->NumberText->text, "2") << "4 hit points at penetration 2";
 }
 
+TEST_F(BrickShapesTest, SparksFaceEachContactsNormalExactlyAsFacingItWould) {
+    LoadDefault();
+    Frames(1);
+    // Normals come back, among others and with a sign of zero flipped, as a fleet's contacts
+    // do; each spark must hold the very turn an object at the top of the scene takes facing
+    // that way, and a normal with no direction leaves the template's turn.
+    const sl::Vec3 normals[] = {{0, 0, -1},       {1, 0, 0}, {0, 0, -1}, {-0.6f, 0, 0.8f},
+                                {-0.f, 0, -1},    {0, 0, 0}, {1, 0, 0},  {0.28f, 0, -0.96f},
+                                {-0.6f, 0, 0.8f}, {0, 0, 1}, {0, 0, 0},  {-1, 0, -0.f}};
+    int row = 0;
+    for (const sl::Vec3& n : normals) {
+        bricks().PlayBrickShutterEffect({{1, 0.4f, 2}, n});
+        sl::GameObject* spark = nullptr;
+        for (sl::GameObject* o : scene.RootObjects())
+            if (o->name() == "VFX_BrickShutter" && !o->destroyPending()) spark = o;
+        ASSERT_NE(spark, nullptr) << row;
+        sl::GameObject* plain = scene.CreateObject("Plain");
+        plain->transform().SetForward(n);
+        const sl::Vec3 got = spark->transform().localEulerAngles();
+        const sl::Vec3 want = plain->transform().localEulerAngles();
+        EXPECT_EQ(sl::FloatBits(got.x), sl::FloatBits(want.x)) << row;
+        EXPECT_EQ(sl::FloatBits(got.y), sl::FloatBits(want.y)) << row;
+        EXPECT_EQ(sl::FloatBits(got.z), sl::FloatBits(want.z)) << row;
+        scene.Destroy(spark);
+        scene.Destroy(plain);
+        Frames(1);
+        ++row;
+    }
+}
+
 TEST_F(BrickShapesTest, EffectsAppearAtHeightOneAndRemoveThemselves) {
     LoadDefault();
     Frames(1);

@@ -17,8 +17,8 @@ enum class ParticleShape { Spark, Square, Ring, Flip };
 // A burst's settings, written by its template before it starts.
 struct ParticleSettings {
     ParticleShape shape = ParticleShape::Spark;
-    std::string sprite = "white";  // what a Flip particle shows
     int count = 8;
+    std::string sprite = "white";  // what a Flip particle shows
     // Seconds of game time each particle lives. This and gravity are read when the burst starts.
     float lifetime = 0.35f;
     float speedMin = 2, speedMax = 5;
@@ -55,12 +55,13 @@ class ParticleBurst : public Component, public ParticleSettings {
     void OnDestroy() override;
 
   private:
+    // First, where the settings leave room: a burst made per contact is a record the smaller.
+    uint32_t key_ = 0;
     // Kept as the burst is made, while its object is fresh in the cache: a contact's burst
     // starts later in the frame, after hundreds of others have been made.
     Scene* scene_ = nullptr;
     Transform* transform_ = nullptr;
     ParticleField* field_ = nullptr;  // from Start until removal
-    uint32_t key_ = 0;
 };
 
 }  // namespace sl

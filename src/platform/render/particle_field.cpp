@@ -57,7 +57,7 @@ ParticleField::NewRun ParticleField::Add(ParticleBurst& owner, size_t count) {
         key = static_cast<uint32_t>(slots_.size());
         slots_.push_back(0);
     }
-    const size_t first = px_.size();
+    const size_t first = used_;
     slots_[key] = static_cast<uint32_t>(runs_.size());
     // A burst starts only while it is on, so its run moves from the next pass.
     runs_.push_back({static_cast<uint32_t>(first), static_cast<uint32_t>(count), 0, owner.lifetime,
@@ -65,11 +65,15 @@ ParticleField::NewRun ParticleField::Add(ParticleBurst& owner, size_t count) {
     owners_.push_back({&owner.gameObject(), key});
     ++liveRuns_;
     const size_t end = first + count;
-    px_.resize(end);
-    pz_.resize(end);
-    vx_.resize(end);
-    vz_.resize(end);
-    size_.resize(end);
+    // Grown only to what is used, so no page is touched before a particle needs it.
+    if (end > px_.size()) {
+        for (std::vector<float>* a : {&px_, &pz_, &vx_, &vz_, &size_})
+            a->resize(end);
+    }
+    used_ = end;
+    // The owner writes the velocities and sizes; the particles start at the origin.
+    std::fill(px_.data() + first, px_.data() + end, 0.f);
+    std::fill(pz_.data() + first, pz_.data() + end, 0.f);
     return {key, vx_.data() + first, vz_.data() + first, size_.data() + first};
 }
 
@@ -88,7 +92,7 @@ void ParticleField::Remove(uint32_t key) {
         while (!runs_[firstLive_].live)
             ++firstLive_;
     }
-    if (deadParticles_ * 2 >= px_.size()) Compact();
+    if (deadParticles_ * 2 >= used_) Compact();
 }
 
 ParticleRun ParticleField::Of(uint32_t key) const {
@@ -115,8 +119,7 @@ void ParticleField::Compact() {
         owners_[runTo] = owners_[i];
         runs_[runTo++] = run;
     }
-    for (std::vector<float>* a : {&px_, &pz_, &vx_, &vz_, &size_})
-        a->resize(to);
+    used_ = to;
     runs_.resize(runTo);
     owners_.resize(runTo);
     deadParticles_ = 0;

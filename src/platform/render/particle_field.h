@@ -91,7 +91,7 @@ class ParticleField final : public FramePass {
 
     void RunFramePass() override;
 
-    size_t particleCount() const { return px_.size() - deadParticles_; }
+    size_t particleCount() const { return used_ - deadParticles_; }
 
   private:
     // What the frame pass reads of a run, apart from whose it is, so the pass streams little.
@@ -112,8 +112,10 @@ class ParticleField final : public FramePass {
     void Compact();
 
     Scene& scene_;
-    // One entry per particle in each, runs in the order their bursts started.
+    // One entry per particle in each, runs in the order their bursts started, in the first
+    // `used_` entries; the arrays keep their size when closed up, so a new run only writes.
     std::vector<float> px_, pz_, vx_, vz_, size_;
+    size_t used_ = 0;
     std::vector<Run> runs_;
     std::vector<Owner> owners_;
     // key -> index into runs_; freed keys are reused.

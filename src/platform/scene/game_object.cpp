@@ -47,8 +47,9 @@ void GameObject::Attach(ComponentPtr c) {
     c->owner_ = this;
     c->ownerActive_ = activeInHierarchy_;
     Component* raw = c.get();
-    // Small lists take one pooled block whatever their length, so the first takes it whole.
-    if (components_.capacity() == 0) components_.reserve(SmallListAllocator<ComponentPtr>::kPooled);
+    // Small lists take pooled blocks: first one of a few entries, then, for a third, one of
+    // the most a pooled block holds.
+    if (components_.capacity() == 0) components_.reserve(SmallListAllocator<ComponentPtr>::kFew);
     components_.push_back(std::move(c));
     if (raw->wantsContacts_) contactTakers_ |= 1u << std::min<size_t>(components_.size() - 1, 31);
     scene_.TreeChanged(*this);

@@ -20,7 +20,7 @@ class AliveToken {
 
     bool expired() const { return counter_ == nullptr || *counter_ != seen_; }
     // Asks for the counter's memory ahead of `expired()`, for a pass over many scattered tokens.
-    void Prefetch() const { __builtin_prefetch(counter_); }
+    [[gnu::always_inline]] void Prefetch() const { __builtin_prefetch(counter_); }
     // Lets go of the object, so the token reads as expired from now on.
     void reset() { *this = AliveToken(); }
     bool operator==(const AliveToken&) const = default;

@@ -83,10 +83,12 @@ SlotPool& PoolFor() {
 }
 
 // Storage for the short lists every object keeps (its components): a list of up to kPooled
-// entries takes one pooled block, a longer one the general allocator.
+// entries takes one pooled block, of kFew entries when it holds no more (a label's two, a
+// burst's one), a longer one the general allocator.
 template <class T>
 struct SmallListAllocator {
     using value_type = T;
+    static constexpr std::size_t kFew = 2;
     static constexpr std::size_t kPooled = 4;
 
     SmallListAllocator() = default;
@@ -94,12 +96,15 @@ struct SmallListAllocator {
     SmallListAllocator(const SmallListAllocator<U>&) {}
 
     T* allocate(std::size_t n) {
-        if (n <= kPooled) return static_cast<T*>(PoolFor<Block>().Take());
+        if (n <= kFew) return static_cast<T*>(PoolFor<Block<kFew>>().Take());
+        if (n <= kPooled) return static_cast<T*>(PoolFor<Block<kPooled>>().Take());
         return std::allocator<T>().allocate(n);
     }
     void deallocate(T* p, std::size_t n) {
-        if (n <= kPooled) {
-            PoolFor<Block>().Give(p);
+        if (n <= kFew) {
+            PoolFor<Block<kFew>>().Give(p);
+        } else if (n <= kPooled) {
+            PoolFor<Block<kPooled>>().Give(p);
         } else {
             std::allocator<T>().deallocate(p, n);
         }
@@ -110,8 +115,9 @@ struct SmallListAllocator {
     }
 
   private:
+    template <std::size_t N>
     struct Block {
-        alignas(T) std::byte bytes[sizeof(T) * kPooled];
+        alignas(T) std::byte bytes[sizeof(T) * N];
     };
 };
 

@@ -105,7 +105,7 @@ class Transform {
     // ask, so as to fetch the children's memory ahead only where the write will touch it.
     bool worldMatrixStale() const { return worldDirty_; }
     // Asks for the memory a scale write touches, for a writer of many scattered transforms.
-    void PrefetchScaleWrite() const {
+    [[gnu::always_inline]] void PrefetchScaleWrite() const {
         __builtin_prefetch(&worldDirty_, 1);
         __builtin_prefetch(&localScale_.x, 1);
         __builtin_prefetch(&localScale_.z, 1);

@@ -268,6 +268,44 @@ void TweenRunner::Write(TweenSlot& slot, Vec3 value) {
     }
 }
 
+// Forced inline, as are the token's and the transform's helpers they use: the optimizer takes a
+// function that only asks for memory and returns nothing for one without effects, and drops
+// the call, which the profile showed it doing.
+[[gnu::always_inline]] inline void TweenRunner::PrefetchRecord(const OrderEntry& entry) const {
+    const void* record;
+    std::size_t size;
+    if ((entry.index & kPopupEntry) != 0) {
+        record = &popups_[entry.index & ~kPopupEntry];
+        size = sizeof(PopupState);
+    } else {
+        record = &slots_[entry.index];
+        size = sizeof(TweenSlot);
+    }
+    __builtin_prefetch(record);
+    __builtin_prefetch(static_cast<const char*>(record) + size - 1);
+}
+
+[[gnu::always_inline]] inline void TweenRunner::PrefetchTargets(const OrderEntry& entry,
+                                                                float dt) const {
+    // The entry may be stale or its target gone: this only reads the record, which stays put,
+    // and asking for memory that is not touched after all does no harm.
+    if ((entry.index & kPopupEntry) != 0) {
+        const PopupState& p = popups_[entry.index & ~kPopupEntry];
+        if (!p.live) return;
+        p.token.Prefetch();
+        // A pop-up in its hold writes nothing until the hold runs out.
+        const bool scales = p.growing || p.shrink == PopupState::Shrink::Running ||
+                            (p.shrink == PopupState::Shrink::Waiting && !(p.holdLeft > dt));
+        if (scales) p.transform->PrefetchScaleWrite();
+        if (p.rising) __builtin_prefetch(p.position, 1);
+        return;
+    }
+    const TweenSlot& slot = slots_[entry.index];
+    if (!slot.alive) return;
+    slot.token.Prefetch();
+    if (slot.target != nullptr) __builtin_prefetch(slot.target, 1);
+}
+
 void TweenRunner::Advance(float scaledDt) {
     assert(!advancing_ && "Advance must not be called from a tween's getter, setter or callback");
     if (advancing_) return;
@@ -328,40 +366,6 @@ void TweenRunner::Advance(float scaledDt) {
         Release(dying_[k]);
     dying_.clear();
     TrimIdleTail();
-}
-
-void TweenRunner::PrefetchRecord(const OrderEntry& entry) const {
-    const void* record;
-    std::size_t size;
-    if ((entry.index & kPopupEntry) != 0) {
-        record = &popups_[entry.index & ~kPopupEntry];
-        size = sizeof(PopupState);
-    } else {
-        record = &slots_[entry.index];
-        size = sizeof(TweenSlot);
-    }
-    __builtin_prefetch(record);
-    __builtin_prefetch(static_cast<const char*>(record) + size - 1);
-}
-
-void TweenRunner::PrefetchTargets(const OrderEntry& entry, float dt) const {
-    // The entry may be stale or its target gone: this only reads the record, which stays put,
-    // and asking for memory that is not touched after all does no harm.
-    if ((entry.index & kPopupEntry) != 0) {
-        const PopupState& p = popups_[entry.index & ~kPopupEntry];
-        if (!p.live) return;
-        p.token.Prefetch();
-        // A pop-up in its hold writes nothing until the hold runs out.
-        const bool scales = p.growing || p.shrink == PopupState::Shrink::Running ||
-                            (p.shrink == PopupState::Shrink::Waiting && !(p.holdLeft > dt));
-        if (scales) p.transform->PrefetchScaleWrite();
-        if (p.rising) __builtin_prefetch(p.position, 1);
-        return;
-    }
-    const TweenSlot& slot = slots_[entry.index];
-    if (!slot.alive) return;
-    slot.token.Prefetch();
-    if (slot.target != nullptr) __builtin_prefetch(slot.target, 1);
 }
 
 void TweenRunner::TrimIdleTail() {

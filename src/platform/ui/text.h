@@ -10,10 +10,11 @@ namespace sl {
 
 class Text : public Component {
   public:
+    // First, where the base leaves room: a label made per contact is a record the smaller.
+    TextAlign align = TextAlign::Center;
     std::string text;
     float fontSize = 48;
     Color color{1, 1, 1, 1};
-    TextAlign align = TextAlign::Center;
     // Drawn with a dark outline, for labels over busy backgrounds.
     bool outline = false;
 };

@@ -245,6 +245,19 @@ TEST_F(ParticleFieldTest, RemovedBurstsLeaveTheOthersAndTheLastTakesTheField) {
     ExpectSame(k0, *keep, 2, 10);
     ASSERT_NE(engine.scene().TryService<ParticleField>(), nullptr);
     EXPECT_EQ(engine.scene().TryService<ParticleField>()->particleCount(), 4u);
+    // A burst started now takes the room the gone ones flew in, and starts from its origin.
+    ParticleBurst* fresh = MakeBurst("Fresh", 3, 1, 0);
+    engine.scene().RunPendingStarts();
+    EXPECT_EQ(engine.scene().TryService<ParticleField>()->particleCount(), 7u);
+    ASSERT_EQ(fresh->particles().size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        const Particle p = fresh->particles()[i];
+        EXPECT_EQ(p.position, (Vec3{0, 0, 0})) << i;
+        EXPECT_GE(p.size, fresh->sizeMin) << i;
+        EXPECT_LE(p.size, fresh->sizeMax) << i;
+    }
+    ExpectSame(k0, *keep, 2, 10);
+    engine.scene().Destroy(&fresh->gameObject());
 
     Ref<GameObject> keepObject(&keep->gameObject());
     for (int i = 0; i < 60 && keepObject; ++i)
