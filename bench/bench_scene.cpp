@@ -50,6 +50,51 @@ void TurnOver(benchmark::State& state, sl::Scene& scene, Make make) {
         static_cast<double>(AllocationCount() - before) / static_cast<double>(made);
 }
 
+// The same a frame's worth at a time, as play removes labels: `batch` made and the `batch`
+// oldest removed in one pass of removals, reported per object.
+template <class Make>
+void TurnOverInBatches(benchmark::State& state, sl::Scene& scene, Make make) {
+    std::deque<sl::GameObject*> live;
+    const auto crowd = static_cast<size_t>(state.range(0));
+    const auto batch = static_cast<size_t>(state.range(1));
+    for (size_t i = 0; i < crowd; ++i)
+        live.push_back(make());
+    auto turnOver = [&] {
+        for (size_t i = 0; i < batch; ++i) {
+            live.push_back(make());
+            scene.Destroy(live.front());
+            live.pop_front();
+        }
+        scene.ProcessDestroys();
+    };
+    for (size_t i = 0; i < 4 * crowd / batch + 10; ++i)
+        turnOver();
+    for (auto _ : state)
+        turnOver();
+    state.SetItemsProcessed(state.iterations() * static_cast<long long>(batch));
+}
+
+void BM_CopyUnderCrowdedParentInBatches(benchmark::State& state) {
+    sl::Time time;
+    sl::Random random{1};
+    sl::Screen screen;
+    sl::Scene scene(time, random, screen);
+    sl::Transform& parent = scene.CreateObject("Canvas")->transform();
+    const sl::Template label("IncomeText", [](sl::GameObject& root) {
+        root.AddComponent<Label>()->value = 1;
+        root.AddComponent<Glow>()->strength = 0.5f;
+    });
+    TurnOverInBatches(state, scene, [&] {
+        sl::GameObject* o = scene.Instantiate(label, &parent);
+        o->transform().SetAsLastSibling();
+        return o;
+    });
+}
+BENCHMARK(BM_CopyUnderCrowdedParentInBatches)
+    ->Args({15000, 500})
+    ->Args({150000, 5000})
+    ->Unit(benchmark::kMicrosecond);
+
 void BM_MakeAndRemoveUnderCrowdedParent(benchmark::State& state) {
     sl::Time time;
     sl::Random random{1};

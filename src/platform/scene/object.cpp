@@ -30,9 +30,6 @@ std::uint32_t LifeTable::Acquire() {
     if (freeHead_ != kNone) {
         const std::uint32_t slot = freeHead_;
         freeHead_ = NextFree(slot);
-        // Slots come back scattered over the table, a batch of removals at a time; the next
-        // making will read this one's entry, fetched while the object of this one is built.
-        if (freeHead_ != kNone) __builtin_prefetch(&EntryOf(freeHead_), 1);
         return slot;
     }
     if (used_ == chunkCount_ * kChunkSize) {

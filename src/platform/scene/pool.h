@@ -37,10 +37,6 @@ class SlotPool {
         FreeSlot* slot = free_;
         Unpoison(slot);
         free_ = slot->next;
-        // A freed slot has mostly left the cache by the time it serves again (a label's a frame
-        // after its removal), and its maker writes it whole: the next one is fetched now, for
-        // writing, while this one is being filled.
-        if (free_) FetchForWriting(free_);
         return slot;
     }
     void Give(void* slot) {
@@ -57,11 +53,6 @@ class SlotPool {
         FreeSlot* next;
     };
     void* TakeFresh();
-    void FetchForWriting(const FreeSlot* slot) const {
-        const auto* bytes = reinterpret_cast<const char*>(slot);
-        for (std::size_t at = 0; at < stride_; at += 64)
-            __builtin_prefetch(bytes + at, 1);
-    }
     // Under the address checker a freed slot reads as freed memory, as the general allocator's
     // would, so a stale pointer into a pool is still caught in the checked build.
     void Poison([[maybe_unused]] FreeSlot* slot) const {

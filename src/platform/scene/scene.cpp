@@ -27,32 +27,6 @@ uint64_t NextVersion() {
     return ++next;
 }
 
-// Visits a batch of objects to remove or free, fetching ahead what each visit reads, in three
-// steps, each reading only what the one before fetched: the object, then the block of its
-// component list, then its components. Removal comes a frame or more after an object was last
-// touched, so nearly all of that has left the cache, and one at a time the misses follow one
-// another; fetched ahead, those of several objects overlap. Every object of the batch stays
-// allocated while it runs, so reading ahead is safe even when a visit takes others along.
-template <class Visit>
-void VisitFetchingAhead(const std::vector<GameObject*>& batch, Visit visit) {
-    auto fetch = [](const void* p, size_t bytes) {
-        const auto* c = static_cast<const char*>(p);
-        for (size_t at = 0; at < bytes; at += 64)
-            __builtin_prefetch(c + at);
-    };
-    constexpr size_t kObjectAhead = 12, kListAhead = 6, kComponentsAhead = 3;
-    const size_t n = batch.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (i + kObjectAhead < n) fetch(batch[i + kObjectAhead], sizeof(GameObject));
-        if (i + kListAhead < n) __builtin_prefetch(batch[i + kListAhead]->components().data());
-        if (i + kComponentsAhead < n) {
-            for (const ComponentPtr& c : batch[i + kComponentsAhead]->components())
-                fetch(c.get(), 128);
-        }
-        visit(batch[i]);
-    }
-}
-
 }  // namespace
 
 Scene::Scene(const Time& time, Random& random, Screen& screen)
@@ -318,11 +292,11 @@ void Scene::ProcessDestroys() {
     }
     pendingDestroy_.swap(later);
     later.clear();
-    VisitFetchingAhead(due, [this](GameObject* o) {
+    for (GameObject* o : due) {
         // An earlier removal in this batch may have taken it along with its parent; objects
         // stay allocated until the batch is over, so the flag is safe to read.
         if (!o->destroyed_) DestroyNow(o);
-    });
+    }
     due.clear();
     Compact();
 }
@@ -365,7 +339,8 @@ void Scene::Compact(bool force) {
     // Nothing refers to a removed object any more but handles, which its expiry has settled,
     // and pointers looked up in the frame that removed it: the objects of one batch are freed
     // with the next, so such a pointer may still read its last state when the frame is over.
-    VisitFetchingAhead(removedBefore_, PoolDelete{&objectPool_});
+    for (GameObject* o : removedBefore_)
+        PoolDelete{&objectPool_}(o);
     removedBefore_.clear();
     removedBefore_.swap(removed_);
     if (force) {
