@@ -166,7 +166,8 @@ sl::RectTransform* NewLabel(sl::Scene& scene, const sl::Template& tmpl, sl::Game
                   !std::is_base_of_v<sl::RectTransform, sl::Text>);
     bool plain = copy->activeInHierarchy();
     for (const sl::ComponentPtr& c : copy->components()) {
-        const std::type_info& type = typeid(*c);
+        const sl::Component& component = *c;
+        const std::type_info& type = typeid(component);
         if (type == typeid(sl::RectTransform)) {
             if (!rect) rect = static_cast<sl::RectTransform*>(c.get());
         } else if (type == typeid(sl::Text)) {

@@ -20,7 +20,8 @@ namespace {
 
 template <class T>
 void AppendRun(std::vector<T>& to, const std::vector<T>& from, uint32_t first, uint32_t count) {
-    to.insert(to.end(), from.begin() + first, from.begin() + first + count);
+    const auto at = from.begin() + static_cast<std::ptrdiff_t>(first);
+    to.insert(to.end(), at, at + static_cast<std::ptrdiff_t>(count));
 }
 
 uint32_t Size(size_t n) {
@@ -56,7 +57,7 @@ class DrawList::MeshPlacer {
         const uint32_t n = Size(run.size());
         if (!moved_ && cursor_ + n <= NextKeptStart()) {
             if (list_.size() < cursor_ + n) list_.resize(cursor_ + n);
-            std::copy(run.begin(), run.end(), list_.begin() + cursor_);
+            std::copy(run.begin(), run.end(), list_.begin() + static_cast<std::ptrdiff_t>(cursor_));
             cursor_ += n;
             return;
         }
@@ -83,7 +84,7 @@ class DrawList::MeshPlacer {
     void MoveOver() {
         if (moved_) return;
         moved_ = true;
-        spare_.assign(list_.begin(), list_.begin() + cursor_);
+        spare_.assign(list_.begin(), list_.begin() + static_cast<std::ptrdiff_t>(cursor_));
     }
 
     std::vector<MeshEntry>& list_;
