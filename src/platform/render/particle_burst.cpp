@@ -57,17 +57,11 @@ class BaseAngles {
 
 }  // namespace
 
-void ParticleBurst::Awake() {
-    scene_ = &gameObject().scene();
-    transform_ = &transform();
-}
-
 void ParticleBurst::Start() {
-    if (!scene_) Awake();
-    Scene& scene = *scene_;
+    Scene& scene = gameObject().scene();
     Random& rnd = scene.random();
     thread_local BaseAngles angles;
-    const float baseAngle = angles.Of(*transform_);
+    const float baseAngle = angles.Of(transform());
     field_ = &ParticleField::Of(scene);
     // The run is filled in place; nothing between here and the last draw can add another.
     const size_t n = static_cast<size_t>(std::max(count, 0));

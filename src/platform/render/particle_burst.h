@@ -48,7 +48,6 @@ class ParticleBurst : public Component, public ParticleSettings {
     float progress() const { return Progress(age()); }
     float Progress(float particleAge) const { return lifetime > 0 ? particleAge / lifetime : 1; }
 
-    void Awake() override;
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -57,10 +56,6 @@ class ParticleBurst : public Component, public ParticleSettings {
   private:
     // First, where the settings leave room: a burst made per contact is a record the smaller.
     uint32_t key_ = 0;
-    // Kept as the burst is made, while its object is fresh in the cache: a contact's burst
-    // starts later in the frame, after hundreds of others have been made.
-    Scene* scene_ = nullptr;
-    Transform* transform_ = nullptr;
     ParticleField* field_ = nullptr;  // from Start until removal
 };
 

@@ -163,9 +163,9 @@ class TweenRunner {
     std::uint16_t ShapeIndex(const PopupShape& shape);
     bool Live(const OrderEntry& entry) const;
     // How far ahead of its step the pass asks for an entry's record, and for what the record
-    // points at.
-    static constexpr std::size_t kRecordAhead = 16;
-    static constexpr std::size_t kTargetAhead = 8;
+    // points at; in play at 10,000 balls these measured faster than half of each or none.
+    static constexpr std::size_t kRecordAhead = 32;
+    static constexpr std::size_t kTargetAhead = 16;
     void PrefetchRecord(const OrderEntry& entry) const;
     void PrefetchTargets(const OrderEntry& entry, float dt) const;
     TweenHandle HandleFor(std::uint32_t index);

@@ -1,6 +1,7 @@
 // The component life cycle: creation, switch-on, start, steps, switch-off, removal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,9 @@ TEST_F(LifeCycleTest, TemplatesBuildAFreshTreeUnderTheParent) {
     EXPECT_NE(a, b);
     EXPECT_EQ(built, 2);
     EXPECT_EQ(a->name(), "Ball");
+    // Tags are shared by name: tagging a copy leaves the objects made without one as they were.
+    EXPECT_TRUE(a->CompareTag("Ball"));
+    EXPECT_EQ(holder->tag(), "Untagged");
     EXPECT_EQ(a->transform().parent(), &holder->transform());
     EXPECT_EQ(a->transform().childCount(), 1);
     EXPECT_EQ(journal, (Journal{"copy.Awake", "copy.OnEnable", "copy.Awake", "copy.OnEnable"}));
@@ -244,6 +248,29 @@ TEST_F(LifeCycleTest, TemplatesBuildAFreshTreeUnderTheParent) {
     EXPECT_EQ(d->name(), "VFX_SomethingLongerThanAShortString");
     EXPECT_EQ(longName.name(), "VFX_SomethingLongerThanAShortString");
     EXPECT_EQ(scene.FindObject("VFX_SomethingLongerThanAShortString"), d);
+}
+
+// A component list moves to larger storage as it grows past two and past four entries; its
+// components stay in the order they were added, each with its object, and all are removed.
+TEST_F(LifeCycleTest, ComponentsKeepTheirOrderAsTheListGrows) {
+    for (int count : {1, 2, 3, 4, 5, 9}) {
+        SCOPED_TRACE(count);
+        sl::GameObject* obj = scene.CreateObject("many");
+        std::vector<Probe*> added;
+        for (int i = 0; i < count; ++i)
+            added.push_back(AddProbe(obj, std::to_string(i)));
+        ASSERT_EQ(obj->components().size(), added.size());
+        for (size_t i = 0; i < added.size(); ++i) {
+            EXPECT_EQ(obj->components()[i].get(), added[i]);
+            EXPECT_EQ(&added[i]->gameObject(), obj);
+        }
+        journal.clear();
+        scene.Destroy(obj);
+        Frames(1);
+        EXPECT_EQ(
+            std::count(journal.begin(), journal.end(), std::to_string(count - 1) + ".OnDestroy"),
+            1);
+    }
 }
 
 // The scene calls only the steps a component's type declares, found when it is added; a step
