@@ -32,13 +32,20 @@ void GameObject::SetName(std::string name) {
     if (ownName_) {
         *ownName_ = std::move(name);
     } else {
-        ownName_ = std::make_unique<std::string>(std::move(name));
+        SlotPool& pool = PoolFor<std::string>();
+        void* slot = pool.Take();
+        ownName_.reset(new (slot) std::string(std::move(name)));
     }
     name_ = ownName_.get();
 }
 
 void GameObject::SetTag(std::string tag) {
     tag_ = &Template::KeepName(std::move(tag));
+}
+
+void GameObject::PooledNameDelete::operator()(std::string* name) const {
+    name->~basic_string();
+    PoolFor<std::string>().Give(name);
 }
 
 GameObject::~GameObject() = default;

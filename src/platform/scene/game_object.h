@@ -130,7 +130,12 @@ class GameObject : public Object {
     std::uint32_t contactTakers_ = 0;  // first, beside the base's slot, where it costs no room
     Scene& scene_;
     const std::string* name_;  // *ownName_, a kept name or the shared empty name
-    std::unique_ptr<std::string> ownName_;
+    // An own name's string comes from a pool, as objects named in code are made per frame too
+    // (a label's or a sound's); the deleter holds nothing, so the handle stays one pointer.
+    struct PooledNameDelete {
+        void operator()(std::string* name) const;
+    };
+    std::unique_ptr<std::string, PooledNameDelete> ownName_;
     const std::string* tag_;  // kept for the process
     int routineCount_ = 0;
     std::uint32_t listPlace_ = 0;  // in the scene's list of objects

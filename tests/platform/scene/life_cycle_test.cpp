@@ -401,3 +401,24 @@ TEST_F(LifeCycleTest, OnlyTheDeclaredStepsRunInTheirOrder) {
         EXPECT_FALSE(handle);
     }
 }
+
+// An object's own name, whether short, long enough to leave the string's own room, or empty,
+// reads back as given through renames and removal frees it with the object.
+TEST_F(LifeCycleTest, OwnNamesReadBackThroughRenames) {
+    const std::string names[] = {"", "IncomeText", "A name much longer than a short string keeps"};
+    for (const std::string& first : names) {
+        for (const std::string& second : names) {
+            SCOPED_TRACE(first + " / " + second);
+            sl::GameObject* o = scene.CreateObject(first);
+            EXPECT_EQ(o->name(), first);
+            o->SetName(second);
+            EXPECT_EQ(o->name(), second);
+            o->SetName(second + "!");
+            EXPECT_EQ(o->name(), second + "!");
+            EXPECT_EQ(scene.FindObject(second + "!"), o);
+            scene.Destroy(o);
+            Frames(1);
+            EXPECT_EQ(scene.FindObject(second + "!"), nullptr);
+        }
+    }
+}
