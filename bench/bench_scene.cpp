@@ -74,21 +74,28 @@ void TurnOverInBatches(benchmark::State& state, sl::Scene& scene, Make make) {
     state.SetItemsProcessed(state.iterations() * static_cast<long long>(batch));
 }
 
-void BM_CopyUnderCrowdedParentInBatches(benchmark::State& state) {
+// A label's way: a copy of a small template made last under a parent among a crowd of siblings.
+struct LabelCopies {
     sl::Time time;
     sl::Random random{1};
     sl::Screen screen;
-    sl::Scene scene(time, random, screen);
+    sl::Scene scene{time, random, screen};
     sl::Transform& parent = scene.CreateObject("Canvas")->transform();
-    const sl::Template label("IncomeText", [](sl::GameObject& root) {
-        root.AddComponent<Label>()->value = 1;
-        root.AddComponent<Glow>()->strength = 0.5f;
-    });
-    TurnOverInBatches(state, scene, [&] {
+    const sl::Template label{"IncomeText", [](sl::GameObject& root) {
+                                 root.AddComponent<Label>()->value = 1;
+                                 root.AddComponent<Glow>()->strength = 0.5f;
+                             }};
+
+    sl::GameObject* operator()() {
         sl::GameObject* o = scene.Instantiate(label, &parent);
         o->transform().SetAsLastSibling();
         return o;
-    });
+    }
+};
+
+void BM_CopyUnderCrowdedParentInBatches(benchmark::State& state) {
+    LabelCopies copies;
+    TurnOverInBatches(state, copies.scene, [&] { return copies(); });
 }
 BENCHMARK(BM_CopyUnderCrowdedParentInBatches)
     ->Args({15000, 500})
@@ -109,22 +116,9 @@ void BM_MakeAndRemoveUnderCrowdedParent(benchmark::State& state) {
     });
 }
 
-// A label's way: a copy of a small template made last under a parent among a crowd of siblings.
 void BM_CopyUnderCrowdedParent(benchmark::State& state) {
-    sl::Time time;
-    sl::Random random{1};
-    sl::Screen screen;
-    sl::Scene scene(time, random, screen);
-    sl::Transform& parent = scene.CreateObject("Canvas")->transform();
-    const sl::Template label("IncomeText", [](sl::GameObject& root) {
-        root.AddComponent<Label>()->value = 1;
-        root.AddComponent<Glow>()->strength = 0.5f;
-    });
-    TurnOver(state, scene, [&] {
-        sl::GameObject* o = scene.Instantiate(label, &parent);
-        o->transform().SetAsLastSibling();
-        return o;
-    });
+    LabelCopies copies;
+    TurnOver(state, copies.scene, [&] { return copies(); });
 }
 BENCHMARK(BM_CopyUnderCrowdedParent)
     ->Arg(100)
