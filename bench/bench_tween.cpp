@@ -188,7 +188,6 @@ void BM_PopupPass(benchmark::State& state) {
     }
     std::shuffle(rects.begin(), rects.end(), shuffle);
     std::deque<sl::RectTransform*> idle(rects.begin(), rects.end());
-    std::deque<sl::RectTransform*>* back = &idle;
     long long labels = 0;
     const auto make = [&] {
         for (int i = 0; i < perFrame && !idle.empty(); ++i) {
@@ -199,7 +198,7 @@ void BM_PopupPass(benchmark::State& state) {
             runner
                 .Popup(rect->gameObject().AliveToken(), rect->transform(), &rect->anchoredPosition,
                        {0, 85}, kCourse)
-                .OnComplete([rect, back] { back->push_back(rect); });
+                .OnComplete([rect, &idle] { idle.push_back(rect); });
             ++labels;
         }
     };

@@ -74,9 +74,8 @@ void UpgradeButton::UpdateState() {
     ButtonComp->SetEnabled(usable);
     // Written only when the material holds anything else: a write gives the material a new
     // version, which makes whoever keeps its look read it again, and most credits leave every
-    // button as usable as it was.
-    // A material's version changes with every write to it, so one still at the version seen
-    // last holds the factor checked then.
+    // button as usable as it was. Since every write to a material changes its version, one still
+    // at the version seen last holds the factor checked then and need not be read again.
     if (BtnMaterial) {
         const float factor = ButtonComp->enabled() ? 0.f : 1.f;
         if (BtnMaterial->version() != lookVersion_ || factor != lookFactor_) {
