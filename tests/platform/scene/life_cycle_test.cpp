@@ -408,6 +408,10 @@ struct Quiet : sl::Component {};
 sl::Routine WaitLong() {
     co_await sl::WaitForSeconds(10);
 }
+struct Witness : sl::Component {
+    std::function<void()> onDestroy;
+    void OnDestroy() override { onDestroy(); }
+};
 struct QuietStepper : sl::Component {
     int updates = 0;
     void Update() override { ++updates; }
@@ -456,7 +460,15 @@ TEST_F(LifeCycleTest, ALeafThatCallsNothingLeavesAsOneThatDoes) {
         sl::Ref<Quiet> quietRef(quiet);
         sl::Ref<sl::GameObject> leafRef(leaf);
 
+        // A removal later in the batch still reads the leaf's last state through its pointers.
+        std::vector<bool> seen;
+        sl::GameObject* witness = scene.CreateObject("witness");
+        witness->AddComponent<Witness>()->onDestroy = [&] {
+            seen = {leaf->activeInHierarchy(), quiet->isActiveAndEnabled(),
+                    stepper->isActiveAndEnabled(), leaf->transform().parent() != nullptr};
+        };
         scene.Destroy(leaf);
+        scene.Destroy(witness);
         Frames(1);
         const bool wasOn = test.where == Where::UnderParent || test.where == Where::Root;
         if (test.withProbe) {
@@ -471,11 +483,8 @@ TEST_F(LifeCycleTest, ALeafThatCallsNothingLeavesAsOneThatDoes) {
         EXPECT_EQ(scene.objectCount(), objects - 1);
         EXPECT_EQ(scene.routineCount(), 0u);
         EXPECT_EQ(stepper->updates, updates + (wasOn ? 1 : 0)) << "stepped until the frame's end";
-        // Read through this frame's pointers, which stay readable until the next batch.
-        EXPECT_FALSE(leaf->activeInHierarchy());
-        EXPECT_FALSE(quiet->isActiveAndEnabled());
-        EXPECT_FALSE(stepper->isActiveAndEnabled());
-        EXPECT_EQ(leaf->transform().parent(), nullptr);
+        // What a removal step later in the same batch read through its pointers.
+        EXPECT_EQ(seen, (std::vector<bool>{false, false, false, false}));
         EXPECT_EQ(scene.FindObjectOfType<Quiet>(), nullptr);
         EXPECT_EQ(scene.FindObject("leaf"), nullptr);
         Names children;
