@@ -10,6 +10,12 @@
 using namespace sltest;
 using Journal = std::vector<std::string>;
 
+// Runs a check from its removal step.
+struct Witness : sl::Component {
+    std::function<void()> onDestroy;
+    void OnDestroy() override { onDestroy(); }
+};
+
 class LifeCycleTest : public EngineTest {
   protected:
     Journal journal;
@@ -142,6 +148,82 @@ TEST_F(LifeCycleTest, RemovalAtTheEndOfTheFrameExpiresHandles) {
     auto last_disable = std::find(journal.begin(), journal.end(), "child.OnDisable");
     EXPECT_LT(last_disable, first_destroy);
     EXPECT_NE(std::find(journal.begin(), journal.end(), "child.OnDestroy"), journal.end());
+}
+
+// A removal asked for at the frame's end is removed once, whatever takes the object first: its
+// parent's removal in the same batch, a scene load, or a removal step that asks for it while
+// the batch is about to take it along; one kept through loads waits for the frame's end.
+TEST_F(LifeCycleTest, ARemovalAskedForTheFrameEndRunsOnceWhateverCameFirst) {
+    struct Stand {
+        sl::GameObject* parent;
+        sl::GameObject* child;
+        sl::GameObject* other;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(sl::Scene&, Stand&)> ask;
+        int framesBeforeGone;  // frames run after asking until the child is gone
+    };
+    const Case cases[] = {
+        {"parent then child",
+         [](sl::Scene& s, Stand& t) {
+             s.Destroy(t.parent);
+             s.Destroy(t.child);
+         },
+         1},
+        {"child then parent",
+         [](sl::Scene& s, Stand& t) {
+             s.Destroy(t.child);
+             s.Destroy(t.parent);
+         },
+         1},
+        {"later, then now",
+         [](sl::Scene& s, Stand& t) {
+             s.Destroy(t.child, 0.05f);
+             s.Destroy(t.child);
+         },
+         1},
+        {"now, then a scene load",
+         [](sl::Scene& s, Stand& t) {
+             s.Destroy(t.child);
+             s.ClearForSceneLoad();
+         },
+         0},
+        {"now, kept through a scene load",
+         [](sl::Scene& s, Stand& t) {
+             s.DontDestroyOnLoad(t.parent);
+             s.Destroy(t.child);
+             s.ClearForSceneLoad();
+         },
+         1},
+        {"asked by a removal step before the batch takes it with its parent",
+         [](sl::Scene& s, Stand& t) {
+             t.other->AddComponent<Witness>()->onDestroy = [&s, child = t.child] {
+                 s.Destroy(child);
+             };
+             s.Destroy(t.other);
+             s.Destroy(t.parent);
+         },
+         1},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        scene.Clear();
+        journal.clear();
+        Stand t;
+        t.parent = scene.CreateObject("parent");
+        t.child = scene.CreateObject("child", &t.parent->transform());
+        t.other = scene.CreateObject("other");
+        AddProbe(t.child, "child");
+        sl::Ref<sl::GameObject> child(t.child);
+        Frames(1);
+        test.ask(scene, t);
+        Frames(test.framesBeforeGone);
+        EXPECT_FALSE(child);
+        // The batches after it read nothing of the freed objects (the checked build tells).
+        RunSeconds(0.2);
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "child.OnDestroy"), 1);
+    }
 }
 
 TEST_F(LifeCycleTest, RemovalAfterADelayOfGameTime) {
@@ -408,10 +490,6 @@ struct Quiet : sl::Component {};
 sl::Routine WaitLong() {
     co_await sl::WaitForSeconds(10);
 }
-struct Witness : sl::Component {
-    std::function<void()> onDestroy;
-    void OnDestroy() override { onDestroy(); }
-};
 struct QuietStepper : sl::Component {
     int updates = 0;
     void Update() override { ++updates; }
