@@ -67,7 +67,7 @@ ParticleField::NewRun ParticleField::Add(ParticleBurst& owner, size_t count) {
     const size_t end = first + count;
     // Grown only to what is used, so no page is touched before a particle needs it.
     if (end > px_.size()) {
-        for (std::vector<float>* a : {&px_, &pz_, &vx_, &vz_, &size_})
+        for (PagedArray<float>* a : {&px_, &pz_, &vx_, &vz_, &size_})
             a->resize(end);
     }
     used_ = end;
@@ -108,7 +108,7 @@ void ParticleField::Compact() {
         Run run = runs_[i];
         if (!run.live) continue;
         if (run.first != to) {
-            for (std::vector<float>* a : {&px_, &pz_, &vx_, &vz_, &size_}) {
+            for (PagedArray<float>* a : {&px_, &pz_, &vx_, &vz_, &size_}) {
                 float* base = a->data();
                 std::copy(base + run.first, base + run.first + run.count, base + to);
             }

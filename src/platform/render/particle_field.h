@@ -4,9 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
-
 #include "platform/scene/math.h"
+#include "platform/scene/paged_array.h"
 #include "platform/scene/scene.h"
 
 namespace sl {
@@ -113,14 +112,16 @@ class ParticleField final : public FramePass {
 
     Scene& scene_;
     // One entry per particle in each, runs in the order their bursts started, in the first
-    // `used_` entries; the arrays keep their size when closed up, so a new run only writes.
-    std::vector<float> px_, pz_, vx_, vz_, size_;
+    // `used_` entries; the arrays keep their size when closed up, so a new run only writes. A
+    // wave of sparks grows them by the megabyte within a few frames: their storage grows where
+    // it stands rather than being copied into fresh pages at every doubling.
+    PagedArray<float> px_, pz_, vx_, vz_, size_;
     size_t used_ = 0;
-    std::vector<Run> runs_;
-    std::vector<Owner> owners_;
+    PagedArray<Run> runs_;
+    PagedArray<Owner> owners_;
     // key -> index into runs_; freed keys are reused.
-    std::vector<uint32_t> slots_;
-    std::vector<uint32_t> freeKeys_;
+    PagedArray<uint32_t> slots_;
+    PagedArray<uint32_t> freeKeys_;
     size_t deadParticles_ = 0;
     size_t liveRuns_ = 0;
     // Every run before this one is removed. Bursts of one kind fade in the order they started,

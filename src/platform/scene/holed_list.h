@@ -4,9 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "platform/scene/idle_room.h"
+#include "platform/scene/paged_array.h"
 
 namespace sl {
 
@@ -54,7 +54,9 @@ class HoledList {
     }
 
   private:
-    std::vector<T*> items_;
+    // A wave of labels grows these lists by hundreds of thousands of entries within a few
+    // frames; their storage grows where it stands rather than being copied at each doubling.
+    PagedArray<T*> items_;
     std::size_t holes_ = 0;
 };
 

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/scene/paged_array.h"
+
 namespace sl {
 
 // Lists keep the room of the largest burst they ever held; over a long session rare bursts of
@@ -21,6 +23,14 @@ void GiveBackIdleRoom(std::vector<T>& list, bool atLoad) {
     smaller.reserve(room);
     std::move(list.begin(), list.end(), std::back_inserter(smaller));
     list.swap(smaller);
+}
+
+// The same for a paged list, which gives its room back where it stands.
+template <typename T>
+void GiveBackIdleRoom(PagedArray<T>& list, bool atLoad) {
+    const size_t room = std::bit_ceil(std::max<size_t>(list.size(), 16));
+    if (list.capacity() <= room || (!atLoad && list.size() >= list.capacity() / 4)) return;
+    list.ShrinkTo(room);
 }
 
 }  // namespace sl

@@ -89,28 +89,36 @@ class LifeTable {
     std::uint32_t freeHead_ = kNone;
 };
 
-// Owns the liveness token that handles, tweens and timed sequences watch.
+// Owns the liveness token that handles, tweens and timed sequences watch. The counter behind it
+// is taken at the first token asked for, not at making: most components (a label's rectangle
+// and text) are never watched by anyone, and with a label per contact their counters would be
+// two more lines to take when made and to bump, cold, when removed. A token asked for later
+// sees the same thing as one taken at making would, and one asked for after removal reads as
+// expired, so the counter is each object's own however late it comes.
 class Object {
   public:
-    Object() : slot_(LifeTable::Shared().Acquire()) {}
+    Object() = default;
     virtual ~Object() { ExpireHandles(); }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
     // Expires when the object is destroyed; tweens and timed sequences hold this to die with it.
     sl::AliveToken AliveToken() const {
-        return slot_ == kNoSlot ? sl::AliveToken() : LifeTable::Shared().TokenOf(slot_);
+        if (slot_ == kUntaken) slot_ = LifeTable::Shared().Acquire();
+        return slot_ == kExpired ? sl::AliveToken() : LifeTable::Shared().TokenOf(slot_);
     }
     // Handles read as missing from now on, even while the memory is still held.
     void ExpireHandles() {
-        if (slot_ == kNoSlot) return;
-        LifeTable::Shared().Release(slot_);
-        slot_ = kNoSlot;
+        if (slot_ < kExpired) LifeTable::Shared().Release(slot_);
+        slot_ = kExpired;
     }
+    // Whether a counter was ever taken, for tests of what removal touches.
+    bool watched() const { return slot_ != kUntaken; }
 
   private:
-    static constexpr std::uint32_t kNoSlot = UINT32_MAX;
-    std::uint32_t slot_;
+    static constexpr std::uint32_t kUntaken = UINT32_MAX;      // no token asked for yet
+    static constexpr std::uint32_t kExpired = UINT32_MAX - 1;  // removed: tokens read as expired
+    mutable std::uint32_t slot_ = kUntaken;
 };
 
 inline AliveToken AliveTokenOf(const Object* o) {

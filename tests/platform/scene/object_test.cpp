@@ -104,4 +104,60 @@ TEST_F(HandleTest, HandlesOfARemovedObjectStayMissingAfterItsRoomServesAnother) 
     }
 }
 
+// A plain part that declares no step, as a label's rectangle and text are.
+class Plain : public sl::Component {};
+
+TEST_F(HandleTest, ACounterTakenLateStillExpiresWithItsObject) {
+    // When the first handle to a part is made: its counter is taken then, and must serve as one
+    // taken when the part was made would.
+    enum class First { Never, WhileOn, WhileOff, AfterRemoval };
+    struct Case {
+        const char* name;
+        First first;
+    };
+    for (const Case& test :
+         {Case{"never", First::Never}, Case{"while on", First::WhileOn},
+          Case{"while off", First::WhileOff}, Case{"after removal", First::AfterRemoval}}) {
+        SCOPED_TRACE(test.name);
+        sl::GameObject* parent = scene.CreateObject("parent");
+        sl::GameObject* leaf = scene.CreateObject("leaf", &parent->transform());
+        auto* plain = leaf->AddComponent<Plain>();
+        auto* other = leaf->AddComponent<Plain>();
+        Frames(1);
+        EXPECT_FALSE(plain->watched()) << "no one asked for a handle yet";
+        sl::Ref<Plain> ref;
+        if (test.first == First::WhileOn) ref = plain;
+        if (test.first == First::WhileOff) {
+            leaf->SetActive(false);
+            ref = plain;
+            leaf->SetActive(true);
+        }
+        if (test.first != First::Never) {
+            // The other part's handle, made first, must not be the one that expires this one.
+            sl::Ref<Plain> otherRef(other);
+            EXPECT_TRUE(otherRef);
+        }
+        if (ref) {
+            EXPECT_EQ(ref.Get(), plain);
+            EXPECT_TRUE(plain->watched());
+        }
+        scene.Destroy(parent);
+        Frames(1);
+        // The memory is held until the next batch of removals, so a pointer from this frame
+        // may still ask; what it gets reads as missing.
+        if (test.first == First::AfterRemoval) ref = plain;
+        EXPECT_FALSE(ref);
+        EXPECT_TRUE(plain->AliveToken().expired());
+        // Later objects take the freed counters and rooms; the old handle stays missing.
+        for (int i = 0; i < 4; ++i) {
+            sl::GameObject* o = scene.CreateObject("new");
+            sl::Ref<Plain> fresh(o->AddComponent<Plain>());
+            EXPECT_TRUE(fresh);
+            scene.Destroy(o);
+        }
+        Frames(2);
+        EXPECT_EQ(ref.Get(), nullptr);
+    }
+}
+
 }  // namespace
