@@ -318,6 +318,7 @@ void Scene::DestroyNow(GameObject* object) {
         if (c->wantsUpdate_) updating_.Remove(c.get());
         if (c->wantsFixedUpdate_) fixedUpdating_.Remove(c.get());
     }
+    object->transform().KeepScale();  // what drove its scale lets go of it once told
     object->destroyed_ = true;
     // A removed object lists as no root, so its leaving changes only the tree it leaves (or,
     // for a root, the list of roots), and its own world position is no one's concern.
