@@ -127,7 +127,10 @@ void Ball::OnCollisionEnter(const sl::Collision& collision) {
     if (collision.contacts.empty()) return;
     const sl::ContactPoint& contact = collision.contacts[0];
     sl::GameObject* other = collision.gameObject;
-    if (other && other->CompareTag("Brick")) {
+    // Tags are kept as one copy per name for the process, so the tag is told by its address
+    // rather than by building and comparing a string for every contact.
+    static const std::string* const brickTag = &sl::Template::KeepName("Brick");
+    if (other && &other->tag() == brickTag) {
         Brick* brick = other->GetComponent<Brick>();
         // A brick already broken in this step is gone for every other ball: its removal is only
         // waiting for the end of the frame.

@@ -7,7 +7,8 @@
 #include "platform/tween/tweens.h"
 #include "platform/ui/text.h"
 
-class Brick : public sl::Component {
+// Final, so that the lookup made for every ball contact compares the type rather than casting.
+class Brick final : public sl::Component {
   public:
     sl::Ref<sl::MeshRenderer> Renderer;
     int MaxHits = 4;

@@ -163,9 +163,18 @@ void ParticleField::RunFramePass() {
         if (run.count > 0 && run.age < run.lifetime) continue;
         run.moving = false;
         run.faded = true;
-        scene_.Destroy(owners_[i].object);
+        // The object has not been read since its burst started, so asking for its removal
+        // here would wait for its memory with every burst that fades. Its line is fetched now
+        // and the removals asked for after the loop, in the same order: nothing in the loop
+        // reads what a removal request changes.
+        GameObject* object = owners_[i].object;
+        __builtin_prefetch(object, 1);
+        fading_.push_back(object);
     }
     fly();
+    for (GameObject* object : fading_)
+        scene_.Destroy(object);
+    fading_.clear();
 }
 
 }  // namespace sl

@@ -128,6 +128,8 @@ class ParticleField final : public FramePass {
     // so the removed runs gather at the front, and the frame pass starts past them.
     size_t firstLive_ = 0;
     long long lastFrame_ = -1;
+    // The objects of the runs that faded in this pass, whose removal is asked for at its end.
+    std::vector<GameObject*> fading_;
 };
 
 }  // namespace sl

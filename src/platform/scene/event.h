@@ -27,7 +27,10 @@ class Event {
             return;
         }
         for (auto& e : listeners_) {
-            if (e.first == id) e.first = 0;
+            if (e.first == id) {
+                e.first = 0;
+                marked_ = true;
+            }
         }
     }
     void RemoveAllListeners() {
@@ -37,23 +40,27 @@ class Event {
         }
         for (auto& e : listeners_)
             e.first = 0;
+        marked_ = true;
     }
     int listenerCount() const {
         return static_cast<int>(std::count_if(listeners_.begin(), listeners_.end(),
                                               [](const auto& e) { return e.first != 0; }));
     }
 
-    // Called on hot paths, so it must not allocate: each listener is held by a shared
-    // pointer that keeps it alive while it runs, even if it removes itself or others.
+    // Called on hot paths (every credit reaches three), so it neither allocates nor counts
+    // references: while the event runs, nothing takes a listener out of the list (removals only
+    // mark it) and a listener added meanwhile moves only its pointer, so the listener being
+    // called stays where it is, even if it removes itself or others.
     void Invoke(Args... args) const {
         ++running_;
         const size_t n = listeners_.size();
         for (size_t i = 0; i < n; ++i) {
             if (listeners_[i].first == 0) continue;
-            std::shared_ptr<Listener> l = listeners_[i].second;
+            const Listener* l = listeners_[i].second.get();
             (*l)(args...);
         }
-        if (--running_ == 0) {
+        if (--running_ == 0 && marked_) {
+            marked_ = false;
             std::erase_if(listeners_, [](const auto& e) { return e.first == 0; });
         }
     }
@@ -62,6 +69,8 @@ class Event {
     // Mutable so that a const call can sweep the listeners removed while it ran.
     mutable std::vector<std::pair<int, std::shared_ptr<Listener>>> listeners_;
     mutable int running_ = 0;
+    // A listener was marked while the event ran, and waits to be swept.
+    mutable bool marked_ = false;
     int nextId_ = 1;
 };
 

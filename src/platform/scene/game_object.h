@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/scene/component.h"
@@ -76,7 +77,16 @@ class GameObject : public Object {
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+            if constexpr (std::is_final_v<T>) {
+                // Nothing derives from a final type, so the cast would succeed exactly for the
+                // type itself; comparing the type spares the walk of every other component's
+                // class tree, which a lookup made on every ball contact pays for each.
+                const Component& component = *c;
+                if (typeid(component) == typeid(T) && !c->destroyed_)
+                    return static_cast<T*>(c.get());
+            } else {
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+            }
         }
         return nullptr;
     }

@@ -144,6 +144,12 @@ class Ref {
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const Ref& o) const { return Get() == o.Get(); }
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
+    // Asks for the memory `Get()` reads and the target's first line, for a pass over many
+    // scattered handles; a prefetch never faults, so a gone target costs nothing.
+    [[gnu::always_inline]] void Prefetch() const {
+        alive_.Prefetch();
+        __builtin_prefetch(ptr_);
+    }
 
   private:
     T* ptr_ = nullptr;

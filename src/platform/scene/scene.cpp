@@ -250,8 +250,25 @@ void Scene::QueueStart(Component* c) {
 void Scene::RunPendingStarts() {
     while (!pendingStart_.empty()) {
         auto batch = TakeBatch(pendingStart_);
-        for (auto& ref : batch) {
-            Component* c = ref.Get();
+        // Starts queued by the thousand a frame (a spark burst's for every contact) read their
+        // component, its object and the object's transform, made many contacts earlier and out
+        // of the cache by now. So the loop asks for them a few starts ahead, in two stages,
+        // each reading only what the one before asked for, and the misses overlap.
+        constexpr size_t kHandleAhead = 8;
+        constexpr size_t kObjectAhead = 4;
+        const size_t n = batch.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (i + kHandleAhead < n) batch[i + kHandleAhead].Prefetch();
+            if (i + kObjectAhead < n) {
+                if (const Component* ahead = batch[i + kObjectAhead].Get()) {
+                    // By address: the lines past a small component are its pool's neighbours.
+                    const auto at = reinterpret_cast<uintptr_t>(ahead);
+                    const auto object = reinterpret_cast<uintptr_t>(ahead->owner_);
+                    for (uintptr_t line : {at + 64, at + 128, object, object + 64})
+                        __builtin_prefetch(reinterpret_cast<const void*>(line));
+                }
+            }
+            Component* c = batch[i].Get();
             if (!c) continue;
             c->queuedForStart_ = false;
             // One that is off now starts when it is next switched on (OnEnable queues it again).
@@ -354,6 +371,7 @@ void Scene::RemoveQuietLeaf(GameObject* object) {
 }
 
 void Scene::Unlist(GameObject* object) {
+    object->transform().KeepScale();  // what drove its scale lets go of it once told
     object->destroyed_ = true;
     // A removed object lists as no root, so its leaving changes only the tree it leaves (or,
     // for a root, the list of roots), and its own world position is no one's concern.

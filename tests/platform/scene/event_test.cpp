@@ -82,4 +82,26 @@ TEST(EventTest, ArgumentsReachEveryListenerAndRemovingAnUnknownIdDoesNothing) {
     EXPECT_EQ(heard, "1y");
 }
 
+TEST(EventTest, AListenerStaysWholeWhileItRemovesItselfAndMovesTheList) {
+    // The running listener reads its own captured state after it has removed itself and added
+    // enough listeners to move the list: the checked build reports a listener freed or moved
+    // under its own call.
+    sl::Event<> event;
+    std::string heard;
+    int self = 0;
+    const std::string word = "a listener's own state, too long to sit inside the string";
+    self = event.AddListener([&event, &heard, &self, word] {
+        event.RemoveListener(self);
+        for (int i = 0; i < 40; ++i)
+            event.AddListener([&heard] { heard += 'd'; });
+        heard += word;
+    });
+    event.Invoke();
+    EXPECT_EQ(heard, word);
+    heard.clear();
+    event.Invoke();
+    EXPECT_EQ(heard, std::string(40, 'd'));
+    EXPECT_EQ(event.listenerCount(), 40);
+}
+
 }  // namespace

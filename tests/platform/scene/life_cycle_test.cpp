@@ -249,6 +249,46 @@ TEST_F(LifeCycleTest, FindsTheFirstActiveComponentAndCountsThem) {
     EXPECT_EQ(scene.FindObjectOfType<sl::Component>(), pb);
 }
 
+namespace {
+struct Plain : sl::Component {};
+struct Sealed final : sl::Component {
+    int mark = 0;
+};
+struct Open : sl::Component {};
+struct Derived : Open {};
+// Looks up a final type while its object is being removed.
+struct SealedSeeker : sl::Component {
+    int* seen = nullptr;
+    void OnDestroy() override {
+        const Sealed* s = gameObject().GetComponent<Sealed>();
+        *seen = s ? s->mark : -1;
+    }
+};
+}  // namespace
+
+TEST_F(LifeCycleTest, LookupByTypeFindsTheFirstMatchWhetherOrNotTheTypeIsFinal) {
+    sl::GameObject* obj = scene.CreateObject("a");
+    EXPECT_EQ(obj->GetComponent<Sealed>(), nullptr);
+    obj->AddComponent<Plain>();
+    auto* derived = obj->AddComponent<Derived>();
+    auto* first = obj->AddComponent<Sealed>();
+    first->mark = 1;
+    auto* seeker = obj->AddComponent<SealedSeeker>();
+    obj->AddComponent<Sealed>()->mark = 2;
+    // A final type is found by its own type, past components of other types; an open one
+    // through whatever derives from it.
+    EXPECT_EQ(obj->GetComponent<Sealed>(), first);
+    EXPECT_EQ(obj->GetComponent<Open>(), derived);
+    EXPECT_EQ(obj->GetComponent<Plain>(), obj->components()[0].get());
+    // Removal ends components in list order: one already removed is no longer found, the
+    // next of the type is.
+    int seen = 0;
+    seeker->seen = &seen;
+    scene.Destroy(obj);
+    Frames(1);
+    EXPECT_EQ(seen, 2);
+}
+
 TEST_F(LifeCycleTest, ManyRemovalsKeepTheOthersInCreationOrder) {
     // Enough objects that removals leave the scene's lists with holes, and close them up in the
     // last round; the survivors must keep their order for every walk, holes or none.
