@@ -253,14 +253,11 @@ void MainCanvas::CreateMoneyIncomeText(int Income) {
 
 namespace {
 constexpr float kCreditDelay = 0.41f;
-// Landed credits are cut from the front of the queue once they are this many and at least
-// half of it, so a queue that never empties stays bounded without moving it every frame.
-constexpr size_t kLandedCreditsKept = 1024;
 }  // namespace
 
 void MainCanvas::AddMoneyAfterDelay(float Money) {
     // The due time is reckoned as a wait's end is: the scene clock's time plus the delay.
-    credits_.push_back({engine().scene().time().timeExact() + kCreditDelay, Money});
+    credits_.Push(engine().scene().time().timeExact() + kCreditDelay, Money);
     if (creditsRunning_) return;
     // Started on this canvas like the sequence of one credit used to be: a canvas that is
     // switched off starts none, and the credit is lost with it.
@@ -268,8 +265,7 @@ void MainCanvas::AddMoneyAfterDelay(float Money) {
 }
 
 void MainCanvas::DropCredits() {
-    credits_.clear();
-    nextCredit_ = 0;
+    credits_.Clear();
     creditsRunning_ = false;
 }
 
@@ -292,20 +288,16 @@ sl::Routine MainCanvas::Enum_AddMoneyAfterDelay() {
         co_await sl::NextFrame();
         const double now = clock.timeExact();
         // One by one and in order: a summed add would round differently.
-        while (nextCredit_ < credits_.size() &&
-               sl::WaitIsOver(now, credits_[nextCredit_].dueTime)) {
+        while (credits_.Due(now)) {
             // A credit that switched the canvas off ends the credits behind it, as the
             // scheduler would have ended their sequences.
             if (!gameObject().activeInHierarchy()) co_return;
-            const float money = credits_[nextCredit_++].money;
+            const float money = credits_.Take();
             GameController::Instance()->AddMoney(money);
             PulseMoneyPanel();
         }
-        if (nextCredit_ == credits_.size()) co_return;
-        if (nextCredit_ >= kLandedCreditsKept && nextCredit_ * 2 >= credits_.size()) {
-            credits_.erase(credits_.begin(), credits_.begin() + static_cast<long>(nextCredit_));
-            nextCredit_ = 0;
-        }
+        if (credits_.empty()) co_return;
+        credits_.Trim();
     }
 }
 

@@ -13,6 +13,7 @@
 #include "core/number_format.h"
 #include "core/singleton.h"
 #include "core/upgrade_button.h"
+#include "hud/credit_queue.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/input/input.h"
 #include "platform/scene/template_object.h"
@@ -138,12 +139,7 @@ class MainCanvas : public Singleton<MainCanvas> {
     int fingerDownId_ = 0;
     // Contact income is credited 0.41 s after its label appears. The credits wait in order of
     // time and one sequence lands them, so thousands in flight cost one resume a frame.
-    struct TimedCredit {
-        double dueTime;
-        float money;
-    };
-    std::vector<TimedCredit> credits_;
-    size_t nextCredit_ = 0;
+    hud::CreditQueue credits_;
     bool creditsRunning_ = false;
     void AddMoneyAfterDelay(float Money);
     sl::Routine Enum_AddMoneyAfterDelay();

@@ -58,6 +58,7 @@ void GameObject::Attach(ComponentPtr c) {
     // the most a pooled block holds.
     if (components_.capacity() == 0) components_.reserve(SmallListAllocator<ComponentPtr>::kFew);
     components_.push_back(std::move(c));
+    if (raw->wantsOnDisable_ || raw->wantsOnDestroy_) removesQuietly_ = false;
     if (raw->wantsContacts_) contactTakers_ |= 1u << std::min<size_t>(components_.size() - 1, 31);
     scene_.TreeChanged(*this);
     scene_.OnComponentAttached(raw);

@@ -154,6 +154,9 @@ class GameObject : public Object {
     bool dontDestroyOnLoad_ = false;
     bool destroyPending_ = false;
     bool destroyed_ = false;
+    // No part declares a switch-off or removal step, so removing the object, once it has no
+    // children, calls nothing and is done in one walk over its parts (Scene::RemoveQuietLeaf).
+    bool removesQuietly_ = true;
     alignas(64) Transform transform_;
     ComponentList components_;
     uint64_t subtreeVersion_ = 0;

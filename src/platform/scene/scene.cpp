@@ -319,6 +319,10 @@ void Scene::ProcessDestroys() {
 }
 
 void Scene::DestroyNow(GameObject* object) {
+    if (object->removesQuietly_ && object->transform().childCount() == 0) {
+        RemoveQuietLeaf(object);
+        return;
+    }
     // Switch-off first, for the whole tree, then removal steps children first.
     if (object->activeInHierarchy()) {
         object->activeSelf_ = false;
@@ -335,6 +339,34 @@ void Scene::DestroyNow(GameObject* object) {
         if (c->wantsUpdate_) updating_.Remove(c.get());
         if (c->wantsFixedUpdate_) fixedUpdating_.Remove(c.get());
     }
+    Unlist(object);
+}
+
+void Scene::RemoveQuietLeaf(GameObject* object) {
+    // What the switch-off and the removal would leave, written in one visit of each part while
+    // its line is at hand: a label's rectangle and text are read once, not once to switch them
+    // off and again to remove them.
+    if (object->activeInHierarchy_) {
+        object->activeSelf_ = false;
+        object->activeInHierarchy_ = false;
+        // Its own tree's count moves with the leaving below; a root's is its own.
+        if (!object->transform().parent()) TreeChanged(*object);
+    }
+    scheduler_.KillAllOf(*object);
+    for (auto& c : object->components_) {
+        c->ownerActive_ = false;
+        c->onEnableCalled_ = false;
+        c->destroyed_ = true;
+        c->ExpireHandles();
+        components_.Remove(c.get());
+        if (c->wantsUpdate_) updating_.Remove(c.get());
+        if (c->wantsFixedUpdate_) fixedUpdating_.Remove(c.get());
+    }
+    Unlist(object);
+}
+
+void Scene::Unlist(GameObject* object) {
+    object->transform().KeepScale();  // what drove its scale lets go of it once told
     object->destroyed_ = true;
     // A removed object lists as no root, so its leaving changes only the tree it leaves (or,
     // for a root, the list of roots), and its own world position is no one's concern.

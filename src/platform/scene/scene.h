@@ -194,6 +194,11 @@ class Scene {
     GameObject* MakeObject(Name name, Transform* parent);
     GameObject* Place(GameObject* object, Transform* parent);
     void DestroyNow(GameObject* object);
+    // DestroyNow for an object without children whose parts declare no switch-off or removal
+    // step: nothing is called, so nothing can change under the walk.
+    void RemoveQuietLeaf(GameObject* object);
+    // Lets a removed object go of its parent (or the list of roots) and of the list of objects.
+    void Unlist(GameObject* object);
     // Frees the removed objects and closes up the lists' holes: with `force` all of them, else
     // those of a list whose holes make half of it.
     void Compact(bool force = false);

@@ -39,6 +39,8 @@ void Transform::Unlink() {
 }
 
 void Transform::LinkLast(Transform& parent) {
+    // A shared scale stands only for a transform that no cached matrix of a child depends on.
+    parent.KeepScale();
     prevSibling_ = parent.lastChild_;
     nextSibling_ = nullptr;
     (parent.lastChild_ ? parent.lastChild_->nextSibling_ : parent.firstChild_) = this;
@@ -93,7 +95,27 @@ void Transform::SetLocalPosition(Vec3 p) {
 }
 
 void Transform::SetLocalScale(Vec3 s) {
+    KeepScale();
     localScale_ = s;
+    MarkDirty();
+}
+
+bool Transform::ShareScale(SharedScale& shared) {
+    if (firstChild_ != nullptr) return false;
+    if (scaleShared_ && sharedScale_ == &shared) return true;
+    KeepScale();
+    sharedScale_ = &shared;
+    scaleShared_ = true;
+    MarkDirty();
+    return true;
+}
+
+void Transform::SettleScale() {
+    localScale_ = sharedScale_->value;
+    ++sharedScale_->released;
+    sharedScale_ = nullptr;
+    scaleShared_ = false;
+    // The cached matrix was built from whatever the shared value was at its last read.
     MarkDirty();
 }
 
@@ -114,7 +136,8 @@ void Transform::SetPosition(Vec3 world) {
 }
 
 Vec3 Transform::lossyScale() const {
-    Vec3 s = localScale_;
+    // A parent has children, so it never shows a shared scale.
+    Vec3 s = localScale();
     for (const Transform* t = parent_; t; t = t->parent_) {
         s = {s.x * t->localScale_.x, s.y * t->localScale_.y, s.z * t->localScale_.z};
     }
@@ -136,10 +159,11 @@ void Transform::SetForward(Vec3 direction) {
 
 const Mat4& Transform::localToWorldMatrix() const {
     CachedMatrices& m = Matrices();
-    if (worldDirty_) {
+    // A shared scale may have changed since the last read without a word to this transform.
+    if (worldDirty_ || scaleShared_) {
         Mat4 local = Mat4::Translation(localPosition_);
         if (hasRotation_) local = local * Mat4::RotationEuler(localEuler_);
-        local = local * Mat4::Scale(localScale_);
+        local = local * Mat4::Scale(localScale());
         m.localToWorld = parent_ ? parent_->localToWorldMatrix() * local : local;
         worldDirty_ = false;
     }
@@ -148,7 +172,7 @@ const Mat4& Transform::localToWorldMatrix() const {
 
 const Mat4& Transform::worldToLocalMatrix() const {
     CachedMatrices& m = Matrices();
-    if (worldDirty_ || inverseDirty_) {
+    if (worldDirty_ || inverseDirty_ || scaleShared_) {
         m.worldToLocal = localToWorldMatrix().Inverse();
         inverseDirty_ = false;
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -14,6 +15,14 @@ namespace sl {
 
 class GameObject;
 class Transform;
+
+// A local scale that many transforms show at once, written once a frame by whoever drives them
+// rather than into each transform. `released` counts the transforms that have taken the value
+// back as their own since the driver last looked (see Transform::ShareScale).
+struct SharedScale {
+    Vec3 value;
+    std::uint32_t released = 0;
+};
 
 // The children of one transform in sibling order, walked along their links: nothing is copied.
 // A walk whose steps may re-parent or remove children uses `VisitChildrenSafely` instead.
@@ -84,8 +93,18 @@ class Transform {
     // Local values, relative to the parent.
     Vec3 localPosition() const { return localPosition_; }
     void SetLocalPosition(Vec3 p);
-    Vec3 localScale() const { return localScale_; }
+    Vec3 localScale() const { return scaleShared_ ? sharedScale_->value : localScale_; }
     void SetLocalScale(Vec3 s);
+    // Shows `shared.value` as the local scale from now on, with nothing written here when it
+    // changes, until a write of the scale, a new child or the object's removal settles the value
+    // shown then into the transform (counted in `shared.released`). A transform with children
+    // keeps its own scale (their cached matrices would go stale unseen): false then.
+    bool ShareScale(SharedScale& shared);
+    const SharedScale* sharedScale() const { return scaleShared_ ? sharedScale_ : nullptr; }
+    // Settles a shared scale as the transform's own; nothing to do for one of its own.
+    void KeepScale() {
+        if (scaleShared_) SettleScale();
+    }
     Vec3 localEulerAngles() const { return localEuler_; }
     void SetLocalEulerAngles(Vec3 degrees);
 
@@ -115,6 +134,7 @@ class Transform {
     friend class ChildRange::iterator;
     friend class Scene;  // hangs a new object under its parent and lets a removed one go
     void MarkDirty();
+    void SettleScale();
     void Unlink();
     void LinkLast(Transform& parent);
     // Tree links only, for the scene, which counts the change itself: a new object goes last
@@ -151,6 +171,7 @@ class Transform {
     mutable bool worldDirty_ = true;
     mutable bool inverseDirty_ = true;
     bool hasRotation_ = false;
+    bool scaleShared_ = false;  // read with the scale, so a transform of its own pays no miss
     Vec3 localPosition_;
     Vec3 localScale_ = Vec3::One();
     int childCount_ = 0;
@@ -161,6 +182,7 @@ class Transform {
     Transform* prevSibling_ = nullptr;
     Vec3 localEuler_;
     mutable CachedMatrices* matrices_ = nullptr;  // from a pool; given back with the transform
+    SharedScale* sharedScale_ = nullptr;          // what the scale shows while `scaleShared_`
 };
 
 inline ChildRange::iterator& ChildRange::iterator::operator++() {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -17,6 +18,8 @@ namespace {
 
 using detail::Accessors;
 using detail::CustomAccess;
+using detail::PopupCourse;
+using detail::PopupMember;
 using detail::PopupState;
 using detail::PulseGroup;
 using detail::PulseRun;
@@ -38,6 +41,10 @@ Vec3 FromVec2(Vec2 v) {
     return {v.x, v.y, 0.0f};
 }
 
+bool SameBits(Vec3 a, Vec3 b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 WriteKind WriteOf(TweenProperty property) {
     switch (property) {
         case TweenProperty::LocalScale:
@@ -53,7 +60,14 @@ WriteKind WriteOf(TweenProperty property) {
 }  // namespace
 
 TweenRunner::TweenRunner() = default;
-TweenRunner::~TweenRunner() = default;
+
+TweenRunner::~TweenRunner() {
+    // A transform that outlives the runner keeps the scale it shows now.
+    for (std::size_t i = 0; i < popups_.size(); ++i) {
+        PopupState& m = popups_[i];
+        if (m.live && m.shared && !m.token.expired()) m.transform->KeepScale();
+    }
+}
 
 TweenHandle TweenRunner::To(AliveToken target, std::function<float()> get,
                             std::function<void(float)> set, float to, float duration) {
@@ -142,6 +156,36 @@ bool TweenRunner::AddToPulse(const TweenHandle& pulse, Vec3 to) {
 
 TweenHandle TweenRunner::Popup(AliveToken target, Transform& transform, Vec2* position, Vec2 riseTo,
                                const PopupShape& shape) {
+    const std::uint16_t shapeIndex = ShapeIndex(shape);
+    // Made during an Advance or between two, a pop-up first moves on the next Advance.
+    const std::uint32_t startsAt = advances_ + 1;
+    std::uint32_t courseIndex = joinable_;
+    if (courseIndex == kNoCourse || !courses_[courseIndex].live || courses_[courseIndex].started ||
+        courses_[courseIndex].startsAt != startsAt || courses_[courseIndex].shape != shapeIndex) {
+        if (!freeCourses_.empty()) {
+            courseIndex = freeCourses_.back();
+            freeCourses_.pop_back();
+        } else {
+            courseIndex = static_cast<std::uint32_t>(courses_.size());
+            courses_.emplace_back();
+        }
+        PopupCourse& c = courses_[courseIndex];
+        c.scale.released = 0;
+        c.clock = 0.0f;
+        c.shrinkElapsed = 0.0f;
+        c.holdLeft = popupShapes_[shapeIndex].hold;
+        c.liveMembers = 0;
+        c.startsAt = startsAt;
+        c.shape = shapeIndex;
+        c.live = true;
+        c.started = false;
+        c.growing = true;
+        c.rising = true;
+        c.ownScales = false;
+        c.shrink = PopupCourse::Shrink::Unmade;
+        c.members.clear();
+        order_.push_back({courseIndex | kPopupEntry, c.generation});
+    }
     std::uint32_t entry;
     if (freePopupsHead_ < freePopups_.size()) {
         // The record freed longest ago: pop-ups of one shape end in the order they were made,
@@ -159,27 +203,24 @@ TweenHandle TweenRunner::Popup(AliveToken target, Transform& transform, Vec2* po
         entry = static_cast<std::uint32_t>(popups_.size());
         popups_.emplace_back();
     }
-    // The record is named by the slot's handle, but the pass finds it through its own entry.
+    // The member is named by the slot's handle, but the pass finds it through its course.
     const std::uint32_t index = AcquireSlot(AliveToken(), 0.0f);
     TweenSlot& slot = slots_[index];
     slot.extra = entry;
     slot.kind = SlotKind::Popup;
-    PopupState& p = popups_[entry];
-    p.token = std::move(target);
-    p.transform = &transform;
-    p.position = position;
-    p.riseEnd = riseTo;
-    p.clock = 0.0f;
-    p.shrinkElapsed = 0.0f;
-    p.slot = index;
-    p.shape = ShapeIndex(shape);
-    p.holdLeft = popupShapes_[p.shape].hold;
-    p.live = true;
-    p.started = false;
-    p.growing = true;
-    p.rising = true;
-    p.shrink = PopupState::Shrink::Unmade;
-    order_.push_back({entry | kPopupEntry, p.generation});
+    PopupState& m = popups_[entry];
+    m.token = std::move(target);
+    m.transform = &transform;
+    m.position = position;
+    m.riseEnd = riseTo;
+    m.slot = index;
+    m.course = courseIndex;
+    m.live = true;
+    m.shared = false;
+    PopupCourse& c = courses_[courseIndex];
+    c.members.push_back({entry, m.generation});
+    ++c.liveMembers;
+    joinable_ = courseIndex;
     return HandleFor(index);
 }
 
@@ -272,17 +313,13 @@ void TweenRunner::Write(TweenSlot& slot, Vec3 value) {
 // function that only asks for memory and returns nothing for one without effects, and drops
 // the call, which the profile showed it doing.
 [[gnu::always_inline]] inline void TweenRunner::PrefetchRecord(const OrderEntry& entry) const {
-    const void* record;
-    std::size_t size;
     if ((entry.index & kPopupEntry) != 0) {
-        record = &popups_[entry.index & ~kPopupEntry];
-        size = sizeof(PopupState);
-    } else {
-        record = &slots_[entry.index];
-        size = sizeof(TweenSlot);
+        __builtin_prefetch(&courses_[entry.index & ~kPopupEntry]);
+        return;
     }
+    const void* record = &slots_[entry.index];
     __builtin_prefetch(record);
-    __builtin_prefetch(static_cast<const char*>(record) + size - 1);
+    __builtin_prefetch(static_cast<const char*>(record) + sizeof(TweenSlot) - 1);
 }
 
 [[gnu::always_inline]] inline void TweenRunner::PrefetchTargets(const OrderEntry& entry,
@@ -290,14 +327,10 @@ void TweenRunner::Write(TweenSlot& slot, Vec3 value) {
     // The entry may be stale or its target gone: this only reads the record, which stays put,
     // and asking for memory that is not touched after all does no harm.
     if ((entry.index & kPopupEntry) != 0) {
-        const PopupState& p = popups_[entry.index & ~kPopupEntry];
-        if (!p.live) return;
-        p.token.Prefetch();
-        // A pop-up in its hold writes nothing until the hold runs out.
-        const bool scales = p.growing || p.shrink == PopupState::Shrink::Running ||
-                            (p.shrink == PopupState::Shrink::Waiting && !(p.holdLeft > dt));
-        if (scales) p.transform->PrefetchScaleWrite();
-        if (p.rising) __builtin_prefetch(p.position, 1);
+        const PopupCourse& c = courses_[entry.index & ~kPopupEntry];
+        if (c.live && (c.rising || c.ownScales || c.scale.released != 0))
+            __builtin_prefetch(c.members.data());
+        (void)dt;
         return;
     }
     const TweenSlot& slot = slots_[entry.index];
@@ -313,6 +346,7 @@ void TweenRunner::Advance(float scaledDt) {
 
     advancing_ = true;
     ++advances_;
+    joinable_ = kNoCourse;  // a pop-up made from here on starts a pass later than the courses made
     // Tweens created from here on are appended past `count`, which is what keeps them still
     // until the next Advance; entries are read by index because callbacks may grow the list.
     // The list is compacted in the same pass: an entry still live after its step moves down
@@ -327,16 +361,12 @@ void TweenRunner::Advance(float scaledDt) {
         if (k + kTargetAhead < count) PrefetchTargets(order_[k + kTargetAhead], dt);
         const OrderEntry entry = order_[k];
         if ((entry.index & kPopupEntry) != 0) {
-            const std::uint32_t popup = entry.index & ~kPopupEntry;
-            PopupState& p = popups_[popup];
-            if (!p.live || p.generation != entry.generation) continue;
-            if (p.token.expired()) {
-                Kill(p.slot);
-                continue;
-            }
-            // A pop-up that moved to the end of the order has its new entry there already.
-            const bool moved = dt > 0.0f && StepPopup(popup, dt);
-            if (!moved && p.live && p.generation == entry.generation) order_[kept++] = entry;
+            const std::uint32_t course = entry.index & ~kPopupEntry;
+            PopupCourse& c = courses_[course];
+            if (!c.live || c.generation != entry.generation) continue;
+            // A course that moved to the end of the order has its new entry there already.
+            const bool moved = StepCourse(course, dt);
+            if (!moved && c.live && c.generation == entry.generation) order_[kept++] = entry;
             continue;
         }
         TweenSlot& slot = slots_[entry.index];
@@ -365,6 +395,8 @@ void TweenRunner::Advance(float scaledDt) {
     for (std::size_t k = 0; k < dying_.size(); ++k)
         Release(dying_[k]);
     dying_.clear();
+    freeCourses_.insert(freeCourses_.end(), dyingCourses_.begin(), dyingCourses_.end());
+    dyingCourses_.clear();
     TrimIdleTail();
 }
 
@@ -572,83 +604,218 @@ void TweenRunner::StepPulse(std::uint32_t index, float dt) {
     if (state.idle()) Kill(index);
 }
 
-bool TweenRunner::StepPopup(std::uint32_t popup, float dt) {
+bool TweenRunner::StepCourse(std::uint32_t index, float dt) {
     // Each leg does what a plain tween of one run does, in the same float operations, so the
-    // writes match bit for bit. Neither write runs code of the caller's, so nothing in here can
-    // end the pop-up or its target part way; a plain tween's checks after them never fire.
-    PopupState& p = popups_[popup];
-    const PopupShape& shape = popupShapes_[p.shape];
-    Transform* transform = p.transform;
+    // values match bit for bit; the course works each out once, and members are written only
+    // where they differ. No write runs code of the caller's, so until the callbacks nothing in
+    // here can end a member or its target part way.
+    PopupCourse& c = courses_[index];
+    // Members whose transform let go of the shared scale, and members of their own scale, are
+    // looked at before anything moves, as a lone pop-up whose target died ends untouched.
+    if (c.scale.released != 0 || c.ownScales) CheckMembers(c);
+    if (!c.live || dt <= 0.0f) return false;
+    const PopupShape& shape = popupShapes_[c.shape];
 
-    if (p.growing || p.rising) {
-        if (!p.started) {
-            p.started = true;
-            p.growStart = transform->localScale();
-            p.riseStart = *p.position;
+    if (c.growing || c.rising) {
+        if (!c.started) {
+            StartCourse(c);
+            if (!c.live) return false;
         }
-        p.clock += dt;
-        if (p.growing) {
-            if (shape.growDuration > 0.0f && p.clock < shape.growDuration) {
-                transform->SetLocalScale(Blend(
-                    p.growStart, shape.grown,
-                    PopupCurve(growCurve_, p.shape, shape.growEase, p.clock, shape.growDuration)));
+        c.clock += dt;
+        if (c.growing) {
+            if (shape.growDuration > 0.0f && c.clock < shape.growDuration) {
+                const float e =
+                    PopupCurve(growCurve_, c.shape, shape.growEase, c.clock, shape.growDuration);
+                c.scale.value = Blend(c.growStart, shape.grown, e);
+                if (c.ownScales) WriteOwnScales(c, false, shape.grown, e, false);
             } else {
-                transform->SetLocalScale(shape.grown);
-                p.growing = false;
-                if (p.shrink == PopupState::Shrink::Done) {
-                    Kill(p.slot);
+                c.scale.value = shape.grown;
+                if (c.ownScales) WriteOwnScales(c, false, shape.grown, 1.0f, true);
+                c.growing = false;
+                if (c.shrink == PopupCourse::Shrink::Done) {
+                    EndCourse(index);
                     return false;
                 }
             }
         }
-        if (p.rising) {
-            if (shape.riseDuration > 0.0f && p.clock < shape.riseDuration) {
-                const Vec3 v = Blend(
-                    FromVec2(p.riseStart), FromVec2(p.riseEnd),
-                    PopupCurve(riseCurve_, p.shape, shape.riseEase, p.clock, shape.riseDuration));
-                *p.position = {v.x, v.y};
-            } else {
-                *p.position = p.riseEnd;
-                p.rising = false;
+        if (c.rising) {
+            const bool risen = !(shape.riseDuration > 0.0f && c.clock < shape.riseDuration);
+            const float e = risen ? 1.0f
+                                  : PopupCurve(riseCurve_, c.shape, shape.riseEase, c.clock,
+                                               shape.riseDuration);
+            const std::size_t n = c.members.size();
+            for (std::size_t k = 0; k < n; ++k) {
+                // Members lie apart from their targets: each is asked for some steps ahead.
+                if (k + 8 < n) {
+                    const PopupState& ahead = popups_[c.members[k + 8].index];
+                    ahead.token.Prefetch();
+                    __builtin_prefetch(ahead.position, 1);
+                }
+                if (k + 16 < n) __builtin_prefetch(&popups_[c.members[k + 16].index]);
+                const PopupMember member = c.members[k];
+                PopupState& m = popups_[member.index];
+                if (!m.live || m.generation != member.generation) continue;
+                if (m.token.expired()) {
+                    Kill(m.slot);
+                    continue;
+                }
+                if (risen) {
+                    *m.position = m.riseEnd;
+                } else {
+                    const Vec3 v = Blend(FromVec2(m.riseStart), FromVec2(m.riseEnd), e);
+                    *m.position = {v.x, v.y};
+                }
+            }
+            if (risen && c.live) {
+                c.rising = false;
                 // The rise's completion is where the shrink would be made: at the end of the
                 // order, first moving on the next pass.
-                p.shrink = PopupState::Shrink::Waiting;
-                order_.push_back({popup | kPopupEntry, p.generation});
+                c.shrink = PopupCourse::Shrink::Waiting;
+                order_.push_back({index | kPopupEntry, c.generation});
+                joinable_ = kNoCourse;
                 return true;
             }
+            if (!c.live) return false;
         }
     }
 
-    if (p.shrink != PopupState::Shrink::Waiting && p.shrink != PopupState::Shrink::Running)
+    if (c.shrink != PopupCourse::Shrink::Waiting && c.shrink != PopupCourse::Shrink::Running)
         return false;
     float time = dt;
-    if (p.shrink == PopupState::Shrink::Waiting) {
-        if (p.holdLeft > time) {
-            p.holdLeft -= time;
+    if (c.shrink == PopupCourse::Shrink::Waiting) {
+        if (c.holdLeft > time) {
+            c.holdLeft -= time;
             return false;
         }
-        time -= p.holdLeft;
-        p.holdLeft = 0.0f;
-        p.shrink = PopupState::Shrink::Running;
-        p.shrinkStart = transform->localScale();
+        time -= c.holdLeft;
+        c.holdLeft = 0.0f;
+        c.shrink = PopupCourse::Shrink::Running;
+        c.shrinkStart = c.scale.value;
+        if (c.ownScales) {
+            for (const PopupMember& member : c.members) {
+                PopupState& m = popups_[member.index];
+                if (m.live && m.generation == member.generation && !m.shared)
+                    m.shrinkStart = m.transform->localScale();
+            }
+        }
     }
     if (shape.shrinkDuration > 0.0f) {
-        p.shrinkElapsed += time;
-        if (p.shrinkElapsed < shape.shrinkDuration) {
-            transform->SetLocalScale(Blend(p.shrinkStart, shape.shrunk,
-                                           PopupCurve(shrinkCurve_, p.shape, shape.shrinkEase,
-                                                      p.shrinkElapsed, shape.shrinkDuration)));
+        c.shrinkElapsed += time;
+        if (c.shrinkElapsed < shape.shrinkDuration) {
+            const float e = PopupCurve(shrinkCurve_, c.shape, shape.shrinkEase, c.shrinkElapsed,
+                                       shape.shrinkDuration);
+            c.scale.value = Blend(c.shrinkStart, shape.shrunk, e);
+            if (c.ownScales) WriteOwnScales(c, true, shape.shrunk, e, false);
             return false;
         }
     }
-    transform->SetLocalScale(shape.shrunk);
-    p.shrink = PopupState::Shrink::Done;
-    // Taken out before the pop-up ends, as a plain tween's is. A grow that outlasts the rest
-    // keeps the record until it ends too.
-    TweenCallback done = std::move(callbacks_[p.slot]);
-    if (!p.growing) Kill(p.slot);
-    if (done) done();
+    c.scale.value = shape.shrunk;
+    if (c.ownScales) WriteOwnScales(c, true, shape.shrunk, 1.0f, true);
+    c.shrink = PopupCourse::Shrink::Done;
+    CompleteCourse(c);
     return false;
+}
+
+void TweenRunner::StartCourse(PopupCourse& c) {
+    c.started = true;
+    bool first = true;
+    for (const PopupMember& member : c.members) {
+        PopupState& m = popups_[member.index];
+        if (!m.live || m.generation != member.generation) continue;
+        if (m.token.expired()) {
+            Kill(m.slot);
+            continue;
+        }
+        m.riseStart = *m.position;
+        const Vec3 start = m.transform->localScale();
+        if (first) {
+            c.growStart = start;
+            first = false;
+        }
+        // Bit for bit, so that the shared blend is the member's own.
+        m.shared = SameBits(start, c.growStart) && m.transform->ShareScale(c.scale);
+        if (!m.shared) {
+            m.growStart = start;
+            c.ownScales = true;
+        }
+    }
+    // Counted only from here on: sharing is no release.
+    c.scale.released = 0;
+}
+
+void TweenRunner::CheckMembers(PopupCourse& c) {
+    c.scale.released = 0;
+    bool own = false;
+    for (const PopupMember& member : c.members) {
+        PopupState& m = popups_[member.index];
+        if (!m.live || m.generation != member.generation) continue;
+        if (m.token.expired()) {
+            Kill(m.slot);
+            continue;
+        }
+        if (m.shared && m.transform->sharedScale() != &c.scale) {
+            // From here on written as a lone pop-up would write it, from the starts it had.
+            m.shared = false;
+            m.growStart = c.growStart;
+            m.shrinkStart = c.shrinkStart;
+        }
+        own = own || !m.shared;
+    }
+    c.ownScales = own;
+}
+
+void TweenRunner::WriteOwnScales(PopupCourse& c, bool shrinking, Vec3 end, float factor,
+                                 bool finished) {
+    for (const PopupMember& member : c.members) {
+        PopupState& m = popups_[member.index];
+        if (!m.live || m.generation != member.generation || m.shared) continue;
+        // The last write is the leg's end itself, as a plain tween's is.
+        m.transform->SetLocalScale(
+            finished ? end : Blend(shrinking ? m.shrinkStart : m.growStart, end, factor));
+    }
+}
+
+void TweenRunner::SettleMembers(PopupCourse& c) {
+    for (const PopupMember& member : c.members) {
+        PopupState& m = popups_[member.index];
+        if (!m.live || m.generation != member.generation) continue;
+        if (m.token.expired()) {
+            Kill(m.slot);
+            continue;
+        }
+        if (m.transform->sharedScale() == &c.scale) m.transform->KeepScale();
+        m.shared = false;
+    }
+}
+
+void TweenRunner::CompleteCourse(PopupCourse& c) {
+    // Every member's value stands in its transform before any callback runs, as each lone
+    // pop-up's write in this pass would have come before the callbacks after it. A grow that
+    // outlasts the rest keeps showing the shared scale until it ends.
+    if (!c.growing) SettleMembers(c);
+    for (std::size_t k = 0; k < c.members.size(); ++k) {
+        const PopupMember member = c.members[k];
+        PopupState& m = popups_[member.index];
+        if (!m.live || m.generation != member.generation) continue;
+        if (m.token.expired()) {
+            Kill(m.slot);
+            continue;
+        }
+        // Taken out before the pop-up ends, as a plain tween's is. A grow that outlasts the
+        // rest keeps the member until it ends too.
+        TweenCallback done = std::move(callbacks_[m.slot]);
+        if (!c.growing) Kill(m.slot);
+        if (done) done();
+    }
+}
+
+void TweenRunner::EndCourse(std::uint32_t index) {
+    PopupCourse& c = courses_[index];
+    SettleMembers(c);
+    for (const PopupMember& member : c.members) {
+        PopupState& m = popups_[member.index];
+        if (m.live && m.generation == member.generation) Kill(m.slot);
+    }
 }
 
 float TweenRunner::PopupCurve(CurveMemo& memo, std::uint16_t shape, Ease ease, float clock,
@@ -689,6 +856,8 @@ const detail::TweenSlot* TweenRunner::Find(std::uint32_t index, std::uint32_t ge
 }
 
 std::uint32_t TweenRunner::Acquire(AliveToken target, float duration) {
+    // A tween between two pop-ups may run code of the caller's between their callbacks.
+    joinable_ = kNoCourse;
     const std::uint32_t index = AcquireSlot(std::move(target), duration);
     order_.push_back({index, slots_[index].generation});
     return index;
@@ -738,7 +907,23 @@ TweenHandle TweenRunner::HandleFor(std::uint32_t index) {
 
 void TweenRunner::Kill(std::uint32_t index) {
     TweenSlot& slot = slots_[index];
-    if (slot.kind == SlotKind::Popup) popups_[slot.extra].live = false;
+    if (slot.kind == SlotKind::Popup) {
+        PopupState& m = popups_[slot.extra];
+        PopupCourse& c = courses_[m.course];
+        m.live = false;
+        // A member stopped part way keeps what it shows now; the others go on.
+        if (m.shared && !m.token.expired() && m.transform->sharedScale() == &c.scale)
+            m.transform->KeepScale();
+        m.shared = false;
+        if (--c.liveMembers == 0) {
+            // Its entries, wherever they still stand, no longer match the record; the record
+            // itself is handed out again only once no step of it can be running.
+            c.live = false;
+            ++c.generation;
+            if (joinable_ == m.course) joinable_ = kNoCourse;
+            (advancing_ ? dyingCourses_ : freeCourses_).push_back(m.course);
+        }
+    }
     slot.alive = false;
     ++slot.generation;
     --alive_;
@@ -757,7 +942,7 @@ void TweenRunner::Release(std::uint32_t index) {
     TweenCallback done = std::move(callbacks_[index]);
     if (slot.extra != TweenSlot::kNoExtra) {
         if (slot.kind == SlotKind::Popup) {
-            // Its entries, wherever they still stand, no longer match the record.
+            // Its course's list, while it stands, no longer matches the record.
             PopupState& p = popups_[slot.extra];
             ++p.generation;
             p.token = AliveToken();
@@ -819,7 +1004,10 @@ std::uint32_t TweenRunner::AcquirePulse(AliveToken target, void* where, WriteKin
     state.outEase = shape.outEase;
     state.backEase = shape.backEase;
     state.newestLive = false;
+    // A pulse runs no code of the caller's, so pop-ups on either side of it may share a course.
+    const std::uint32_t joinable = joinable_;
     const std::uint32_t index = Acquire(std::move(target), shape.duration);
+    joinable_ = joinable;
     TweenSlot& slot = slots_[index];
     slot.target = where;
     slot.write = write;
@@ -837,8 +1025,8 @@ void TweenRunner::CancelSlot(std::uint32_t index, std::uint32_t generation) {
 
 bool TweenRunner::Live(const OrderEntry& entry) const {
     if ((entry.index & kPopupEntry) != 0) {
-        const PopupState& p = popups_[entry.index & ~kPopupEntry];
-        return p.live && p.generation == entry.generation;
+        const PopupCourse& c = courses_[entry.index & ~kPopupEntry];
+        return c.live && c.generation == entry.generation;
     }
     const TweenSlot& slot = slots_[entry.index];
     return slot.alive && slot.generation == entry.generation;

@@ -111,6 +111,14 @@ class TweenRunner {
     /// first two would. `position` must live as long as `target`, and no other tween should
     /// write the scale or the position meanwhile. Counted as one tween; it takes no ease, delay
     /// or loops of its own, and its handle stays active until the last of the three would end.
+    ///
+    /// Pop-ups of one shape made one after the other, with nothing between them in the order
+    /// that could run code of the caller's (only pulses), move as one course: while a member's
+    /// transform has no children and started from the scale of the others, it shows the course's
+    /// scale (`Transform::ShareScale`) instead of being written; anything that writes its scale
+    /// or gives it a child settles the value shown then into it, and the course writes it from
+    /// then on as a lone pop-up's would be. The members' callbacks run in the order they were
+    /// made, at the course's place in the pass.
     TweenHandle Popup(AliveToken target, Transform& transform, Vec2* position, Vec2 riseTo,
                       const PopupShape& shape);
 
@@ -133,8 +141,8 @@ class TweenRunner {
 
     // Slots keep their addresses as the table grows, so a slot whose setter is running stays
     // put while that setter creates tweens. Completion callbacks sit beside them, at the
-    // same index, since they are touched only once per tween. An entry of a pop-up names its
-    // record (with kPopupEntry set) rather than its slot.
+    // same index, since they are touched only once per tween. An entry of pop-ups names their
+    // course (with kPopupEntry set) rather than a slot.
     struct OrderEntry {
         std::uint32_t index;
         std::uint32_t generation;
@@ -152,7 +160,14 @@ class TweenRunner {
     Vec3 Read(const detail::TweenSlot& slot) const;
     void Write(detail::TweenSlot& slot, Vec3 value);
     void StepPulse(std::uint32_t index, float dt);
-    bool StepPopup(std::uint32_t popup, float dt);
+    bool StepCourse(std::uint32_t course, float dt);
+    void StartCourse(detail::PopupCourse& course);
+    void CheckMembers(detail::PopupCourse& course);
+    void WriteOwnScales(detail::PopupCourse& course, bool shrinking, Vec3 end, float factor,
+                        bool finished);
+    void SettleMembers(detail::PopupCourse& course);
+    void CompleteCourse(detail::PopupCourse& course);
+    void EndCourse(std::uint32_t course);
     // The curve of one leg of a pop-up at `clock` seconds into it, through `memo`.
     struct CurveMemo {
         float clock = -1.0f;
@@ -191,10 +206,18 @@ class TweenRunner {
     detail::StableTable<detail::PopupState> popups_;
     std::vector<std::uint32_t> freePopups_;  // a queue: the first free one is at the head
     std::size_t freePopupsHead_ = 0;
+    // Courses keep their addresses: transforms point at their scales.
+    detail::StableTable<detail::PopupCourse> courses_;
+    std::vector<std::uint32_t> freeCourses_;
+    std::vector<std::uint32_t> dyingCourses_;  // ended during Advance; reused after it
+    static constexpr std::uint32_t kNoCourse = 0xffffffffu;
+    // The course a new pop-up may join: made since the last Advance began, with nothing but
+    // pulses made after it.
+    std::uint32_t joinable_ = kNoCourse;
     std::vector<PopupShape> popupShapes_;  // as made, durations clamped; few in any game
     std::uint16_t lastPopupShape_ = 0;
-    // Pop-ups made in one frame start in one pass, so their clocks stay equal to the bit, and
-    // they stand next to each other in the order: each leg's curve is worked out once for them.
+    // Courses made in one frame start in one pass, so their clocks stay equal to the bit: each
+    // leg's curve is worked out once for them.
     CurveMemo growCurve_, riseCurve_, shrinkCurve_;
     std::uint32_t advances_ = 0;  // Advance calls begun, to tell a pulse's new legs from older
     std::size_t alive_ = 0;

@@ -133,31 +133,59 @@ struct PulseState {
     bool idle() const { return !newestLive && groups.empty() && pending.empty(); }
 };
 
-/// A pop-up, whole: the frame's pass reads only this record, not the pop-up's slot (which holds
-/// its handle's generation, id and callback), so a label costs one record a frame. What its
-/// shape fixes sits once in the runner's table of shapes. Its own `generation` tells its entries
-/// in the creation order from those of an earlier pop-up in the same record.
+/// One pop-up of a course: what it has apart from the others of its course. Its slot holds its
+/// handle's generation, id and callback; its own `generation` tells it from an earlier pop-up in
+/// the same record, for the course's list of members.
 struct PopupState {
-    enum class Shrink : std::uint8_t { Unmade, Waiting, Running, Done };
-
     AliveToken token;
-    Transform* transform = nullptr;
     Vec2* position = nullptr;
-    Vec3 growStart{};
-    float clock = 0.0f;  // of grow and rise: they start in one pass, so their clocks agree
     Vec2 riseStart{};
     Vec2 riseEnd{};
+    std::uint32_t generation = 0;
+    bool live = false;
+    // Its transform shows the course's scale; otherwise the course writes this one's scale into
+    // it every pass, from its own starts (a transform that started elsewhere, had a child added
+    // or had its scale written by someone else).
+    bool shared = false;
+    std::uint32_t slot = 0;
+    std::uint32_t course = 0;
+    Transform* transform = nullptr;
+    Vec3 growStart{};
     Vec3 shrinkStart{};
+};
+
+/// A member of a course, as its list names it.
+struct PopupMember {
+    std::uint32_t index;
+    std::uint32_t generation;
+};
+
+/// Pop-ups that take their first step in one pass with one shape: their clocks agree to the bit
+/// for their whole course, so one record steps them all, and those that start from one scale
+/// show one value, kept here. What each member has of its own (its rise, mainly) is written per
+/// member only while it differs from the others'. What the shape fixes sits once in the runner's
+/// table of shapes; `generation` tells the course's entries in the creation order from those of
+/// an earlier course in the same record.
+struct PopupCourse {
+    enum class Shrink : std::uint8_t { Unmade, Waiting, Running, Done };
+
+    SharedScale scale;
+    float clock = 0.0f;  // of grow and rise: they start in one pass
     float holdLeft = 0.0f;
     float shrinkElapsed = 0.0f;
     std::uint32_t generation = 0;
-    std::uint32_t slot = 0;
+    std::uint32_t liveMembers = 0;
+    std::uint32_t startsAt = 0;  // the runner's Advance that first moves it
     std::uint16_t shape = 0;
     bool live = false;
     bool started = false;
     bool growing = false;
     bool rising = false;
+    bool ownScales = false;  // some member's transform does not show `scale`
     Shrink shrink = Shrink::Unmade;
+    Vec3 growStart{};
+    Vec3 shrinkStart{};
+    std::vector<PopupMember> members;  // in creation order
 };
 
 }  // namespace sl::detail

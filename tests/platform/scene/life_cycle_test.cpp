@@ -442,6 +442,94 @@ TEST_F(LifeCycleTest, OnlyTheDeclaredStepsRunInTheirOrder) {
     }
 }
 
+// A part that declares no step, like a label's rectangle or text, and one that takes frame
+// steps but no switch-off or removal step.
+struct Quiet : sl::Component {};
+sl::Routine WaitLong() {
+    co_await sl::WaitForSeconds(10);
+}
+struct QuietStepper : sl::Component {
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+
+// Removing a leaf whose parts declare no switch-off or removal step calls nothing, and leaves
+// the same scene as removing one that does: siblings in order, parts and handles gone, nothing
+// found or stepped, its routines ended, wherever the leaf stood and whether it was on.
+TEST_F(LifeCycleTest, ALeafThatCallsNothingLeavesAsOneThatDoes) {
+    enum class Where { UnderParent, UnderSwitchedOffParent, SwitchedOff, Root };
+    struct Case {
+        const char* name;
+        Where where;
+        bool withProbe;  // a part that declares the steps takes the general way
+    };
+    const Case cases[] = {
+        {"quiet under a parent", Where::UnderParent, false},
+        {"noted under a parent", Where::UnderParent, true},
+        {"quiet under a switched-off parent", Where::UnderSwitchedOffParent, false},
+        {"noted under a switched-off parent", Where::UnderSwitchedOffParent, true},
+        {"quiet and switched off", Where::SwitchedOff, false},
+        {"noted and switched off", Where::SwitchedOff, true},
+        {"quiet root", Where::Root, false},
+        {"noted root", Where::Root, true},
+    };
+    using Names = std::vector<std::string>;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        scene.Clear();
+        journal.clear();
+        sl::GameObject* parent = scene.CreateObject("parent");
+        sl::Transform* under = test.where == Where::Root ? nullptr : &parent->transform();
+        scene.CreateObject("before", &parent->transform());
+        sl::GameObject* leaf = scene.CreateObject("leaf", under);
+        scene.CreateObject("after", &parent->transform());
+        auto* quiet = leaf->AddComponent<Quiet>();
+        auto* stepper = leaf->AddComponent<QuietStepper>();
+        if (test.withProbe) AddProbe(leaf, "probe");
+        stepper->StartCoroutine(WaitLong());
+        Frames(1);
+        if (test.where == Where::UnderSwitchedOffParent) parent->SetActive(false);
+        if (test.where == Where::SwitchedOff) leaf->SetActive(false);
+        journal.clear();
+        const size_t objects = scene.objectCount();
+        const int updates = stepper->updates;
+        sl::Ref<Quiet> quietRef(quiet);
+        sl::Ref<sl::GameObject> leafRef(leaf);
+
+        scene.Destroy(leaf);
+        Frames(1);
+        const bool wasOn = test.where == Where::UnderParent || test.where == Where::Root;
+        if (test.withProbe) {
+            const Journal noted =
+                wasOn ? Journal{"probe.OnDisable", "probe.OnDestroy"} : Journal{"probe.OnDestroy"};
+            EXPECT_EQ(journal, noted);
+        } else {
+            EXPECT_TRUE(journal.empty());
+        }
+        EXPECT_FALSE(quietRef);
+        EXPECT_FALSE(leafRef);
+        EXPECT_EQ(scene.objectCount(), objects - 1);
+        EXPECT_EQ(scene.routineCount(), 0u);
+        EXPECT_EQ(stepper->updates, updates + (wasOn ? 1 : 0)) << "stepped until the frame's end";
+        // Read through this frame's pointers, which stay readable until the next batch.
+        EXPECT_FALSE(leaf->activeInHierarchy());
+        EXPECT_FALSE(quiet->isActiveAndEnabled());
+        EXPECT_FALSE(stepper->isActiveAndEnabled());
+        EXPECT_EQ(leaf->transform().parent(), nullptr);
+        EXPECT_EQ(scene.FindObjectOfType<Quiet>(), nullptr);
+        EXPECT_EQ(scene.FindObject("leaf"), nullptr);
+        Names children;
+        for (sl::Transform* c : parent->transform().children())
+            children.push_back(c->gameObject().name());
+        EXPECT_EQ(children, (Names{"before", "after"}));
+        EXPECT_EQ(parent->transform().childCount(), 2);
+        Names roots;
+        for (sl::GameObject* o : scene.RootObjects())
+            roots.push_back(o->name());
+        EXPECT_EQ(roots, Names{"parent"});
+    }
+}
+
 // An object's own name, whether short, long enough to leave the string's own room, or empty,
 // reads back as given through renames and removal frees it with the object.
 TEST_F(LifeCycleTest, OwnNamesReadBackThroughRenames) {

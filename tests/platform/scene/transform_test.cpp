@@ -186,3 +186,74 @@ TEST_F(TransformTest, CachedMatricesFollowEveryWriteWhateverWasReadBetween) {
         }
     }
 }
+
+// A shared scale is seen by every reader, and the matrices built from it never lag behind it
+// even when the writer tells the transform nothing.
+TEST_F(TransformTest, ASharedScaleIsWhatEveryReaderSees) {
+    sl::Transform& parent = scene.CreateObject("p")->transform();
+    sl::Transform& t = scene.CreateObject("t", &parent)->transform();
+    parent.SetLocalScale({2, 2, 2});
+    t.SetLocalPosition({1, 0, 0});
+    sl::SharedScale shared{{0.5f, 0.25f, 1}};
+    ASSERT_TRUE(t.ShareScale(shared));
+    EXPECT_EQ(t.sharedScale(), &shared);
+    ExpectNear(t.localScale(), {0.5f, 0.25f, 1});
+    ExpectNear(t.localToWorldMatrix().TransformVector({1, 1, 1}), {1, 0.5f, 2});
+    shared.value = {3, 3, 3};  // read once already: a cached matrix would now be stale
+    ExpectNear(t.localToWorldMatrix().TransformVector({1, 1, 1}), {6, 6, 6});
+    ExpectNear(t.worldToLocalMatrix().TransformVector({6, 6, 6}), {1, 1, 1});
+    ExpectNear(t.lossyScale(), {6, 6, 6});
+    EXPECT_EQ(shared.released, 0u);
+    EXPECT_FALSE(parent.ShareScale(shared)) << "a parent's children cache matrices built on it";
+    ExpectNear(parent.localScale(), {2, 2, 2});
+    t.KeepScale();  // the shared value goes before the scene does
+}
+
+struct SettleCase {
+    const char* name;
+    void (*settle)(sl::Scene& scene, sl::Transform& t);
+    bool writes;        // the settling write leaves its own value
+    bool gone = false;  // the transform is no more, so only the count is left to see
+};
+
+class SharedScaleSettleTest : public EngineTest,
+                              public ::testing::WithParamInterface<SettleCase> {};
+
+TEST_P(SharedScaleSettleTest, KeepsTheValueShownThenAndCountsTheRelease) {
+    sl::Transform& t = scene.CreateObject("t")->transform();
+    sl::SharedScale shared{{0.5f, 0.5f, 0.5f}};
+    ASSERT_TRUE(t.ShareScale(shared));
+    (void)t.localToWorldMatrix();
+    shared.value = {0.75f, 0.75f, 0.75f};
+    GetParam().settle(scene, t);
+    EXPECT_EQ(shared.released, 1u);
+    if (GetParam().gone) return;
+    EXPECT_EQ(t.sharedScale(), nullptr);
+    shared.value = {9, 9, 9};  // no longer seen
+    const Vec3 kept = GetParam().writes ? Vec3{4, 4, 4} : Vec3{0.75f, 0.75f, 0.75f};
+    ExpectNear(t.localScale(), kept);
+    ExpectNear(t.localToWorldMatrix().TransformVector({1, 1, 1}), kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settlers, SharedScaleSettleTest,
+    ::testing::Values(
+        SettleCase{"ScaleWritten",
+                   [](sl::Scene&, sl::Transform& x) {
+                       x.SetLocalScale({4, 4, 4});
+                   },
+                   true},
+        SettleCase{"ChildAdded",
+                   [](sl::Scene& s, sl::Transform& x) { s.CreateObject("child", &x); }, false},
+        SettleCase{"ChildMovedUnder",
+                   [](sl::Scene& s, sl::Transform& x) {
+                       s.CreateObject("child")->transform().SetParent(&x);
+                   },
+                   false},
+        SettleCase{"Removed",
+                   [](sl::Scene& s, sl::Transform& x) {
+                       s.Destroy(&x.gameObject());
+                       s.ProcessDestroys();
+                   },
+                   false, true}),
+    [](const ::testing::TestParamInfo<SettleCase>& p) { return std::string(p.param.name); });

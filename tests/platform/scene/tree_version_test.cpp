@@ -69,6 +69,24 @@ TEST_F(TreeVersionTest, ChangesNameTheRootsTheyTouch) {
              s.ProcessDestroys();
          },
          true, true, false, false},
+        {"a switched-off child is removed",
+         [](sl::Scene& s, Stand& t) {
+             t.aChild->SetActive(false);
+             s.Destroy(t.aChild);
+             s.ProcessDestroys();
+         },
+         true, true, false, false},
+        {"a root without children is removed",
+         [](sl::Scene& s, Stand&) {
+             sl::GameObject* leaf = s.CreateObject("leaf");
+             leaf->AddComponent<Plain>();
+             const uint64_t roots = s.rootsVersion();
+             s.Destroy(leaf);
+             s.ProcessDestroys();
+             EXPECT_NE(s.rootsVersion(), roots);
+             EXPECT_EQ(s.RootObjects().size(), 2u);
+         },
+         true, false, false, true},
         {"a root is removed",
          [](sl::Scene& s, Stand& t) {
              s.Destroy(t.b);

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <ostream>
 #include <random>
 #include <string>
@@ -349,6 +350,167 @@ TEST_F(PopupTweenLifeTest, ARecordReusedAfterACancelMovesOnlyThroughItsOwnEntry)
             << f;
         EXPECT_EQ(reusedRect->anchoredPosition.y, freshRect->anchoredPosition.y) << f;
     }
+}
+
+}  // namespace
+}  // namespace sl
+
+namespace sl {
+namespace {
+
+// Many pop-ups made in one frame move as one course; each label must still show, frame by frame
+// and bit for bit, what the same pop-up made alone in its own runner shows, whatever befalls it
+// or its neighbours part way: a cancel, a removal, another writer of its scale, a new child.
+class PopupCourseTest : public ::testing::Test {
+  protected:
+    Time time;
+    Random random{1};
+    Screen screen;
+    Scene scene{time, random, screen};
+
+    enum class Befalls { Nothing, Cancelled, Removed, ScaleWritten, ChildAdded };
+    struct LabelPlan {
+        int madeBefore;  // the frame whose pass first moves it
+        Befalls what = Befalls::Nothing;
+        int when = 0;
+        Vec3 start{0, 0, 0};
+    };
+
+    struct Side {
+        GameObject* parent = nullptr;
+        std::vector<std::unique_ptr<TweenRunner>> runners;  // one, or one for each label
+        std::vector<Ref<GameObject>> labels;
+        std::vector<RectTransform*> rects;
+        std::vector<TweenHandle> handles;
+        std::vector<std::pair<int, int>> log;  // {frame, label}: callbacks as they ran
+        int frame = 0;
+    };
+
+    void Make(Side& side, bool alone, int id, const LabelPlan& plan) {
+        if (alone || side.runners.empty()) side.runners.push_back(std::make_unique<TweenRunner>());
+        TweenRunner& runner = *side.runners.back();
+        GameObject* o = scene.CreateObject("label", &side.parent->transform());
+        auto* rect = o->AddComponent<RectTransform>();
+        o->transform().SetLocalScale(plan.start);
+        const Vec2 p0{7.0f * static_cast<float>(id), 100.0f - 3.3f * static_cast<float>(id)};
+        rect->anchoredPosition = p0;
+        side.labels.emplace_back(o);
+        side.rects.push_back(rect);
+        // A pulse made between two labels runs nothing of the caller's, so they may still move
+        // together; it must not change what either shows.
+        if (id % 3 == 1) runner.Pulse(o->AliveToken(), &pulsed_, {1, 1, 1}, {0.1f});
+        Scene* s = &scene;
+        side.handles.push_back(runner
+                                   .Popup(o->AliveToken(), o->transform(), &rect->anchoredPosition,
+                                          p0 + Vec2{0, 85}, kIncomeLabelCourse)
+                                   .OnComplete([&side, id, o, s, alive = o->AliveToken()] {
+                                       side.log.emplace_back(side.frame, id);
+                                       if (!alive.expired()) s->Destroy(o);
+                                   }));
+    }
+
+    void Befall(Side& side, int id, Befalls what) {
+        GameObject* o = side.labels[static_cast<size_t>(id)].Get();
+        if (o == nullptr) return;
+        switch (what) {
+            case Befalls::Nothing:
+                break;
+            case Befalls::Cancelled:
+                side.handles[static_cast<size_t>(id)].Cancel();
+                break;
+            case Befalls::Removed:
+                scene.Destroy(o);
+                break;
+            case Befalls::ScaleWritten:
+                o->transform().SetLocalScale({0.5f, 2.0f, 1.0f});
+                break;
+            case Befalls::ChildAdded:
+                scene.CreateObject("child", &o->transform());
+                break;
+        }
+    }
+
+    Vec3 pulsed_{};
+};
+
+TEST_F(PopupCourseTest, EachLabelShowsWhatItWouldAloneWhateverBefallsItsNeighbours) {
+    const Vec3 grownAlready{0.001f, 0.3f, 7.0f};
+    const std::vector<LabelPlan> plans = {
+        {0},
+        {0, Befalls::Removed, 28},    // while shrinking
+        {0, Befalls::Cancelled, 5},   // while growing
+        {0, Befalls::Cancelled, 25},  // while holding
+        {0},
+        {0, Befalls::ScaleWritten, 12},  // while rising
+        {0, Befalls::ScaleWritten, 30},  // while shrinking
+        {1},
+        {1, Befalls::Nothing, 0, grownAlready},  // starts elsewhere than the others
+        {3},
+        {3, Befalls::Removed, 8},
+        {3, Befalls::ChildAdded, 4},   // while growing
+        {3, Befalls::ChildAdded, 27},  // while holding
+        {3},
+        {20},
+        {20, Befalls::Nothing, 0, grownAlready},
+        {20},
+    };
+    const std::vector<float> dts = {k60, k60, 1.0f / 30.0f, 0.0f, 0.0137f};
+    Side together, alone;
+    for (Side* side : {&together, &alone})
+        side->parent = scene.CreateObject("canvas");
+
+    int shared = 0;
+    int differing = 0;
+    for (int f = 0; f < 90; ++f) {
+        for (size_t i = 0; i < plans.size(); ++i) {
+            if (plans[i].madeBefore != f) continue;
+            Make(together, false, static_cast<int>(i), plans[i]);
+            Make(alone, true, static_cast<int>(i), plans[i]);
+        }
+        for (size_t i = 0; i < plans.size(); ++i) {
+            if (plans[i].what == Befalls::Nothing || plans[i].when != f) continue;
+            Befall(together, static_cast<int>(i), plans[i].what);
+            Befall(alone, static_cast<int>(i), plans[i].what);
+        }
+        scene.ProcessDestroys();
+        const float dt = dts[static_cast<size_t>(f) % dts.size()];
+        for (Side* side : {&together, &alone}) {
+            side->frame = f;
+            for (auto& runner : side->runners)
+                runner->Advance(dt);
+        }
+        scene.ProcessDestroys();
+
+        for (size_t i = 0; i < together.labels.size(); ++i) {
+            GameObject* a = together.labels[i].Get();
+            GameObject* b = alone.labels[i].Get();
+            ASSERT_EQ(a == nullptr, b == nullptr) << "frame " << f << ", label " << i;
+            if (a == nullptr) continue;
+            shared += a->transform().sharedScale() != nullptr ? 1 : 0;
+            const Vec3 sa = a->transform().localScale();
+            const Vec3 sb = b->transform().localScale();
+            // Read every frame, so that a matrix kept from an earlier frame would show.
+            const Vec3 wa = a->transform().localToWorldMatrix().TransformVector({1, 1, 1});
+            const Vec3 wb = b->transform().localToWorldMatrix().TransformVector({1, 1, 1});
+            const Vec2 pa = together.rects[i]->anchoredPosition;
+            const Vec2 pb = alone.rects[i]->anchoredPosition;
+            if ((!SameBits(sa, sb) || !SameBits(wa, wb) || std::memcmp(&pa, &pb, sizeof pa) != 0) &&
+                differing++ < 5) {
+                ADD_FAILURE() << "frame " << f << ", label " << i << ": together scale "
+                              << sltest::ShowVec(sa) << " at " << pa.x << "," << pa.y
+                              << "; alone scale " << sltest::ShowVec(sb) << " at " << pb.x << ","
+                              << pb.y;
+            }
+        }
+        for (size_t i = 0; i < together.handles.size(); ++i)
+            EXPECT_EQ(together.handles[i].active(), alone.handles[i].active())
+                << "frame " << f << ", label " << i;
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(shared, 0) << "no label ever showed its course's scale";
+    EXPECT_EQ(together.log, alone.log) << "callbacks ran in another order or frame";
+    EXPECT_EQ(together.log.size(), 13u) << "the cancelled and the removed never call back";
+    EXPECT_EQ(together.runners.front()->Count(), 0u);
 }
 
 }  // namespace
