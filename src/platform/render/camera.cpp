@@ -38,7 +38,9 @@ Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
     Lens now;
     now.position = transform().position();
     now.euler = transform().localEulerAngles();
-    now.aspect = aspect();
+    const Screen& screen = gameObject().scene().screen();
+    now.screenWidth = screen.width;
+    now.screenHeight = screen.height;
     now.orthographicSize = orthographicSize;
     now.fieldOfView = fieldOfView;
     now.nearClip = nearClip;
@@ -50,7 +52,7 @@ Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
     };
     const bool same =
         lensKept_ && sameBits(now.position, lens_.position) && sameBits(now.euler, lens_.euler) &&
-        sameBits(now.aspect, lens_.aspect) &&
+        now.screenWidth == lens_.screenWidth && now.screenHeight == lens_.screenHeight &&
         sameBits(now.orthographicSize, lens_.orthographicSize) &&
         sameBits(now.fieldOfView, lens_.fieldOfView) && sameBits(now.nearClip, lens_.nearClip) &&
         sameBits(now.farClip, lens_.farClip) && now.orthographic == lens_.orthographic;

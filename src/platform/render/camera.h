@@ -28,7 +28,10 @@ class Camera : public Component {
     struct Lens {
         Vec3 position;
         Vec3 euler;
-        float aspect = 0, orthographicSize = 0, fieldOfView = 0, nearClip = 0, farClip = 0;
+        // The screen's size rather than the aspect made from it: the same size gives the same
+        // aspect, and comparing two whole numbers spares a division for every projection.
+        int screenWidth = 0, screenHeight = 0;
+        float orthographicSize = 0, fieldOfView = 0, nearClip = 0, farClip = 0;
         bool orthographic = false;
     };
     static Mat4 ViewMatrixAt(Vec3 position, Vec3 euler);

@@ -29,10 +29,21 @@ struct ParticleSettings {
     Color endColor{1, 0.5f, 0.1f, 0};
 };
 
+namespace detail {
+// Where a burst's particles are. A base of its own, laid out right after the component's fields:
+// the switch-off and removal of a burst, made long after its start, read these and the
+// component's fields only, which then sit in the same line or the next rather than two further
+// on behind the settings.
+struct BurstPlace {
+    ParticleField* field_ = nullptr;  // from Start until removal
+    uint32_t key_ = 0;
+};
+}  // namespace detail
+
 // A burst of particles from its object, drawn by the renderer. Its particles live in the scene's
 // ParticleField, which moves those of every burst that is on in one loop a frame and removes the
 // burst's object in the frame its particles fade, so the burst takes no frame step of its own.
-class ParticleBurst : public Component, public ParticleSettings {
+class ParticleBurst : public Component, private detail::BurstPlace, public ParticleSettings {
   public:
     using Particle = sl::Particle;
 
@@ -52,11 +63,6 @@ class ParticleBurst : public Component, public ParticleSettings {
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
-
-  private:
-    // First, where the settings leave room: a burst made per contact is a record the smaller.
-    uint32_t key_ = 0;
-    ParticleField* field_ = nullptr;  // from Start until removal
 };
 
 }  // namespace sl

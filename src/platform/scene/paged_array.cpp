@@ -2,6 +2,8 @@
 // of their own for large ones, grown and shrunk with mremap.
 #include "platform/scene/paged_array.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -9,6 +11,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #define SL_PAGED_REMAP 1
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
 #endif
 
 namespace sl::paged_detail {
@@ -36,6 +41,29 @@ std::size_t Room(std::size_t bytes) {
     return WholePages(bytes) >= kPagedBytes ? WholePages(bytes) : bytes;
 }
 
+std::size_t Prepare(void* block, std::size_t ready, std::size_t capacity, std::size_t needed) {
+    if (block == nullptr || !Mapped(capacity)) return capacity;
+    if (needed <= ready) return ready;
+    // From the page the ready part ends in; a page already there is left as it is.
+    const std::size_t from = ready / PageBytes() * PageBytes();
+    std::size_t to =
+        WholePages(needed > ready + kPrepareStepBytes ? needed : ready + kPrepareStepBytes);
+    if (to > WholePages(capacity)) to = WholePages(capacity);
+    // A hint: where the kernel has no such call (before Linux 5.14), the pages fault one by one.
+    madvise(static_cast<std::byte*>(block) + from, to - from, MADV_POPULATE_WRITE);
+    return to < capacity ? to : capacity;
+}
+
+void PrepareBlock(void* block, std::size_t bytes) {
+    if (block == nullptr || bytes == 0) return;
+    // The pages the block touches, whole: the first and last may hold other blocks too, which
+    // asking for them leaves as they are.
+    const auto at = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t from = at / PageBytes() * PageBytes();
+    const std::uintptr_t to = WholePages(at + bytes);
+    madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+}
+
 void* Resize(void* old, std::size_t oldBytes, std::size_t bytes) {
     const bool wasMapped = old != nullptr && Mapped(oldBytes);
     const bool mapped = Mapped(bytes);
@@ -61,6 +89,7 @@ void* Resize(void* old, std::size_t oldBytes, std::size_t bytes) {
         block = mmap(nullptr, WholePages(bytes), PROT_READ | PROT_WRITE,
                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (block == MAP_FAILED) throw std::bad_alloc();
+        if (old != nullptr) Prepare(block, 0, bytes, oldBytes);
     } else if (bytes != 0) {
         block = std::malloc(bytes);
         if (!block) throw std::bad_alloc();
@@ -78,6 +107,12 @@ void* Resize(void* old, std::size_t oldBytes, std::size_t bytes) {
 std::size_t Room(std::size_t bytes) {
     return bytes;
 }
+
+std::size_t Prepare(void*, std::size_t, std::size_t capacity, std::size_t) {
+    return capacity;
+}
+
+void PrepareBlock(void*, std::size_t) {}
 
 void* Resize(void* old, std::size_t, std::size_t bytes) {
     if (bytes == 0) {

@@ -19,6 +19,15 @@ namespace paged_detail {
 void* Resize(void* old, std::size_t oldBytes, std::size_t bytes);
 // Rounds a wanted size in bytes to what Resize hands out, so no room is wasted.
 std::size_t Room(std::size_t bytes);
+// How much of a block of `capacity` bytes may be written without a page fault at every new
+// page, once at least `needed` bytes may: a mapping's pages are asked for ahead, a step at a
+// time, in one call (which costs the kernel about half of what faulting them one by one does);
+// `ready` is what was ready before. A small block is ready whole.
+std::size_t Prepare(void* block, std::size_t ready, std::size_t capacity, std::size_t needed);
+inline constexpr std::size_t kPrepareStepBytes = std::size_t{128} << 10;
+// The same for a block of the general allocator's that is about to be written whole: its pages
+// are asked for in one call. A hint only, and a no-op where the system has no such call.
+void PrepareBlock(void* block, std::size_t bytes);
 inline constexpr std::size_t kPagedBytes = std::size_t{64} << 10;
 }  // namespace paged_detail
 
@@ -44,7 +53,8 @@ class PagedArray {
     PagedArray(PagedArray&& other) noexcept
         : data_(std::exchange(other.data_, nullptr)),
           size_(std::exchange(other.size_, 0)),
-          capacity_(std::exchange(other.capacity_, 0)) {}
+          capacity_(std::exchange(other.capacity_, 0)),
+          ready_(std::exchange(other.ready_, 0)) {}
     PagedArray& operator=(PagedArray&& other) noexcept {
         if (this != &other) {
             PagedArray gone(std::move(*this));
@@ -56,6 +66,7 @@ class PagedArray {
         std::swap(data_, other.data_);
         std::swap(size_, other.size_);
         std::swap(capacity_, other.capacity_);
+        std::swap(ready_, other.ready_);
     }
 
     std::size_t size() const { return size_; }
@@ -73,10 +84,10 @@ class PagedArray {
     const T* end() const { return data_ + size_; }
 
     void push_back(const T& value) {
-        if (size_ == capacity_) {
+        if (size_ == ready_) {
             // `value` may be one of ours: keep it across the growth.
             const T copy = value;
-            Grow(size_ + 1);
+            MakeReady(size_ + 1);
             data_[size_++] = copy;
             return;
         }
@@ -89,7 +100,7 @@ class PagedArray {
     }
     // Entries past the old size read as zero.
     void resize(std::size_t n) {
-        if (n > capacity_) Grow(n);
+        if (n > ready_) MakeReady(n);
         if (n > size_) std::memset(static_cast<void*>(data_ + size_), 0, (n - size_) * sizeof(T));
         size_ = n;
     }
@@ -108,6 +119,12 @@ class PagedArray {
     }
 
   private:
+    void MakeReady(std::size_t n) {
+        if (n > capacity_) Grow(n);
+        ready_ =
+            paged_detail::Prepare(data_, ready_ * sizeof(T), capacity_ * sizeof(T), n * sizeof(T)) /
+            sizeof(T);
+    }
     void Grow(std::size_t atLeast) {
         std::size_t room = capacity_ < 8 ? 8 : capacity_ * 2;
         if (room < atLeast) room = atLeast;
@@ -117,11 +134,16 @@ class PagedArray {
         const std::size_t bytes = room == 0 ? 0 : paged_detail::Room(room * sizeof(T));
         data_ = static_cast<T*>(paged_detail::Resize(data_, capacity_ * sizeof(T), bytes));
         capacity_ = bytes / sizeof(T);
+        const std::size_t ready = ready_ < capacity_ ? ready_ : capacity_;
+        ready_ =
+            paged_detail::Prepare(data_, ready * sizeof(T), capacity_ * sizeof(T), 0) / sizeof(T);
     }
 
     T* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
+    // Entries up to here may be written without faulting page by page; at most the capacity.
+    std::size_t ready_ = 0;
 };
 
 }  // namespace sl

@@ -129,8 +129,13 @@ GameObject* Scene::Instantiate(const Template& tmpl, Transform* parent) {
 
 void Scene::Destroy(GameObject* object, float delaySeconds) {
     if (!object || object->destroyPending_) return;
-    if (delaySeconds <= 0) object->destroyPending_ = true;
-    pendingDestroy_.push_back({object, time_.timeExact() + std::max(0.f, delaySeconds)});
+    const double at = time_.timeExact() + std::max(0.f, delaySeconds);
+    if (delaySeconds <= 0) {
+        object->destroyPending_ = true;
+        pendingDestroy_.push_back({object, AliveToken(), at});
+    } else {
+        pendingDestroy_.push_back({object, object->AliveToken(), at});
+    }
 }
 
 void Scene::DontDestroyOnLoad(GameObject* object) {
@@ -299,7 +304,7 @@ void Scene::ProcessDestroys() {
     std::vector<GameObject*>& due = dueDestroys_;
     std::vector<PendingDestroy>& later = laterDestroys_;
     for (auto& p : pendingDestroy_) {
-        GameObject* o = p.object.Get();
+        GameObject* o = p.Get();
         if (!o) continue;
         if (p.at <= now + 1e-9) {
             due.push_back(o);
@@ -414,9 +419,10 @@ void Scene::ClearForSceneLoad() {
     for (GameObject* root : RootObjects()) {
         if (!root->dontDestroyOnLoad_ && !root->destroyed_) DestroyNow(root);
     }
-    std::erase_if(pendingDestroy_, [](const PendingDestroy& p) { return !p.object; });
+    // Before the objects are freed, as a removal at the frame's end is held by address.
+    std::erase_if(pendingDestroy_, [](const PendingDestroy& p) { return !p.Get(); });
     Compact(true);
-    std::erase_if(pendingDestroy_, [](const PendingDestroy& p) { return !p.object; });
+    std::erase_if(pendingDestroy_, [](const PendingDestroy& p) { return !p.Get(); });
 }
 
 void Scene::Clear() {

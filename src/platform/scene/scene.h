@@ -173,10 +173,20 @@ class Scene {
     void SetService(const void* key, void* service);
     void* FindService(const void* key) const;
 
-    // An object to remove once scaled time reaches `at`.
+    // An object to remove once scaled time reaches `at`. One removed at the frame's end is held
+    // by address alone: its mark (`destroyPending_`) keeps it from being asked for twice and
+    // nothing frees it before its batch reads it, so asking costs no look at its liveness
+    // counter, a cold line apiece with a label and a burst per contact. A later removal keeps
+    // the object's token, as the object may be gone and freed by then.
     struct PendingDestroy {
-        Ref<GameObject> object;
+        GameObject* object;
+        AliveToken alive;  // empty for a removal at the frame's end
         double at;
+        // The object, or null once it is gone.
+        GameObject* Get() const {
+            if (alive == AliveToken()) return object->destroyed_ ? nullptr : object;
+            return alive.expired() ? nullptr : object;
+        }
     };
 
     void OnComponentAttached(Component* c);

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <variant>
 #include <vector>
 
 #include "platform/scene/math.h"
 #include "platform/scene/object.h"
+#include "platform/scene/paged_array.h"
 #include "platform/scene/transform.h"
 #include "platform/tween/ease.h"
 #include "platform/tween/tween_callback.h"
@@ -47,7 +49,7 @@ class StableTable {
     T& back() { return (*this)[size_ - 1]; }
 
     T& emplace_back() {
-        if (size_ == chunks_.size() * kChunk) chunks_.push_back(std::make_unique<T[]>(kChunk));
+        if (size_ == chunks_.size() * kChunk) chunks_.push_back(NewChunk());
         return (*this)[size_++];
     }
     // The entry is reset for its next use; a chunk left empty is given back.
@@ -58,7 +60,30 @@ class StableTable {
     }
 
   private:
-    std::vector<std::unique_ptr<T[]>> chunks_;
+    struct ChunkDelete {
+        void operator()(T* chunk) const {
+            std::destroy_n(chunk, kChunk);
+            ::operator delete(chunk, std::align_val_t(alignof(T)));
+        }
+    };
+    using Chunk = std::unique_ptr<T[], ChunkDelete>;
+    // Every entry made at once, as for `new T[kChunk]()`. A wave of labels takes chunks by the
+    // hundred within a frame: each chunk's pages are asked for in one call rather than faulted
+    // in one by one as its entries are made.
+    static Chunk NewChunk() {
+        void* raw = ::operator new(sizeof(T) * kChunk, std::align_val_t(alignof(T)));
+        paged_detail::PrepareBlock(raw, sizeof(T) * kChunk);
+        T* chunk = static_cast<T*>(raw);
+        try {
+            std::uninitialized_value_construct_n(chunk, kChunk);
+        } catch (...) {
+            ::operator delete(raw, std::align_val_t(alignof(T)));
+            throw;
+        }
+        return Chunk(chunk);
+    }
+
+    std::vector<Chunk> chunks_;
     std::size_t size_ = 0;
 };
 

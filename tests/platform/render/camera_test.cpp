@@ -55,6 +55,7 @@ TEST(CameraTest, ProjectionFollowsEveryChangeItDependsOn) {
          }},
         {"zoomed", [&] { cam->orthographicSize = 6; }},
         {"screen turned", [&] { std::swap(scene.screen().width, scene.screen().height); }},
+        {"screen narrowed", [&] { scene.screen().width -= 120; }},
         {"perspective", [&] { cam->orthographic = false; }},
         {"field of view", [&] { cam->fieldOfView = 40; }},
     };

@@ -96,6 +96,39 @@ TEST_F(ParticleFieldTest, BurstsMoveAsOnTheirOwnAndAStoppedOneStaysPut) {
     ExpectSame(off0, *off, 0, 0);
 }
 
+TEST_F(ParticleFieldTest, LongStretchesOfBurstsMoveAsOnTheirOwn) {
+    // Bursts of one gravity fly as one stretch, however many particles it holds: stretches that
+    // end inside, at, and past a whole number of the widest step the processor takes.
+    const struct {
+        const char* name;
+        std::vector<int> counts;
+        float gravity;
+    } kCases[] = {
+        {"one particle", {1}, 0},
+        {"seven", {7}, 2},
+        {"eight", {3, 5}, 0},
+        {"nine", {9}, -1},
+        {"forty-three", {13, 1, 8, 21}, 3},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ParticleBurst*> bursts;
+        for (int n : c.counts)
+            bursts.push_back(MakeBurst("Stretch", n, 10, c.gravity));
+        engine.scene().RunPendingStarts();
+        std::vector<Snapshot> starts;
+        for (ParticleBurst* b : bursts)
+            starts.push_back(Copy(*b));
+        for (int i = 0; i < 12; ++i)
+            engine.RunFrame(kFrame);
+        for (size_t i = 0; i < bursts.size(); ++i)
+            ExpectSame(starts[i], *bursts[i], c.gravity, 12);
+        for (ParticleBurst* b : bursts)
+            engine.scene().Destroy(&b->gameObject());
+        engine.RunFrame(kFrame);
+    }
+}
+
 TEST_F(ParticleFieldTest, ABurstGoesInTheFrameItsParticlesReachTheirLifetimeAndWaitsWhileOff) {
     // The age the particles reach in their fourth frame, summed as they sum it: a burst with
     // that lifetime has faded then, not a frame later.

@@ -10,6 +10,12 @@
 using namespace sltest;
 using Journal = std::vector<std::string>;
 
+// Runs a check from its removal step.
+struct Witness : sl::Component {
+    std::function<void()> onDestroy;
+    void OnDestroy() override { onDestroy(); }
+};
+
 class LifeCycleTest : public EngineTest {
   protected:
     Journal journal;
@@ -142,6 +148,82 @@ TEST_F(LifeCycleTest, RemovalAtTheEndOfTheFrameExpiresHandles) {
     auto last_disable = std::find(journal.begin(), journal.end(), "child.OnDisable");
     EXPECT_LT(last_disable, first_destroy);
     EXPECT_NE(std::find(journal.begin(), journal.end(), "child.OnDestroy"), journal.end());
+}
+
+// A removal asked for at the frame's end is removed once, whatever takes the object first: its
+// parent's removal in the same batch, a scene load, or a removal step that asks for it while
+// the batch is about to take it along; one kept through loads waits for the frame's end.
+TEST_F(LifeCycleTest, ARemovalAskedForTheFrameEndRunsOnceWhateverCameFirst) {
+    struct Stand {
+        sl::GameObject* parent;
+        sl::GameObject* child;
+        sl::GameObject* other;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(sl::Scene&, Stand&)> ask;
+        int framesBeforeGone;  // frames run after asking until the child is gone
+    };
+    const Case cases[] = {
+        {"parent then child",
+         [](sl::Scene& s, Stand& t) {
+             s.Destroy(t.parent);
+             s.Destroy(t.child);
+         },
+         1},
+        {"child then parent",
+         [](sl::Scene& s, Stand& t) {
+             s.Destroy(t.child);
+             s.Destroy(t.parent);
+         },
+         1},
+        {"later, then now",
+         [](sl::Scene& s, Stand& t) {
+             s.Destroy(t.child, 0.05f);
+             s.Destroy(t.child);
+         },
+         1},
+        {"now, then a scene load",
+         [](sl::Scene& s, Stand& t) {
+             s.Destroy(t.child);
+             s.ClearForSceneLoad();
+         },
+         0},
+        {"now, kept through a scene load",
+         [](sl::Scene& s, Stand& t) {
+             s.DontDestroyOnLoad(t.parent);
+             s.Destroy(t.child);
+             s.ClearForSceneLoad();
+         },
+         1},
+        {"asked by a removal step before the batch takes it with its parent",
+         [](sl::Scene& s, Stand& t) {
+             t.other->AddComponent<Witness>()->onDestroy = [&s, child = t.child] {
+                 s.Destroy(child);
+             };
+             s.Destroy(t.other);
+             s.Destroy(t.parent);
+         },
+         1},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        scene.Clear();
+        journal.clear();
+        Stand t;
+        t.parent = scene.CreateObject("parent");
+        t.child = scene.CreateObject("child", &t.parent->transform());
+        t.other = scene.CreateObject("other");
+        AddProbe(t.child, "child");
+        sl::Ref<sl::GameObject> child(t.child);
+        Frames(1);
+        test.ask(scene, t);
+        Frames(test.framesBeforeGone);
+        EXPECT_FALSE(child);
+        // The batches after it read nothing of the freed objects (the checked build tells).
+        RunSeconds(0.2);
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "child.OnDestroy"), 1);
+    }
 }
 
 TEST_F(LifeCycleTest, RemovalAfterADelayOfGameTime) {
@@ -496,7 +578,15 @@ TEST_F(LifeCycleTest, ALeafThatCallsNothingLeavesAsOneThatDoes) {
         sl::Ref<Quiet> quietRef(quiet);
         sl::Ref<sl::GameObject> leafRef(leaf);
 
+        // A removal later in the batch still reads the leaf's last state through its pointers.
+        std::vector<bool> seen;
+        sl::GameObject* witness = scene.CreateObject("witness");
+        witness->AddComponent<Witness>()->onDestroy = [&] {
+            seen = {leaf->activeInHierarchy(), quiet->isActiveAndEnabled(),
+                    stepper->isActiveAndEnabled(), leaf->transform().parent() != nullptr};
+        };
         scene.Destroy(leaf);
+        scene.Destroy(witness);
         Frames(1);
         const bool wasOn = test.where == Where::UnderParent || test.where == Where::Root;
         if (test.withProbe) {
@@ -511,11 +601,8 @@ TEST_F(LifeCycleTest, ALeafThatCallsNothingLeavesAsOneThatDoes) {
         EXPECT_EQ(scene.objectCount(), objects - 1);
         EXPECT_EQ(scene.routineCount(), 0u);
         EXPECT_EQ(stepper->updates, updates + (wasOn ? 1 : 0)) << "stepped until the frame's end";
-        // Read through this frame's pointers, which stay readable until the next batch.
-        EXPECT_FALSE(leaf->activeInHierarchy());
-        EXPECT_FALSE(quiet->isActiveAndEnabled());
-        EXPECT_FALSE(stepper->isActiveAndEnabled());
-        EXPECT_EQ(leaf->transform().parent(), nullptr);
+        // What a removal step later in the same batch read through its pointers.
+        EXPECT_EQ(seen, (std::vector<bool>{false, false, false, false}));
         EXPECT_EQ(scene.FindObjectOfType<Quiet>(), nullptr);
         EXPECT_EQ(scene.FindObject("leaf"), nullptr);
         Names children;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "test_support.h"
@@ -106,6 +107,12 @@ TEST_F(HandleTest, HandlesOfARemovedObjectStayMissingAfterItsRoomServesAnother) 
 
 // A plain part that declares no step, as a label's rectangle and text are.
 class Plain : public sl::Component {};
+// Runs a check from its removal step.
+class Witness : public sl::Component {
+  public:
+    std::function<void()> onDestroy;
+    void OnDestroy() override { onDestroy(); }
+};
 
 TEST_F(HandleTest, ACounterTakenLateStillExpiresWithItsObject) {
     // When the first handle to a part is made: its counter is taken then, and must serve as one
@@ -141,13 +148,19 @@ TEST_F(HandleTest, ACounterTakenLateStillExpiresWithItsObject) {
             EXPECT_EQ(ref.Get(), plain);
             EXPECT_TRUE(plain->watched());
         }
+        // A removal step later in the same batch may still ask through its pointer; what it
+        // gets reads as missing.
+        bool lateExpired = false;
+        sl::GameObject* witness = scene.CreateObject("witness");
+        witness->AddComponent<Witness>()->onDestroy = [&] {
+            if (test.first == First::AfterRemoval) ref = plain;
+            lateExpired = plain->AliveToken().expired();
+        };
         scene.Destroy(parent);
+        scene.Destroy(witness);
         Frames(1);
-        // The memory is held until the next batch of removals, so a pointer from this frame
-        // may still ask; what it gets reads as missing.
-        if (test.first == First::AfterRemoval) ref = plain;
         EXPECT_FALSE(ref);
-        EXPECT_TRUE(plain->AliveToken().expired());
+        EXPECT_TRUE(lateExpired);
         // Later objects take the freed counters and rooms; the old handle stays missing.
         for (int i = 0; i < 4; ++i) {
             sl::GameObject* o = scene.CreateObject("new");
