@@ -184,6 +184,7 @@ TweenHandle TweenRunner::Popup(AliveToken target, Transform& transform, Vec2* po
         c.ownScales = false;
         c.shrink = PopupCourse::Shrink::Unmade;
         c.members.clear();
+        c.own.clear();
         order_.push_back({courseIndex | kPopupEntry, c.generation});
     }
     std::uint32_t entry;
@@ -424,8 +425,7 @@ void TweenRunner::TrimIdleTail() {
         slots_.pop_back();
         callbacks_.pop_back();
     }
-    std::erase_if(free_, [size](std::uint32_t index) { return index >= size; });
-    std::make_heap(free_.begin(), free_.end(), std::greater<>());
+    free_.TrimFrom(size);
 }
 
 void TweenRunner::Step(std::uint32_t index, float dt) {
@@ -692,10 +692,11 @@ bool TweenRunner::StepCourse(std::uint32_t index, float dt) {
         c.shrink = PopupCourse::Shrink::Running;
         c.shrinkStart = c.scale.value;
         if (c.ownScales) {
-            for (const PopupMember& member : c.members) {
+            for (std::size_t k = 0; k < c.members.size(); ++k) {
+                const PopupMember member = c.members[k];
                 PopupState& m = popups_[member.index];
                 if (m.live && m.generation == member.generation && !m.shared)
-                    m.shrinkStart = m.transform->localScale();
+                    OwnStarts(c, k).shrink = m.transform->localScale();
             }
         }
     }
@@ -719,7 +720,8 @@ bool TweenRunner::StepCourse(std::uint32_t index, float dt) {
 void TweenRunner::StartCourse(PopupCourse& c) {
     c.started = true;
     bool first = true;
-    for (const PopupMember& member : c.members) {
+    for (std::size_t k = 0; k < c.members.size(); ++k) {
+        const PopupMember member = c.members[k];
         PopupState& m = popups_[member.index];
         if (!m.live || m.generation != member.generation) continue;
         if (m.token.expired()) {
@@ -735,7 +737,7 @@ void TweenRunner::StartCourse(PopupCourse& c) {
         // Bit for bit, so that the shared blend is the member's own.
         m.shared = SameBits(start, c.growStart) && m.transform->ShareScale(c.scale);
         if (!m.shared) {
-            m.growStart = start;
+            OwnStarts(c, k).grow = start;
             c.ownScales = true;
         }
     }
@@ -746,7 +748,8 @@ void TweenRunner::StartCourse(PopupCourse& c) {
 void TweenRunner::CheckMembers(PopupCourse& c) {
     c.scale.released = 0;
     bool own = false;
-    for (const PopupMember& member : c.members) {
+    for (std::size_t k = 0; k < c.members.size(); ++k) {
+        const PopupMember member = c.members[k];
         PopupState& m = popups_[member.index];
         if (!m.live || m.generation != member.generation) continue;
         if (m.token.expired()) {
@@ -756,22 +759,28 @@ void TweenRunner::CheckMembers(PopupCourse& c) {
         if (m.shared && m.transform->sharedScale() != &c.scale) {
             // From here on written as a lone pop-up would write it, from the starts it had.
             m.shared = false;
-            m.growStart = c.growStart;
-            m.shrinkStart = c.shrinkStart;
+            OwnStarts(c, k) = {c.growStart, c.shrinkStart};
         }
         own = own || !m.shared;
     }
     c.ownScales = own;
 }
 
+detail::OwnScaleStarts& TweenRunner::OwnStarts(PopupCourse& c, std::size_t member) {
+    if (c.own.size() < c.members.size()) c.own.resize(c.members.size());
+    return c.own[member];
+}
+
 void TweenRunner::WriteOwnScales(PopupCourse& c, bool shrinking, Vec3 end, float factor,
                                  bool finished) {
-    for (const PopupMember& member : c.members) {
+    for (std::size_t k = 0; k < c.members.size(); ++k) {
+        const PopupMember member = c.members[k];
         PopupState& m = popups_[member.index];
         if (!m.live || m.generation != member.generation || m.shared) continue;
         // The last write is the leg's end itself, as a plain tween's is.
+        const detail::OwnScaleStarts& starts = c.own[k];
         m.transform->SetLocalScale(
-            finished ? end : Blend(shrinking ? m.shrinkStart : m.growStart, end, factor));
+            finished ? end : Blend(shrinking ? starts.shrink : starts.grow, end, factor));
     }
 }
 
@@ -789,11 +798,15 @@ void TweenRunner::SettleMembers(PopupCourse& c) {
 }
 
 void TweenRunner::CompleteCourse(PopupCourse& c) {
-    // Every member's value stands in its transform before any callback runs, as each lone
-    // pop-up's write in this pass would have come before the callbacks after it. A grow that
-    // outlasts the rest keeps showing the shared scale until it ends.
-    if (!c.growing) SettleMembers(c);
-    for (std::size_t k = 0; k < c.members.size(); ++k) {
+    const std::size_t n = c.members.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        // Each member's token and transform are asked for some steps ahead, as they lie apart.
+        if (k + 8 < n) {
+            const PopupState& ahead = popups_[c.members[k + 8].index];
+            ahead.token.Prefetch();
+            if (ahead.live) ahead.transform->PrefetchScaleWrite();
+        }
+        if (k + 16 < n) __builtin_prefetch(&popups_[c.members[k + 16].index]);
         const PopupMember member = c.members[k];
         PopupState& m = popups_[member.index];
         if (!m.live || m.generation != member.generation) continue;
@@ -802,9 +815,13 @@ void TweenRunner::CompleteCourse(PopupCourse& c) {
             continue;
         }
         // Taken out before the pop-up ends, as a plain tween's is. A grow that outlasts the
-        // rest keeps the member until it ends too.
+        // rest keeps the member, showing the course's scale, until it ends too.
         TweenCallback done = std::move(callbacks_[m.slot]);
-        if (!c.growing) Kill(m.slot);
+        if (!c.growing) {
+            if (m.transform->sharedScale() == &c.scale) m.transform->KeepScale();
+            m.shared = false;
+            Kill(m.slot);
+        }
         if (done) done();
     }
 }
@@ -868,9 +885,7 @@ std::uint32_t TweenRunner::AcquireSlot(AliveToken target, float duration) {
     if (!free_.empty()) {
         // The lowest free slot first, so live tweens gather at the front and an idle end of
         // the table can be trimmed.
-        std::pop_heap(free_.begin(), free_.end(), std::greater<>());
-        index = free_.back();
-        free_.pop_back();
+        index = free_.TakeLowest();
     } else {
         index = static_cast<std::uint32_t>(slots_.size());
         slots_.emplace_back();
@@ -964,8 +979,7 @@ void TweenRunner::Release(std::uint32_t index) {
     slot.token = AliveToken();
     slot.target = nullptr;
     slot.write = WriteKind::None;
-    free_.push_back(index);
-    std::push_heap(free_.begin(), free_.end(), std::greater<>());
+    free_.Insert(index);
 }
 
 std::uint32_t TweenRunner::AcquireCustom(AliveToken target, float duration, Accessors access,

@@ -166,6 +166,7 @@ class TweenRunner {
     void WriteOwnScales(detail::PopupCourse& course, bool shrinking, Vec3 end, float factor,
                         bool finished);
     void SettleMembers(detail::PopupCourse& course);
+    detail::OwnScaleStarts& OwnStarts(detail::PopupCourse& course, std::size_t member);
     void CompleteCourse(detail::PopupCourse& course);
     void EndCourse(std::uint32_t course);
     // The curve of one leg of a pop-up at `clock` seconds into it, through `memo`.
@@ -195,7 +196,7 @@ class TweenRunner {
     detail::StableTable<detail::TweenSlot> slots_;
     detail::StableTable<TweenCallback> callbacks_;
     std::vector<OrderEntry> order_;     // creation order; may hold entries of ended tweens
-    std::vector<std::uint32_t> free_;   // released slots, a min-heap so the lowest is reused first
+    detail::LowestFirstSet free_;       // released slots, the lowest reused first
     std::vector<std::uint32_t> dying_;  // ended during Advance; released when it returns
     // Getters and setters of the Custom kinds, and the states of pulses, each with its own
     // free list; a deque, so that an entry whose function runs keeps its address.

@@ -87,6 +87,53 @@ class StableTable {
     std::size_t size_ = 0;
 };
 
+/// Free slot indices, handed out lowest first. A bit per slot and a bit per word of those, so
+/// taking the lowest reads two or three words that stay in cache, where a heap of indices
+/// would walk entries across its whole length.
+class LowestFirstSet {
+  public:
+    bool empty() const { return count_ == 0; }
+    void Insert(std::uint32_t i) {
+        const std::size_t word = i / 64;
+        if (word >= words_.size()) {
+            words_.resize(word + 1, 0);
+            summary_.resize(word / 64 + 1, 0);
+        }
+        words_[word] |= std::uint64_t{1} << (i % 64);
+        summary_[word / 64] |= std::uint64_t{1} << (word % 64);
+        ++count_;
+    }
+    // Only when not empty.
+    std::uint32_t TakeLowest() {
+        std::size_t top = 0;
+        while (summary_[top] == 0)
+            ++top;
+        const std::size_t word =
+            top * 64 + static_cast<std::size_t>(__builtin_ctzll(summary_[top]));
+        const auto bit = static_cast<std::size_t>(__builtin_ctzll(words_[word]));
+        words_[word] &= words_[word] - 1;
+        if (words_[word] == 0) summary_[top] &= ~(std::uint64_t{1} << (word % 64));
+        --count_;
+        return static_cast<std::uint32_t>(word * 64 + bit);
+    }
+    // Forgets every index from `size` on.
+    void TrimFrom(std::size_t size) {
+        for (std::size_t i = size; i < words_.size() * 64; ++i) {
+            const std::size_t word = i / 64;
+            const std::uint64_t mask = std::uint64_t{1} << (i % 64);
+            if ((words_[word] & mask) == 0) continue;
+            words_[word] &= ~mask;
+            --count_;
+            if (words_[word] == 0) summary_[word / 64] &= ~(std::uint64_t{1} << (word % 64));
+        }
+    }
+
+  private:
+    std::vector<std::uint64_t> words_;
+    std::vector<std::uint64_t> summary_;
+    std::size_t count_ = 0;
+};
+
 /// Getter and setter of a tween whose value no pointer reaches.
 template <class T>
 struct CustomAccess {
@@ -158,25 +205,31 @@ struct PulseState {
     bool idle() const { return !newestLive && groups.empty() && pending.empty(); }
 };
 
-/// One pop-up of a course: what it has apart from the others of its course. Its slot holds its
-/// handle's generation, id and callback; its own `generation` tells it from an earlier pop-up in
-/// the same record, for the course's list of members.
-struct PopupState {
+/// One pop-up of a course: what it has apart from the others of its course, in one cache line,
+/// since the rise reads every member each pass. Its slot holds its handle's generation, id and
+/// callback; its own `generation` tells it from an earlier pop-up in the same record, for the
+/// course's list of members.
+struct alignas(64) PopupState {
     AliveToken token;
     Vec2* position = nullptr;
     Vec2 riseStart{};
     Vec2 riseEnd{};
     std::uint32_t generation = 0;
+    std::uint32_t slot = 0;
+    std::uint32_t course = 0;
     bool live = false;
     // Its transform shows the course's scale; otherwise the course writes this one's scale into
     // it every pass, from its own starts (a transform that started elsewhere, had a child added
     // or had its scale written by someone else).
     bool shared = false;
-    std::uint32_t slot = 0;
-    std::uint32_t course = 0;
     Transform* transform = nullptr;
-    Vec3 growStart{};
-    Vec3 shrinkStart{};
+};
+
+/// Where a member's own scale starts its grow and its shrink, for a member whose transform
+/// does not show its course's scale.
+struct OwnScaleStarts {
+    Vec3 grow{};
+    Vec3 shrink{};
 };
 
 /// A member of a course, as its list names it.
@@ -211,6 +264,7 @@ struct PopupCourse {
     Vec3 growStart{};
     Vec3 shrinkStart{};
     std::vector<PopupMember> members;  // in creation order
+    std::vector<OwnScaleStarts> own;   // by place in `members`, once some member needs them
 };
 
 }  // namespace sl::detail
