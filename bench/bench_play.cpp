@@ -17,7 +17,9 @@
 // process that ran that one case and setting, start-up included. After them a `# window` line
 // per setting gives the measured window's minor page faults and system CPU time: memory touched
 // for the first time there (pools growing for a wave of labels and bursts) costs the kernel's
-// zeroing of fresh pages, which the CPU figures include.
+// zeroing of fresh pages, which the CPU figures include. Its peak_growth_mb is how far the peak
+// resident set rose within the window: the part of those pages that the wave's peak still held.
+// Pages asked for ahead in one call count among the faults too, though they cost less each.
 //
 //   bench_play                      all three ball counts
 //   bench_play --balls N            one ball count, both settings
@@ -70,7 +72,8 @@ struct CaseResult {
     long long contacts = 0;
     uint64_t digest = 0;
     long peakKb = 0;
-    long minorFaults = 0;  // in the measured window
+    long minorFaults = 0;   // in the measured window
+    long peakGrowthKb = 0;  // of the peak resident set, in the measured window
     double systemSeconds = 0;
     char error[160] = {};
 };
@@ -178,6 +181,7 @@ CaseResult RunCase(int balls, bool feedback) {
     r.contacts = ContactsSoFar(penetration) - contactsStart;
     r.digest = Digest();
     r.peakKb = after.ru_maxrss;
+    r.peakGrowthKb = after.ru_maxrss - before.ru_maxrss;
     r.ok = true;
     // The child exits right after reporting, so the scene is left standing: taking down a
     // hundred thousand balls one by one is not what is measured and would only lengthen the run.
@@ -237,8 +241,10 @@ void PrintLine(const CaseResult& r, bool feedback, const CaseResult* off) {
 
 // A comment line, so that scripts reading the `play` lines pass over it.
 void PrintWindow(const CaseResult& r, bool feedback) {
-    std::printf("# window balls=%d feedback=%s minor_faults=%ld system_ms=%.1f\n", r.balls,
-                feedback ? "on" : "off", r.minorFaults, r.systemSeconds * 1e3);
+    std::printf(
+        "# window balls=%d feedback=%s minor_faults=%ld system_ms=%.1f peak_growth_mb=%.1f\n",
+        r.balls, feedback ? "on" : "off", r.minorFaults, r.systemSeconds * 1e3,
+        static_cast<double>(r.peakGrowthKb) / 1024.0);
     std::fflush(stdout);
 }
 

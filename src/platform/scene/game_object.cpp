@@ -60,7 +60,7 @@ void GameObject::Attach(ComponentPtr c) {
     components_.push_back(std::move(c));
     if (raw->wantsOnDisable_ || raw->wantsOnDestroy_) removesQuietly_ = false;
     if (raw->wantsContacts_) contactTakers_ |= 1u << std::min<size_t>(components_.size() - 1, 31);
-    scene_.TreeChanged(*this);
+    if (!scene_.InFreshCopy(*this)) scene_.TreeChanged(*this);
     scene_.OnComponentAttached(raw);
 }
 

@@ -83,7 +83,7 @@ void* Scene::FindService(const void* key) const {
 }
 
 template <class Name>
-GameObject* Scene::MakeObject(Name name, Transform* parent) {
+GameObject* Scene::MakeObject(Name name, Transform* parent, bool counted) {
     void* slot = objectPool_.Take();
     GameObject* obj = nullptr;
     try {
@@ -92,14 +92,14 @@ GameObject* Scene::MakeObject(Name name, Transform* parent) {
         objectPool_.Give(slot);
         throw;
     }
-    return Place(obj, parent);
+    return Place(obj, parent, counted);
 }
 
 GameObject* Scene::CreateObject(std::string name, Transform* parent) {
     return MakeObject(std::move(name), parent);
 }
 
-GameObject* Scene::Place(GameObject* obj, Transform* parent) {
+GameObject* Scene::Place(GameObject* obj, Transform* parent, bool counted) {
     objects_.Add(obj);
     if (parent) {
         // Made under a parent, it never lists as a root: the list of roots reads as before,
@@ -107,12 +107,12 @@ GameObject* Scene::Place(GameObject* obj, Transform* parent) {
         // seen it yet, so it is linked straight in as the last child, one change of the parent's
         // tree.
         obj->transform().LinkNew(*parent);
-        TreeChanged(*obj);
+        if (counted) TreeChanged(*obj);
         obj->activeInHierarchy_ = parent->gameObject().activeInHierarchy();
         if (parent->gameObject().dontDestroyOnLoad_) obj->dontDestroyOnLoad_ = true;
     } else {
         RootsChanged();
-        TreeChanged(*obj);
+        if (counted) TreeChanged(*obj);
     }
     return obj;
 }
@@ -120,9 +120,21 @@ GameObject* Scene::Place(GameObject* obj, Transform* parent) {
 GameObject* Scene::Instantiate(const Template& tmpl, Transform* parent) {
     if (!tmpl) return nullptr;
     BeginBuild();
-    // Named by the template's kept name: a copy made per contact copies no text.
-    GameObject* root = MakeObject(&tmpl.name(), parent);
-    tmpl.Build(*root);
+    // Named by the template's kept name: a copy made per contact copies no text. Its making and
+    // what the builder adds to it are one change of its tree, counted once the builder is done:
+    // no walker reads the versions while a builder runs, and a label's making would otherwise
+    // count three (the object, its rectangle, its text), each a walk to its root.
+    GameObject* root = MakeObject(&tmpl.name(), parent, false);
+    {
+        struct FreshCopy {
+            Scene& scene;
+            GameObject* outer;
+            ~FreshCopy() { scene.freshCopy_ = outer; }
+        } fresh{*this, freshCopy_};
+        freshCopy_ = root;
+        tmpl.Build(*root);
+    }
+    TreeChanged(*root);
     EndBuild();
     return root;
 }

@@ -200,9 +200,13 @@ class Scene {
     void GiveBackBatch(std::vector<Ref<Component>>&& batch);
     // Makes an object from the pool, named by a string or a kept name, lists it and hangs it
     // under `parent`.
+    // `counted` false leaves the change of the tree to be counted by the caller (Instantiate).
     template <class Name>
-    GameObject* MakeObject(Name name, Transform* parent);
-    GameObject* Place(GameObject* object, Transform* parent);
+    GameObject* MakeObject(Name name, Transform* parent, bool counted = true);
+    GameObject* Place(GameObject* object, Transform* parent, bool counted = true);
+    // Whether a component added to `object` is part of a copy's making, which Instantiate
+    // counts as one change once its builder is done.
+    bool InFreshCopy(const GameObject& object) const { return &object == freshCopy_; }
     void DestroyNow(GameObject* object);
     // DestroyNow for an object without children whose parts declare no switch-off or removal
     // step: nothing is called, so nothing can change under the walk.
@@ -244,6 +248,7 @@ class Scene {
     std::vector<GameObject*> dueDestroys_;
     RoutineScheduler scheduler_;
     int buildDepth_ = 0;
+    GameObject* freshCopy_ = nullptr;  // the copy whose builder runs now, if any
     uint64_t treeVersion_ = 0;
     uint64_t rootsVersion_ = 0;
 };

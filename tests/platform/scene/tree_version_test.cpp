@@ -61,6 +61,28 @@ TEST_F(TreeVersionTest, ChangesNameTheRootsTheyTouch) {
          false, true, false},
         {"a component is added", [](sl::Scene&, Stand& t) { t.bChild->AddComponent<Plain>(); },
          true, false, true, false},
+        {"a copy is made under a child",
+         [](sl::Scene& s, Stand& t) {
+             const sl::Template label("label", [](sl::GameObject& o) {
+                 o.AddComponent<Plain>();
+                 o.AddComponent<Plain>();
+             });
+             s.Instantiate(label, &t.aChild->transform());
+         },
+         true, true, false, false},
+        {"a copy is made at the top",
+         [](sl::Scene& s, Stand&) {
+             s.Instantiate(
+                 sl::Template("spark", [](sl::GameObject& o) { o.AddComponent<Plain>(); }));
+         },
+         true, false, false, true},
+        {"a copy's builder adds to another tree",
+         [](sl::Scene& s, Stand& t) {
+             const sl::Template reach("reach",
+                                      [&t](sl::GameObject&) { t.bChild->AddComponent<Plain>(); });
+             s.Instantiate(reach, &t.aChild->transform());
+         },
+         true, true, true, false},
         {"a component is switched off", [](sl::Scene&, Stand& t) { t.aPart->SetEnabled(false); },
          true, true, false, false},
         {"a child is removed",
