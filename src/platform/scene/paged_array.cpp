@@ -18,6 +18,19 @@
 
 namespace sl::paged_detail {
 
+namespace {
+// A small block from the general allocator, grown or shrunk in place where it can be.
+void* Reallocate(void* old, std::size_t bytes) {
+    if (bytes == 0) {
+        std::free(old);
+        return nullptr;
+    }
+    void* block = std::realloc(old, bytes);
+    if (!block) throw std::bad_alloc();
+    return block;
+}
+}  // namespace
+
 #ifdef SL_PAGED_REMAP
 namespace {
 std::size_t PageBytes() {
@@ -74,15 +87,7 @@ void* Resize(void* old, std::size_t oldBytes, std::size_t bytes) {
         if (grown == MAP_FAILED) throw std::bad_alloc();
         return grown;
     }
-    if (!wasMapped && !mapped) {
-        if (bytes == 0) {
-            std::free(old);
-            return nullptr;
-        }
-        void* block = std::realloc(old, bytes);
-        if (!block) throw std::bad_alloc();
-        return block;
-    }
+    if (!wasMapped && !mapped) return Reallocate(old, bytes);
     // Across the line between the two kinds: one copy of at most a small block's bytes.
     void* block = nullptr;
     if (mapped) {
@@ -115,13 +120,7 @@ std::size_t Prepare(void*, std::size_t, std::size_t capacity, std::size_t) {
 void PrepareBlock(void*, std::size_t) {}
 
 void* Resize(void* old, std::size_t, std::size_t bytes) {
-    if (bytes == 0) {
-        std::free(old);
-        return nullptr;
-    }
-    void* block = std::realloc(old, bytes);
-    if (!block) throw std::bad_alloc();
-    return block;
+    return Reallocate(old, bytes);
 }
 #endif
 

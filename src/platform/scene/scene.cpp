@@ -350,11 +350,7 @@ void Scene::DestroyNow(GameObject* object) {
         [this](Transform* child) { DestroyNow(&child->gameObject()); });
     for (auto& c : object->components_) {
         if (c->awakened_ && !c->destroyed_ && c->wantsOnDestroy_) c->OnDestroy();
-        c->destroyed_ = true;
-        c->ExpireHandles();
-        components_.Remove(c.get());
-        if (c->wantsUpdate_) updating_.Remove(c.get());
-        if (c->wantsFixedUpdate_) fixedUpdating_.Remove(c.get());
+        UnlistComponent(c.get());
     }
     Unlist(object);
 }
@@ -373,13 +369,17 @@ void Scene::RemoveQuietLeaf(GameObject* object) {
     for (auto& c : object->components_) {
         c->ownerActive_ = false;
         c->onEnableCalled_ = false;
-        c->destroyed_ = true;
-        c->ExpireHandles();
-        components_.Remove(c.get());
-        if (c->wantsUpdate_) updating_.Remove(c.get());
-        if (c->wantsFixedUpdate_) fixedUpdating_.Remove(c.get());
+        UnlistComponent(c.get());
     }
     Unlist(object);
+}
+
+void Scene::UnlistComponent(Component* c) {
+    c->destroyed_ = true;
+    c->ExpireHandles();
+    components_.Remove(c);
+    if (c->wantsUpdate_) updating_.Remove(c);
+    if (c->wantsFixedUpdate_) fixedUpdating_.Remove(c);
 }
 
 void Scene::Unlist(GameObject* object) {

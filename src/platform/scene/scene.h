@@ -213,6 +213,8 @@ class Scene {
     void RemoveQuietLeaf(GameObject* object);
     // Lets a removed object go of its parent (or the list of roots) and of the list of objects.
     void Unlist(GameObject* object);
+    // A removed object's part leaves the scene's lists; its handles read as missing from now on.
+    void UnlistComponent(Component* c);
     // Frees the removed objects and closes up the lists' holes: with `force` all of them, else
     // those of a list whose holes make half of it.
     void Compact(bool force = false);

@@ -57,6 +57,20 @@ WriteKind WriteOf(TweenProperty property) {
     return WriteKind::None;
 }
 
+// A free entry of `table` (the last one given back) or a new one at its end; entries never
+// move, so an index stays good while the table grows.
+template <class Table>
+std::uint32_t TakeEntry(Table& table, std::vector<std::uint32_t>& free) {
+    if (!free.empty()) {
+        const std::uint32_t entry = free.back();
+        free.pop_back();
+        return entry;
+    }
+    const auto entry = static_cast<std::uint32_t>(table.size());
+    table.emplace_back();
+    return entry;
+}
+
 }  // namespace
 
 TweenRunner::TweenRunner() = default;
@@ -162,13 +176,7 @@ TweenHandle TweenRunner::Popup(AliveToken target, Transform& transform, Vec2* po
     std::uint32_t courseIndex = joinable_;
     if (courseIndex == kNoCourse || !courses_[courseIndex].live || courses_[courseIndex].started ||
         courses_[courseIndex].startsAt != startsAt || courses_[courseIndex].shape != shapeIndex) {
-        if (!freeCourses_.empty()) {
-            courseIndex = freeCourses_.back();
-            freeCourses_.pop_back();
-        } else {
-            courseIndex = static_cast<std::uint32_t>(courses_.size());
-            courses_.emplace_back();
-        }
+        courseIndex = TakeEntry(courses_, freeCourses_);
         PopupCourse& c = courses_[courseIndex];
         c.scale.released = 0;
         c.clock = 0.0f;
@@ -1005,14 +1013,7 @@ std::uint32_t TweenRunner::AcquireCustom(AliveToken target, float duration, Acce
 
 std::uint32_t TweenRunner::AcquirePulse(AliveToken target, void* where, WriteKind write, Vec3 to,
                                         const PulseShape& shape) {
-    std::uint32_t entry;
-    if (!freePulses_.empty()) {
-        entry = freePulses_.back();
-        freePulses_.pop_back();
-    } else {
-        entry = static_cast<std::uint32_t>(pulses_.size());
-        pulses_.emplace_back();
-    }
+    const std::uint32_t entry = TakeEntry(pulses_, freePulses_);
     PulseState& state = pulses_[entry];
     state.back = shape.back;
     state.outEase = shape.outEase;
