@@ -36,7 +36,7 @@ void UpgradeButton::SetIncrementSystem(IncrementSystem* Value) {
     if (Value) {
         sl::Ref<UpgradeButton> self(this);
         callbackId_ = Value->OnChangedCallback.AddListener([self] {
-            if (self) self->UpdateButton();
+            if (UpgradeButton* button = self.Get()) button->UpdateButton();
         });
     }
     UpdateButton();
@@ -45,8 +45,9 @@ void UpgradeButton::SetIncrementSystem(IncrementSystem* Value) {
 void UpgradeButton::UpdateButton() {
     IncrementSystem* track = IncrementSystemRef.Get();
     if (!track) return;
-    // A text still showing what it was last set to for the same level or price is left as it
-    // is; one written by anyone else is set again.
+    // Every credit refreshes every button, and between purchases only the money moves: a text
+    // still showing what it was last set to for the same level or price is left as it is; one
+    // written by anyone else is set again.
     if (sl::Text* t = LevelText.Get()) {
         const int level = track->GetLevel();
         if (levelShown_.empty() || level != shownLevel_ || !StillShows(t->text, levelShown_)) {
@@ -63,21 +64,25 @@ void UpgradeButton::UpdateButton() {
             t->text = priceShown_;
         }
     }
-    UpdateState();
+    ShowState(*track);
 }
 
 void UpgradeButton::UpdateState() {
-    IncrementSystem* track = IncrementSystemRef.Get();
-    if (!track || !ButtonComp) return;
-    bool usable = track->GetPrice() <= GameController::Instance()->MoneyTotalIncome &&
-                  track->GetIsUpgradable();
-    ButtonComp->SetEnabled(usable);
+    if (IncrementSystem* track = IncrementSystemRef.Get()) ShowState(*track);
+}
+
+void UpgradeButton::ShowState(const IncrementSystem& track) {
+    sl::Button* button = ButtonComp.Get();
+    if (!button) return;
+    const bool usable =
+        track.GetPrice() <= GameController::Instance()->MoneyTotalIncome && track.GetIsUpgradable();
+    button->SetEnabled(usable);
     // Written only when the material holds anything else: a write gives the material a new
     // version, which makes whoever keeps its look read it again, and most credits leave every
     // button as usable as it was. Since every write to a material changes its version, one still
     // at the version seen last holds the factor checked then and need not be read again.
     if (BtnMaterial) {
-        const float factor = ButtonComp->enabled() ? 0.f : 1.f;
+        const float factor = button->enabled() ? 0.f : 1.f;
         if (BtnMaterial->version() != lookVersion_ || factor != lookFactor_) {
             const float held = BtnMaterial->GetFloat(sl::prop::kFactor, std::nanf(""));
             if (sl::FloatBits(held) != sl::FloatBits(factor))
