@@ -139,7 +139,9 @@ void ParticleField::Compact() {
         Run run = runs_[i];
         if (!run.live) continue;
         if (run.first != to) {
-            for (PagedArray<float>* a : {&px_, &pz_, &vx_, &vz_, &size_}) {
+            // A run not yet read holds nothing in its velocities.
+            for (PagedArray<float>* a : {&px_, &pz_, &size_, &vx_, &vz_}) {
+                if (!run.placed && a == &vx_) break;
                 float* base = a->data();
                 std::copy(base + run.first, base + run.first + run.count, base + to);
             }

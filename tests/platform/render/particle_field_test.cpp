@@ -337,6 +337,10 @@ TEST_F(ParticleFieldTest, RemovedBurstsLeaveTheOthersAndTheLastTakesTheField) {
     for (int i = 0; i < 6; ++i)
         brief.push_back(MakeBurst("Brief", 20, 0.05f, 0));
     ParticleBurst* keep = MakeBurst("Keep", 4, 1, 2);
+    // One not read before the close-up: with no spread and one speed, it flies along +z.
+    ParticleBurst* unread = MakeBurst("Unread", 3, 1, 2);
+    unread->spreadDegrees = 0;
+    unread->speedMin = unread->speedMax = 1;
     brief.push_back(MakeBurst("Brief", 20, 0.05f, 0));
     engine.scene().RunPendingStarts();
     const Snapshot k0 = Copy(*keep);
@@ -345,6 +349,18 @@ TEST_F(ParticleFieldTest, RemovedBurstsLeaveTheOthersAndTheLastTakesTheField) {
         engine.RunFrame(kFrame);
     EXPECT_FALSE(briefObject) << "a burst whose particles have all faded removes its object";
     ExpectSame(k0, *keep, 2, 10);
+    const ParticleRun late = unread->particles();
+    ASSERT_EQ(late.size(), 3u);
+    for (size_t i = 0; i < late.size(); ++i) {
+        const Particle want = Expected({{0, 0, 0}, {0, 0, 1}, late[i].size}, 2, 10);
+        EXPECT_EQ(late[i].position, want.position) << i;
+        EXPECT_EQ(late[i].velocity, want.velocity) << i;
+        EXPECT_GE(late[i].size, unread->sizeMin) << i;
+        EXPECT_LE(late[i].size, unread->sizeMax) << i;
+    }
+    engine.scene().Destroy(&unread->gameObject());
+    engine.RunFrame(kFrame);
+    ExpectSame(k0, *keep, 2, 11);
     ASSERT_NE(engine.scene().TryService<ParticleField>(), nullptr);
     EXPECT_EQ(engine.scene().TryService<ParticleField>()->particleCount(), 4u);
     // A burst started now takes the room the gone ones flew in, and starts from its origin.
@@ -358,7 +374,7 @@ TEST_F(ParticleFieldTest, RemovedBurstsLeaveTheOthersAndTheLastTakesTheField) {
         EXPECT_GE(p.size, fresh->sizeMin) << i;
         EXPECT_LE(p.size, fresh->sizeMax) << i;
     }
-    ExpectSame(k0, *keep, 2, 10);
+    ExpectSame(k0, *keep, 2, 11);
     engine.scene().Destroy(&fresh->gameObject());
 
     Ref<GameObject> keepObject(&keep->gameObject());
