@@ -147,6 +147,7 @@ TEST_F(ParticleFieldTest, ABurstReadLateOrOftenMovesAsOneReadEveryFrame) {
         {"read at the end only", 40, false, {}, -1, -1},
         {"unread for longer than the frames kept", 600, false, {}, -1, -1},
         {"read far apart", 700, false, {254, 255, 256, 511}, -1, -1},
+        {"read once, then unread for longer than the frames kept", 700, false, {100}, -1, -1},
         {"off unread, then on", 40, false, {}, 10, 25},
         {"read while off", 40, false, {12, 20}, 10, 25},
         {"read every frame while going off and on", 40, true, {}, 10, 25},
@@ -228,6 +229,35 @@ TEST_F(ParticleFieldTest, ABurstGoesInTheFrameItsParticlesReachTheirLifetimeAndW
     ExpectSame(stopped, *held, 1, 1);
     engine.RunFrame(kFrame);
     EXPECT_FALSE(heldObject) << "it goes in its fourth frame on";
+}
+
+TEST_F(ParticleFieldTest, EachOfManyBurstsGoesInTheFrameItsParticlesFade) {
+    // More bursts than the pass takes in one block, fading in every order over five frames, and
+    // some off, which never go: after each frame, exactly those whose lifetime the frames have
+    // reached are gone.
+    const float dt = static_cast<float>(kFrame);
+    float sums[6] = {};
+    for (int i = 1; i < 6; ++i)
+        sums[i] = sums[i - 1] + dt;
+    struct Made {
+        Ref<GameObject> object;
+        int fadesIn;  // frames; 0 for one that is off
+    };
+    std::vector<Made> made;
+    for (int i = 0; i < 150; ++i) {
+        const int frames = 1 + (i * 7 + i / 11) % 5;
+        ParticleBurst* b = MakeBurst("Many", 2, sums[frames], 0);
+        const bool off = i % 13 == 5;
+        if (off) b->SetEnabled(false);
+        made.push_back({Ref<GameObject>(&b->gameObject()), off ? 0 : frames});
+    }
+    for (int f = 1; f <= 6; ++f) {
+        engine.RunFrame(kFrame);
+        for (size_t i = 0; i < made.size(); ++i) {
+            const bool gone = made[i].fadesIn > 0 && made[i].fadesIn <= f;
+            EXPECT_EQ(!made[i].object, gone) << "frame " << f << ", burst " << i;
+        }
+    }
 }
 
 TEST_F(ParticleFieldTest, ARemovedBurstBetweenMovingOnesLeavesThemAsTheyWere) {
