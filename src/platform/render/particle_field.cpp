@@ -1,5 +1,5 @@
 // The shared particle arrays: runs in the order bursts started, closed up when removed runs
-// hold half of them, which keeps each frame's loop over contiguous memory.
+// hold half of them; each frame's pass ages the runs, and a run read moves as far as it missed.
 #include "platform/render/particle_field.h"
 
 #include <algorithm>
@@ -24,11 +24,6 @@ void Fly(float* __restrict px, float* __restrict pz, float* __restrict vx, float
         px[i] += x * dt;
         pz[i] += z * dt;
     }
-}
-
-// Bit for bit: a pull of -0 changes a velocity of -0, one of +0 does not.
-bool SameBits(float a, float b) {
-    return FloatBits(a) == FloatBits(b);
 }
 
 }  // namespace
@@ -61,7 +56,7 @@ ParticleField::NewRun ParticleField::Add(ParticleBurst& owner, size_t count) {
     slots_[key] = static_cast<uint32_t>(runs_.size());
     // A burst starts only while it is on, so its run moves from the next pass.
     runs_.push_back({static_cast<uint32_t>(first), static_cast<uint32_t>(count), 0, owner.lifetime,
-                     owner.gravity, true, true, false});
+                     owner.gravity, steps_, steps_, true, true, false, false});
     owners_.push_back({&owner.gameObject(), key});
     ++liveRuns_;
     const size_t end = first + count;
@@ -71,10 +66,8 @@ ParticleField::NewRun ParticleField::Add(ParticleBurst& owner, size_t count) {
             a->resize(end);
     }
     used_ = end;
-    // The owner writes the velocities and sizes; the particles start at the origin.
-    std::fill(px_.data() + first, px_.data() + end, 0.f);
-    std::fill(pz_.data() + first, pz_.data() + end, 0.f);
-    return {key, vx_.data() + first, vz_.data() + first, size_.data() + first};
+    // The angles and speeds wait where the positions will be, until the run is first read.
+    return {key, px_.data() + first, pz_.data() + first, size_.data() + first};
 }
 
 void ParticleField::Remove(uint32_t key) {
@@ -95,8 +88,46 @@ void ParticleField::Remove(uint32_t key) {
     if (deadParticles_ * 2 >= used_) Compact();
 }
 
-ParticleRun ParticleField::Of(uint32_t key) const {
-    const Run& run = runs_[slots_[key]];
+void ParticleField::SetMoving(uint32_t key, bool moving) {
+    Run& run = runs_[slots_[key]];
+    if (run.faded || run.moving == moving) return;
+    if (moving) {
+        // The steps missed before it stopped are applied now, as the ones it is off for are
+        // not its own.
+        Settle(run);
+        run.from = steps_;
+    } else {
+        run.until = steps_;
+    }
+    run.moving = moving;
+}
+
+void ParticleField::Settle(Run& run) {
+    float* px = px_.data() + run.first;
+    float* pz = pz_.data() + run.first;
+    float* vx = vx_.data() + run.first;
+    float* vz = vz_.data() + run.first;
+    if (!run.placed) {
+        run.placed = true;
+        for (size_t i = 0; i < run.count; ++i) {
+            const float a = px[i], speed = pz[i];
+            vx[i] = std::sin(a) * speed;
+            vz[i] = std::cos(a) * speed;
+            px[i] = 0;
+            pz[i] = 0;
+        }
+    }
+    const uint32_t until = run.moving ? steps_ : run.until;
+    for (uint32_t k = run.from; k != until; ++k) {
+        const Step& step = log_[k % kSteps];
+        Fly(px, pz, vx, vz, run.count, step.dt, run.gravity * step.dt, step.drag);
+    }
+    run.from = until;
+}
+
+ParticleRun ParticleField::Of(uint32_t key) {
+    Run& run = runs_[slots_[key]];
+    Settle(run);
     const size_t at = run.first;
     return {px_.data() + at,   pz_.data() + at, vx_.data() + at, vz_.data() + at,
             size_.data() + at, run.count,       run.age};
@@ -132,36 +163,21 @@ void ParticleField::RunFramePass() {
     if (lastFrame_ == time.frameCount()) return;
     lastFrame_ = time.frameCount();
     const float dt = time.deltaTime();
-    const float drag = std::exp(-3.f * dt);
 
-    // The particles of runs that move one after another, with the same gravity, fly as one
-    // stretch. A removed run's particles are never read again, so moving them with a stretch
-    // costs less than breaking it; a run that is off or has faded ends the stretch.
-    size_t from = 0, to = 0;
-    float gravity = 0;
-    auto fly = [&] {
-        if (to > from)
-            Fly(px_.data() + from, pz_.data() + from, vx_.data() + from, vz_.data() + from,
-                to - from, dt, gravity * dt, drag);
-        from = to = 0;
-    };
+    // This pass's step takes the place of the oldest; a run that would still need that one
+    // applies what it has missed first.
+    const uint32_t next = steps_ + 1;
     for (size_t i = firstLive_; i < runs_.size(); ++i) {
         Run& run = runs_[i];
         if (!run.live) continue;
-        if (!run.moving) {
-            fly();
-            continue;
-        }
-        if (to > from && !SameBits(run.gravity, gravity)) fly();
-        if (to == from) {
-            from = run.first;
-            gravity = run.gravity;
-        }
-        to = run.first + run.count;
+        if (next - run.from >= kSteps && (run.moving || run.from != run.until)) Settle(run);
+        if (!run.moving) continue;
         run.age += dt;
         // An empty run has nothing left to show.
         if (run.count > 0 && run.age < run.lifetime) continue;
+        // It moves in this pass, and no more.
         run.moving = false;
+        run.until = next;
         run.faded = true;
         // The object has not been read since its burst started, so asking for its removal
         // here would wait for its memory with every burst that fades. Its line is fetched now
@@ -171,7 +187,8 @@ void ParticleField::RunFramePass() {
         __builtin_prefetch(object, 1);
         fading_.push_back(object);
     }
-    fly();
+    log_[steps_ % kSteps] = {dt, std::exp(-3.f * dt)};
+    steps_ = next;
     for (GameObject* object : fading_)
         scene_.Destroy(object);
     fading_.clear();

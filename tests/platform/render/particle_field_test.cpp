@@ -1,10 +1,11 @@
-// Tests for the particle field: bursts' particles move as each burst would move its own, a burst
-// that is off stays put, a burst goes in the frame its particles fade, removed bursts leave the
-// others intact, and the field goes with the scene's last burst.
+// Tests for the particle field: bursts' particles move as each burst would move its own, read
+// late or often, a burst that is off stays put, a burst goes in the frame its particles fade,
+// removed bursts leave the others intact, and the field goes with the scene's last burst.
 #include "platform/render/particle_field.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -125,6 +126,74 @@ TEST_F(ParticleFieldTest, LongStretchesOfBurstsMoveAsOnTheirOwn) {
             ExpectSame(starts[i], *bursts[i], c.gravity, 12);
         for (ParticleBurst* b : bursts)
             engine.scene().Destroy(&b->gameObject());
+        engine.RunFrame(kFrame);
+    }
+}
+
+TEST_F(ParticleFieldTest, ABurstReadLateOrOftenMovesAsOneReadEveryFrame) {
+    // Frames of three lengths. The burst is read at the frames listed (or at every one), and is
+    // off over [offFrom, offTo): whenever it is read, it must stand where its particles would
+    // be had each frame it was on moved them with that frame's own length, the frames it was off
+    // for left out, however many frames went by unread.
+    const struct {
+        const char* name;
+        int frames;
+        bool everyFrame;
+        std::vector<int> reads;
+        int offFrom, offTo;
+    } kCases[] = {
+        {"read every frame", 30, true, {}, -1, -1},
+        {"read now and then", 40, false, {0, 1, 17, 18, 39}, -1, -1},
+        {"read at the end only", 40, false, {}, -1, -1},
+        {"unread for longer than the frames kept", 600, false, {}, -1, -1},
+        {"read far apart", 700, false, {254, 255, 256, 511}, -1, -1},
+        {"off unread, then on", 40, false, {}, 10, 25},
+        {"read while off", 40, false, {12, 20}, 10, 25},
+        {"read every frame while going off and on", 40, true, {}, 10, 25},
+        {"off for longer than the frames kept", 700, false, {650}, 5, 400},
+        {"moving unread past the frames kept, then off", 700, false, {}, 300, 650},
+    };
+    constexpr float kGravity = 3;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ParticleBurst* b = MakeBurst("Late", 5, 1000, kGravity);
+        engine.scene().RunPendingStarts();
+        Snapshot model = Copy(*b);
+        auto expectModel = [&](int frame) {
+            const ParticleRun run = b->particles();
+            ASSERT_EQ(run.size(), model.particles.size());
+            EXPECT_EQ(run.age(), model.age) << frame;
+            for (size_t i = 0; i < run.size(); ++i) {
+                const Particle got = run[i], want = model.particles[i];
+                EXPECT_EQ(got.position.x, want.position.x) << frame << " " << i;
+                EXPECT_EQ(got.position.z, want.position.z) << frame << " " << i;
+                EXPECT_EQ(got.velocity.x, want.velocity.x) << frame << " " << i;
+                EXPECT_EQ(got.velocity.z, want.velocity.z) << frame << " " << i;
+                EXPECT_EQ(got.size, want.size) << frame << " " << i;
+            }
+        };
+        for (int f = 0; f < c.frames; ++f) {
+            if (f == c.offFrom) b->SetEnabled(false);
+            if (f == c.offTo) b->SetEnabled(true);
+            engine.RunFrame(kFrame * (1 + 0.25 * (f % 3)));
+            if (b->enabled()) {
+                const float dt = engine.scene().time().deltaTime();
+                const float drag = std::exp(-3.f * dt);
+                for (Particle& p : model.particles) {
+                    p.velocity.z -= kGravity * dt;
+                    p.velocity = p.velocity * drag;
+                    p.position += p.velocity * dt;
+                }
+                model.age += dt;
+            }
+            if (c.everyFrame || std::find(c.reads.begin(), c.reads.end(), f) != c.reads.end()) {
+                expectModel(f);
+                if (HasFailure()) return;
+            }
+        }
+        expectModel(c.frames);
+        if (HasFailure()) return;
+        engine.scene().Destroy(&b->gameObject());
         engine.RunFrame(kFrame);
     }
 }
