@@ -26,10 +26,6 @@ void IncrementSystem::SetIsUpgradable(bool Value) {
     Notify();
 }
 
-void IncrementSystem::OnIncomeChanged() {
-    Notify();
-}
-
 void IncrementSystem::Awake() {
     sl::KeyValueStore& store = engine().store();
     if (store.HasKey(PriceKey())) Price = store.GetFloat(PriceKey(), Price);

@@ -20,7 +20,8 @@ class IncrementSystem : public sl::Component {
     bool GetIsUpgradable() const { return bIsUpgradable; }
     int GetSafeLevel() const { return Level < MaxLevel ? Level : MaxLevel; }
     void SetIsUpgradable(bool Value);
-    void OnIncomeChanged();
+    // Every credit calls it on each track, which only tells the listeners.
+    void OnIncomeChanged() { Notify(); }
 
     std::string PriceKey() const { return "Price_" + gameObject().name(); }
     std::string LevelKey() const { return "Level_" + gameObject().name(); }

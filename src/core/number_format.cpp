@@ -1,6 +1,7 @@
 // Number formatting, independent of the process locale.
 #include "core/number_format.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -127,6 +128,27 @@ MoneyReadoutKey MoneyKey(double money) {
         key.exact = true;
     }
     return key;
+}
+
+MoneyReadoutSpan MoneySpan(double money) {
+    MoneyReadoutSpan span;
+    span.key = MoneyKey(money);
+    span.low = money;
+    span.high = money;
+    // Below zero the digits no longer grow with the amount; NaN and infinities hold no key.
+    if (!span.key.exact || !(money >= 0)) return span;
+    // The readout's digits count steps of 10,000 in millions (two decimals), 10 in thousands
+    // and 1 in whole numbers; the next step starts half a step past the shown digits. The guess
+    // stays a few units of the last place below that edge, where the division by the unit may
+    // round either way; a wrong guess only leaves the run at one amount.
+    const double step = span.key.unit == 'M' ? 10000.0 : span.key.unit == 'K' ? 10.0 : 1.0;
+    const double edge = (static_cast<double>(span.key.digits) + 0.5) * step;
+    const double guess = edge * (1 - 1e-15);
+    if (guess > money && guess < DBL_MAX) {
+        const MoneyReadoutKey far = MoneyKey(guess);
+        if (far.exact && far == span.key) span.high = guess;
+    }
+    return span;
 }
 
 std::string FormatMoney(double money) {

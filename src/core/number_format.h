@@ -24,5 +24,16 @@ struct MoneyReadoutKey {
     bool operator==(const MoneyReadoutKey&) const = default;
 };
 MoneyReadoutKey MoneyKey(double money);
+// An amount's key and a run of amounts around it, from `low` to `high`, known to share it, so
+// that credits landing inside the run need no key of their own. The key only grows with the
+// amount (for amounts of zero and more), so every amount between two of one key has that key
+// too: the run's far end is a guess at the amount before the shown digits next round up, kept
+// only once its own key has been checked. A run of one amount where nothing better is known.
+struct MoneyReadoutSpan {
+    MoneyReadoutKey key;
+    double low = 0;
+    double high = 0;
+};
+MoneyReadoutSpan MoneySpan(double money);
 // A price: "1.50K", "2.00M", or the price with one decimal.
 std::string FormatPrice(double price);

@@ -1,7 +1,10 @@
 // Upgrade and purchase buttons.
 #include "core/upgrade_button.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "core/game_controller.h"
 #include "hud/main_canvas.h"
@@ -10,13 +13,22 @@
 
 namespace {
 // Whether a text still reads what the button last wrote. Every credit asks this of every
-// button's two short texts, so it is compared in place rather than through a library call.
+// button's two short texts ("LVL 14", "1.50K"): where both have room for eight bytes, the first
+// eight are compared as one word with the bytes past the length masked off, rather than byte by
+// byte or through a library call.
 bool StillShows(const std::string& text, const std::string& shown) {
-    if (text.size() != shown.size()) return false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != shown[i]) return false;
+    const size_t n = shown.size();
+    if (text.size() != n) return false;
+    if constexpr (std::endian::native == std::endian::little) {
+        if (n <= 8 && text.capacity() >= 8 && shown.capacity() >= 8) {
+            uint64_t a = 0, b = 0;
+            std::memcpy(&a, text.data(), 8);
+            std::memcpy(&b, shown.data(), 8);
+            const uint64_t mask = n == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1;
+            return ((a ^ b) & mask) == 0;
+        }
     }
-    return true;
+    return std::memcmp(text.data(), shown.data(), n) == 0;
 }
 }  // namespace
 
@@ -36,7 +48,7 @@ void UpgradeButton::SetIncrementSystem(IncrementSystem* Value) {
     if (Value) {
         sl::Ref<UpgradeButton> self(this);
         callbackId_ = Value->OnChangedCallback.AddListener([self] {
-            if (self) self->UpdateButton();
+            if (UpgradeButton* button = self.Get()) button->UpdateButton();
         });
     }
     UpdateButton();
@@ -45,8 +57,9 @@ void UpgradeButton::SetIncrementSystem(IncrementSystem* Value) {
 void UpgradeButton::UpdateButton() {
     IncrementSystem* track = IncrementSystemRef.Get();
     if (!track) return;
-    // A text still showing what it was last set to for the same level or price is left as it
-    // is; one written by anyone else is set again.
+    // Every credit refreshes every button, and between purchases only the money moves: a text
+    // still showing what it was last set to for the same level or price is left as it is; one
+    // written by anyone else is set again.
     if (sl::Text* t = LevelText.Get()) {
         const int level = track->GetLevel();
         if (levelShown_.empty() || level != shownLevel_ || !StillShows(t->text, levelShown_)) {
@@ -63,21 +76,25 @@ void UpgradeButton::UpdateButton() {
             t->text = priceShown_;
         }
     }
-    UpdateState();
+    ShowState(*track);
 }
 
 void UpgradeButton::UpdateState() {
-    IncrementSystem* track = IncrementSystemRef.Get();
-    if (!track || !ButtonComp) return;
-    bool usable = track->GetPrice() <= GameController::Instance()->MoneyTotalIncome &&
-                  track->GetIsUpgradable();
-    ButtonComp->SetEnabled(usable);
+    if (IncrementSystem* track = IncrementSystemRef.Get()) ShowState(*track);
+}
+
+void UpgradeButton::ShowState(const IncrementSystem& track) {
+    sl::Button* button = ButtonComp.Get();
+    if (!button) return;
+    const bool usable =
+        track.GetPrice() <= GameController::Instance()->MoneyTotalIncome && track.GetIsUpgradable();
+    button->SetEnabled(usable);
     // Written only when the material holds anything else: a write gives the material a new
     // version, which makes whoever keeps its look read it again, and most credits leave every
     // button as usable as it was. Since every write to a material changes its version, one still
     // at the version seen last holds the factor checked then and need not be read again.
     if (BtnMaterial) {
-        const float factor = ButtonComp->enabled() ? 0.f : 1.f;
+        const float factor = button->enabled() ? 0.f : 1.f;
         if (BtnMaterial->version() != lookVersion_ || factor != lookFactor_) {
             const float held = BtnMaterial->GetFloat(sl::prop::kFactor, std::nanf(""));
             if (sl::FloatBits(held) != sl::FloatBits(factor))

@@ -33,6 +33,8 @@ class UpgradeButton : public sl::Component {
     void Start() override;
 
   private:
+    // Usable state and look from the track, its handle already read.
+    void ShowState(const IncrementSystem& track);
     sl::Ref<IncrementSystem> IncrementSystemRef;
     int callbackId_ = 0;
     // What the texts were last set from and to: every change of money reaches every button,

@@ -1,6 +1,7 @@
 // The main canvas: readouts, income labels, credits, coins, purchases and start-up.
 #include "hud/main_canvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 #include <typeinfo>
@@ -87,11 +88,19 @@ void MainCanvas::UpdateMoneyText() {
     const double money = GameController::Instance()->MoneyTotalIncome;
     // Credits land by the dozen a frame, and in thousands or millions most leave the readout as
     // it was: its text is made again only when its key changes, or when another hand wrote it.
-    const MoneyReadoutKey key = MoneyKey(money);
-    if (key.exact && key == moneyKey_ && text->text == moneyShown_) return;
-    moneyKey_ = key;
+    // Most credits land inside the run of amounts known to share the shown key, which two
+    // comparisons tell (false for NaN, and for every amount while no run is known).
+    if (money >= moneySpan_.low && money <= moneySpan_.high && text->text == moneyShown_) return;
+    const MoneyReadoutSpan span = MoneySpan(money);
+    if (span.key.exact && span.key == moneySpan_.key && text->text == moneyShown_) {
+        moneySpan_.low = std::min(moneySpan_.low, span.low);
+        moneySpan_.high = std::max(moneySpan_.high, span.high);
+        return;
+    }
     moneyShown_ = FormatMoney(money);
     text->text = moneyShown_;
+    moneySpan_ = span;
+    if (!span.key.exact) moneySpan_.low = moneySpan_.high = std::nan("");
 }
 
 std::string MainCanvas::GetFormatedPriceText(float Income) const {

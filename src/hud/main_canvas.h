@@ -5,6 +5,7 @@
 // GameController and the sound player, and they and the play field's controllers reach it.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -158,8 +159,9 @@ class MainCanvas : public Singleton<MainCanvas> {
     // upgrade, so most labels reuse it.
     uint32_t labelIncomeBits_ = 0;
     std::string labelText_;
-    // What the money readout was last given, and the key of the amount it shows.
-    MoneyReadoutKey moneyKey_;
+    // What the money readout was last given, the key of the amount it shows and the amounts
+    // known to share that key (none at first).
+    MoneyReadoutSpan moneySpan_{{}, std::nan(""), std::nan("")};
     std::string moneyShown_;
     sl::Ref<sl::RectTransform> CanvasRectTransform;
 };

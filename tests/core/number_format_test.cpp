@@ -89,4 +89,36 @@ TEST(NumberFormatTest, TheMoneyKeyChangesExactlyWhenTheReadoutDoes) {
     EXPECT_FALSE(MoneyKey(NAN).exact);
 }
 
+// A span's amounts all show the amount's own text: its two ends and points between them, over
+// amounts on either side of the units' thresholds, at the ties, and where no key is exact; and
+// the run is long enough in thousands and millions to spare credits their keys.
+TEST(NumberFormatTest, AMoneySpanHoldsOnlyAmountsWithTheSameReadout) {
+    struct Case {
+        double money;
+        bool longRun;  // whether the span should reach past the next credit of 1.2
+    };
+    const Case cases[] = {
+        {0, false},        {34, false},          {999.4, false},    {999.5, false},
+        {1000, false},     {1000.0000001, true}, {1500, true},      {1504.99, false},
+        {1505, false},     {1505.0000001, true}, {999999, false},   {1000000, false},
+        {1000000.5, true}, {1005000, false},     {1234567.8, true}, {9.2e18, false},
+        {1e25, false},     {DBL_MAX, false},     {-2.5, false},     {-1e25, false},
+        {NAN, false},      {INFINITY, false},    {4.9e-324, false}};
+    for (const Case& c : cases) {
+        const MoneyReadoutSpan span = MoneySpan(c.money);
+        const MoneyReadoutKey key = MoneyKey(c.money);
+        EXPECT_TRUE(span.key == key) << Printf(c.money, 6);
+        if (!std::isfinite(c.money)) continue;
+        EXPECT_LE(span.low, c.money) << Printf(c.money, 6);
+        EXPECT_GE(span.high, c.money) << Printf(c.money, 6);
+        const std::string shown = FormatMoney(c.money);
+        for (int k = 0; k <= 8; ++k) {
+            const double at = span.low + (span.high - span.low) * k / 8;
+            EXPECT_EQ(FormatMoney(at), shown) << Printf(c.money, 6) << " at " << Printf(at, 9);
+        }
+        EXPECT_EQ(FormatMoney(span.high), shown) << Printf(c.money, 6);
+        EXPECT_EQ(span.high > c.money + 1.2, c.longRun) << Printf(c.money, 6);
+    }
+}
+
 }  // namespace

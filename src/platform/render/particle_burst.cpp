@@ -79,13 +79,11 @@ void ParticleBurst::Start() {
         rnd.Draw(std::span(raw.data(), (last - first) * perParticle));
         const uint64_t* r = raw.data();
         for (size_t i = first; i < last; ++i) {
-            const float a =
+            made.angle[i] =
                 baseAngle + (around
                                  ? (6.2831853f * static_cast<float>(i) / static_cast<float>(count))
                                  : Random::ToRange(*r++, -spread / 2, spread / 2));
-            const float speed = Random::ToRange(*r++, speedMin, speedMax);
-            made.vx[i] = std::sin(a) * speed;
-            made.vz[i] = std::cos(a) * speed;
+            made.speed[i] = Random::ToRange(*r++, speedMin, speedMax);
             made.size[i] = Random::ToRange(*r++, sizeMin, sizeMax);
         }
     }

@@ -20,9 +20,10 @@ struct Particle {
     float size;
 };
 
-// The particles of one burst, read in place: each quantity is an array of its own, which the
-// frame pass streams. Every particle of a burst starts at age 0 and ages with the others, so
-// the age is the burst's, kept once.
+// The particles of one burst, read in place: each quantity is an array of its own. Every particle
+// of a burst starts at age 0 and ages with the others, so the age is the burst's, kept once. A
+// run shows the particles as they stand when it is handed out; read it at once, as the next
+// frame may leave it behind.
 class ParticleRun {
   public:
     ParticleRun() = default;
@@ -55,9 +56,17 @@ class ParticleRun {
 // are one run of the arrays; runs of removed bursts are closed up once enough have piled up, so
 // a run's index may change and only the field hands them out.
 //
-// The field is the bursts' frame step: at the start of each frame-step pass it moves the runs
-// of the bursts that are on, and asks for the removal of each burst whose particles have just
+// The field is the bursts' frame step: at the start of each frame-step pass it ages the runs of
+// the bursts that are on, and asks for the removal of each burst whose particles have just
 // faded. A run's particles share one age, so one age tells when they have all faded.
+//
+// Nothing in play reads a particle: only what draws them, or a test. So a frame's motion is not
+// applied in the pass but kept as one step of the field (its time and drag), and a run applies
+// the steps it has missed when it is read, in order, each as the pass would have: the floats
+// come out the same bit for bit. A run that fades unread is never moved at all, and one read
+// every frame moves one frame while its memory is at hand for the reader. Its velocities wait
+// in the same way: the start keeps each particle's angle and speed where its position will be,
+// and the first read turns them into a velocity and the origin.
 class ParticleField final : public FramePass {
   public:
     // The scene's field, made and listed among its services and its frame passes if it has
@@ -67,40 +76,53 @@ class ParticleField final : public FramePass {
     ParticleField(const ParticleField&) = delete;
     ParticleField& operator=(const ParticleField&) = delete;
 
-    // A run of `count` particles for `owner`, which fills in their velocities and sizes at
-    // once; they start at the burst's origin. The owner's lifetime and gravity are read here and
-    // kept for the run's life.
+    // A run of `count` particles for `owner`, which fills in their angles about the upright
+    // axis (of their flight from the burst's origin, from its forward axis towards +x), speeds
+    // and sizes at once; they start at the burst's origin. The owner's lifetime and gravity are
+    // read here and kept for the run's life.
     struct NewRun {
         uint32_t key;
-        float* vx;
-        float* vz;
+        float* angle;
+        float* speed;
         float* size;
     };
     NewRun Add(ParticleBurst& owner, size_t count);
     // Takes the run away; the field deletes itself when that was its last.
     void Remove(uint32_t key);
-    ParticleRun Of(uint32_t key) const;
-    float AgeOf(uint32_t key) const { return runs_[slots_[key]].age; }
+    // The run as it stands now, its missed steps applied.
+    ParticleRun Of(uint32_t key);
+    float AgeOf(uint32_t key) const { return ages_[slots_[key]]; }
     // The owner's switch: a run moves only while its burst is on, as a burst's own frame step
     // would.
-    void SetMoving(uint32_t key, bool moving) {
-        Run& run = runs_[slots_[key]];
-        if (!run.faded) run.moving = moving;
-    }
+    void SetMoving(uint32_t key, bool moving);
 
     void RunFramePass() override;
 
     size_t particleCount() const { return used_ - deadParticles_; }
 
   private:
-    // What the frame pass reads of a run, apart from whose it is, so the pass streams little.
+    // A run apart from what the frame pass reads of it, which are arrays of their own beside it.
     struct Run {
         uint32_t first, count;
-        float age, lifetime, gravity;
+        float lifetime, gravity;
+        // The field's steps [from, until) are the run's to apply, where a run that moves has
+        // every step from `from` on (`until` is then unused).
+        uint32_t from, until;
         bool live;  // false once removed
         bool moving;
-        bool faded;  // its removal has been asked for
+        bool faded;   // its removal has been asked for
+        bool placed;  // its particles hold positions and velocities, not angles and speeds
     };
+    // One frame's motion.
+    struct Step {
+        float dt, drag;
+    };
+    // The steps a run keeps for later at most; one kept longer, off or unread, is moved then.
+    static constexpr uint32_t kSteps = 256;
+    // How often, in steps, the runs are looked over for one that would outlive its steps.
+    static constexpr uint32_t kStepCheck = 64;
+    // Where a run that ages fades: past its lifetime, or at once when it has no particles.
+    static float FadeAge(const Run& run);
     // Whose a run is, beside it at the same index.
     struct Owner {
         GameObject* object;  // removed when the run fades
@@ -109,6 +131,8 @@ class ParticleField final : public FramePass {
     explicit ParticleField(Scene& scene);
     ~ParticleField();
     void Compact();
+    // Applies what the run has missed: its start's velocities, then its steps.
+    void Settle(Run& run);
 
     Scene& scene_;
     // One entry per particle in each, runs in the order their bursts started, in the first
@@ -118,6 +142,11 @@ class ParticleField final : public FramePass {
     PagedArray<float> px_, pz_, vx_, vz_, size_;
     size_t used_ = 0;
     PagedArray<Run> runs_;
+    // What the frame pass reads and writes of each run, beside it at the same index, so that it
+    // runs over a few runs at a time: its age, what a frame adds to it (1 while it moves, else
+    // 0, by which the frame's time is multiplied), and the age at which it fades (infinite while
+    // it does not move: off, faded or removed).
+    PagedArray<float> ages_, gains_, fadeAges_;
     PagedArray<Owner> owners_;
     // key -> index into runs_; freed keys are reused.
     PagedArray<uint32_t> slots_;
@@ -128,6 +157,9 @@ class ParticleField final : public FramePass {
     // so the removed runs gather at the front, and the frame pass starts past them.
     size_t firstLive_ = 0;
     long long lastFrame_ = -1;
+    // The last kSteps steps, step k at k % kSteps; `steps_` counts the passes so far.
+    Step log_[kSteps] = {};
+    uint32_t steps_ = 0;
     // The objects of the runs that faded in this pass, whose removal is asked for at its end.
     std::vector<GameObject*> fading_;
 };

@@ -3,6 +3,7 @@
 #include "platform/tween/tween_runner.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <cstring>
@@ -73,7 +74,11 @@ std::uint32_t TakeEntry(Table& table, std::vector<std::uint32_t>& free) {
 
 }  // namespace
 
-TweenRunner::TweenRunner() = default;
+namespace {
+std::atomic<std::uint64_t> runnersMade{0};
+}  // namespace
+
+TweenRunner::TweenRunner() : serial_(++runnersMade) {}
 
 TweenRunner::~TweenRunner() {
     // A transform that outlives the runner keeps the scale and the position it shows now.
@@ -154,18 +159,28 @@ bool TweenRunner::AddToPulse(const TweenHandle& pulse, Vec3 to) {
     if (pulse.runner_ != this) return false;
     TweenSlot* slot = Find(pulse.index_, pulse.generation_);
     if (slot == nullptr || slot->kind != SlotKind::Pulse) return false;
-    PulseState& state = pulses_[slot->extra];
+    AddBeat(pulses_[slot->extra], to);
+    return true;
+}
+
+void TweenRunner::AddBeat(PulseState& state, Vec3 to) {
     // Made during an Advance or between two, a leg first moves on the next Advance.
     const std::uint32_t startsAt = advances_ + 1;
     if (!state.pending.empty()) {
         PulseRun& last = state.pending.back();
         if (!last.back && last.startsAt == startsAt && last.end == to) {
             ++last.count;
-            return true;
+            return;
         }
     }
     state.pending.push_back({to, 1, startsAt, false});
-    return true;
+}
+
+PulseState* TweenRunner::PulseStateOf(const TweenHandle& pulse) {
+    if (pulse.runner_ != this) return nullptr;
+    TweenSlot* slot = Find(pulse.index_, pulse.generation_);
+    if (slot == nullptr || slot->kind != SlotKind::Pulse) return nullptr;
+    return &pulses_[slot->extra];
 }
 
 TweenHandle TweenRunner::Popup(AliveToken target, Transform& transform, RisingPoint* position,
@@ -350,6 +365,14 @@ void TweenRunner::Write(TweenSlot& slot, Vec3 value) {
     if (!slot.alive) return;
     slot.token.Prefetch();
     if (slot.target != nullptr) __builtin_prefetch(slot.target, 1);
+    if (slot.kind == SlotKind::Pulse) {
+        // A brick's stretch reads the three lines of its record that hold its runs, its legs
+        // and its groups.
+        const char* state = reinterpret_cast<const char*>(&pulses_[slot.extra]);
+        __builtin_prefetch(state, 1);
+        __builtin_prefetch(state + 64, 1);
+        __builtin_prefetch(state + 128, 1);
+    }
 }
 
 void TweenRunner::Advance(float scaledDt) {
@@ -529,15 +552,15 @@ void TweenRunner::StepPulse(std::uint32_t index, float dt) {
     // Older out legs are always overwritten by a newer leg; only when they end matters. Legs of
     // one duration end in the order they started, so the ones that end now are at the front.
     std::size_t ended = 0;
-    for (PulseGroup& group : state.groups) {
+    for (std::size_t g = 0; g < state.groups.size(); ++g) {
+        PulseGroup& group = state.groups[g];
         group.elapsed += dt;
         if (group.elapsed >= duration) {
             backLegs += group.count;
             ++ended;
         }
     }
-    state.groups.erase(state.groups.begin(),
-                       state.groups.begin() + static_cast<std::ptrdiff_t>(ended));
+    if (ended > 0) state.groups.erase_front(ended);
 
     Vec3 value{};
     bool written = false;
@@ -597,8 +620,7 @@ void TweenRunner::StepPulse(std::uint32_t index, float dt) {
         state.newestLive = !finished;
     }
     if (started > 0) {
-        state.pending.erase(state.pending.begin(),
-                            state.pending.begin() + static_cast<std::ptrdiff_t>(started));
+        state.pending.erase_front(started);
         if (outLegs > 0) state.groups.push_back({dt, outLegs});
         if (dirty) Write(slot, current);
     }
@@ -982,6 +1004,8 @@ void TweenRunner::Kill(std::uint32_t index) {
             (advancing_ ? dyingCourses_ : freeCourses_).push_back(m.course);
         }
     }
+    // An owner that kept the pulse's record sees it end with the slot.
+    if (slot.kind == SlotKind::Pulse) ++pulses_[slot.extra].generation;
     slot.alive = false;
     ++slot.generation;
     --alive_;

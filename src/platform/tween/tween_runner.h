@@ -142,6 +142,16 @@ class TweenRunner {
 
   private:
     friend class TweenHandle;
+    friend class PulseTween;
+
+    // One more beat on a live pulse, reached through its record.
+    void AddBeat(detail::PulseState& state, Vec3 to);
+    // A live pulse's record, which keeps its address for the runner's life; null for any other
+    // handle.
+    detail::PulseState* PulseStateOf(const TweenHandle& pulse);
+    // Told apart from a runner made since at the same address, for a pulse's owner that kept
+    // its record.
+    const std::uint64_t serial_;
 
     // Slots keep their addresses as the table grows, so a slot whose setter is running stays
     // put while that setter creates tweens. Completion callbacks sit beside them, at the
@@ -205,10 +215,11 @@ class TweenRunner {
     detail::LowestFirstSet free_;       // released slots, the lowest reused first
     std::vector<std::uint32_t> dying_;  // ended during Advance; released when it returns
     // Getters and setters of the Custom kinds, and the states of pulses, each with its own
-    // free list; a deque, so that an entry whose function runs keeps its address.
+    // free list; a deque and a table, whose entries keep their addresses, so that an entry
+    // whose function runs stays put and a pulse's owner may keep its record's address.
     std::deque<detail::Accessors> accessors_;
     std::vector<std::uint32_t> freeAccessors_;
-    std::deque<detail::PulseState> pulses_;
+    detail::StableTable<detail::PulseState> pulses_;
     std::vector<std::uint32_t> freePulses_;
     detail::StableTable<detail::PopupState> popups_;
     std::vector<std::uint32_t> freePopups_;  // a queue: the first free one is at the head

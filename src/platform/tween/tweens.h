@@ -40,6 +40,10 @@ class PulseTween {
   private:
     PulseShape shape_;
     TweenHandle pulse_;
+    // The live pulse's record on the runner with this serial, and its generation then.
+    detail::PulseState* state_ = nullptr;
+    std::uint32_t stateGeneration_ = 0;
+    std::uint64_t runnerSerial_ = 0;
 };
 
 // The runner the calls above add to. Whoever runs the frames installs its own (the engine does

@@ -1,10 +1,11 @@
-// Tests for the particle field: bursts' particles move as each burst would move its own, a burst
-// that is off stays put, a burst goes in the frame its particles fade, removed bursts leave the
-// others intact, and the field goes with the scene's last burst.
+// Tests for the particle field: bursts' particles move as each burst would move its own, read
+// late or often, a burst that is off stays put, a burst goes in the frame its particles fade,
+// removed bursts leave the others intact, and the field goes with the scene's last burst.
 #include "platform/render/particle_field.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -129,6 +130,75 @@ TEST_F(ParticleFieldTest, LongStretchesOfBurstsMoveAsOnTheirOwn) {
     }
 }
 
+TEST_F(ParticleFieldTest, ABurstReadLateOrOftenMovesAsOneReadEveryFrame) {
+    // Frames of three lengths. The burst is read at the frames listed (or at every one), and is
+    // off over [offFrom, offTo): whenever it is read, it must stand where its particles would
+    // be had each frame it was on moved them with that frame's own length, the frames it was off
+    // for left out, however many frames went by unread.
+    const struct {
+        const char* name;
+        int frames;
+        bool everyFrame;
+        std::vector<int> reads;
+        int offFrom, offTo;
+    } kCases[] = {
+        {"read every frame", 30, true, {}, -1, -1},
+        {"read now and then", 40, false, {0, 1, 17, 18, 39}, -1, -1},
+        {"read at the end only", 40, false, {}, -1, -1},
+        {"unread for longer than the frames kept", 600, false, {}, -1, -1},
+        {"read far apart", 700, false, {254, 255, 256, 511}, -1, -1},
+        {"read once, then unread for longer than the frames kept", 700, false, {100}, -1, -1},
+        {"off unread, then on", 40, false, {}, 10, 25},
+        {"read while off", 40, false, {12, 20}, 10, 25},
+        {"read every frame while going off and on", 40, true, {}, 10, 25},
+        {"off for longer than the frames kept", 700, false, {650}, 5, 400},
+        {"moving unread past the frames kept, then off", 700, false, {}, 300, 650},
+    };
+    constexpr float kGravity = 3;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ParticleBurst* b = MakeBurst("Late", 5, 1000, kGravity);
+        engine.scene().RunPendingStarts();
+        Snapshot model = Copy(*b);
+        auto expectModel = [&](int frame) {
+            const ParticleRun run = b->particles();
+            ASSERT_EQ(run.size(), model.particles.size());
+            EXPECT_EQ(run.age(), model.age) << frame;
+            for (size_t i = 0; i < run.size(); ++i) {
+                const Particle got = run[i], want = model.particles[i];
+                EXPECT_EQ(got.position.x, want.position.x) << frame << " " << i;
+                EXPECT_EQ(got.position.z, want.position.z) << frame << " " << i;
+                EXPECT_EQ(got.velocity.x, want.velocity.x) << frame << " " << i;
+                EXPECT_EQ(got.velocity.z, want.velocity.z) << frame << " " << i;
+                EXPECT_EQ(got.size, want.size) << frame << " " << i;
+            }
+        };
+        for (int f = 0; f < c.frames; ++f) {
+            if (f == c.offFrom) b->SetEnabled(false);
+            if (f == c.offTo) b->SetEnabled(true);
+            engine.RunFrame(kFrame * (1 + 0.25 * (f % 3)));
+            if (b->enabled()) {
+                const float dt = engine.scene().time().deltaTime();
+                const float drag = std::exp(-3.f * dt);
+                for (Particle& p : model.particles) {
+                    p.velocity.z -= kGravity * dt;
+                    p.velocity = p.velocity * drag;
+                    p.position += p.velocity * dt;
+                }
+                model.age += dt;
+            }
+            if (c.everyFrame || std::find(c.reads.begin(), c.reads.end(), f) != c.reads.end()) {
+                expectModel(f);
+                if (HasFailure()) return;
+            }
+        }
+        expectModel(c.frames);
+        if (HasFailure()) return;
+        engine.scene().Destroy(&b->gameObject());
+        engine.RunFrame(kFrame);
+    }
+}
+
 TEST_F(ParticleFieldTest, ABurstGoesInTheFrameItsParticlesReachTheirLifetimeAndWaitsWhileOff) {
     // The age the particles reach in their fourth frame, summed as they sum it: a burst with
     // that lifetime has faded then, not a frame later.
@@ -159,6 +229,35 @@ TEST_F(ParticleFieldTest, ABurstGoesInTheFrameItsParticlesReachTheirLifetimeAndW
     ExpectSame(stopped, *held, 1, 1);
     engine.RunFrame(kFrame);
     EXPECT_FALSE(heldObject) << "it goes in its fourth frame on";
+}
+
+TEST_F(ParticleFieldTest, EachOfManyBurstsGoesInTheFrameItsParticlesFade) {
+    // More bursts than the pass takes in one block, fading in every order over five frames, and
+    // some off, which never go: after each frame, exactly those whose lifetime the frames have
+    // reached are gone.
+    const float dt = static_cast<float>(kFrame);
+    float sums[6] = {};
+    for (int i = 1; i < 6; ++i)
+        sums[i] = sums[i - 1] + dt;
+    struct Made {
+        Ref<GameObject> object;
+        int fadesIn;  // frames; 0 for one that is off
+    };
+    std::vector<Made> made;
+    for (int i = 0; i < 150; ++i) {
+        const int frames = 1 + (i * 7 + i / 11) % 5;
+        ParticleBurst* b = MakeBurst("Many", 2, sums[frames], 0);
+        const bool off = i % 13 == 5;
+        if (off) b->SetEnabled(false);
+        made.push_back({Ref<GameObject>(&b->gameObject()), off ? 0 : frames});
+    }
+    for (int f = 1; f <= 6; ++f) {
+        engine.RunFrame(kFrame);
+        for (size_t i = 0; i < made.size(); ++i) {
+            const bool gone = made[i].fadesIn > 0 && made[i].fadesIn <= f;
+            EXPECT_EQ(!made[i].object, gone) << "frame " << f << ", burst " << i;
+        }
+    }
 }
 
 TEST_F(ParticleFieldTest, ARemovedBurstBetweenMovingOnesLeavesThemAsTheyWere) {
@@ -268,6 +367,10 @@ TEST_F(ParticleFieldTest, RemovedBurstsLeaveTheOthersAndTheLastTakesTheField) {
     for (int i = 0; i < 6; ++i)
         brief.push_back(MakeBurst("Brief", 20, 0.05f, 0));
     ParticleBurst* keep = MakeBurst("Keep", 4, 1, 2);
+    // One not read before the close-up: with no spread and one speed, it flies along +z.
+    ParticleBurst* unread = MakeBurst("Unread", 3, 1, 2);
+    unread->spreadDegrees = 0;
+    unread->speedMin = unread->speedMax = 1;
     brief.push_back(MakeBurst("Brief", 20, 0.05f, 0));
     engine.scene().RunPendingStarts();
     const Snapshot k0 = Copy(*keep);
@@ -276,6 +379,18 @@ TEST_F(ParticleFieldTest, RemovedBurstsLeaveTheOthersAndTheLastTakesTheField) {
         engine.RunFrame(kFrame);
     EXPECT_FALSE(briefObject) << "a burst whose particles have all faded removes its object";
     ExpectSame(k0, *keep, 2, 10);
+    const ParticleRun late = unread->particles();
+    ASSERT_EQ(late.size(), 3u);
+    for (size_t i = 0; i < late.size(); ++i) {
+        const Particle want = Expected({{0, 0, 0}, {0, 0, 1}, late[i].size}, 2, 10);
+        EXPECT_EQ(late[i].position, want.position) << i;
+        EXPECT_EQ(late[i].velocity, want.velocity) << i;
+        EXPECT_GE(late[i].size, unread->sizeMin) << i;
+        EXPECT_LE(late[i].size, unread->sizeMax) << i;
+    }
+    engine.scene().Destroy(&unread->gameObject());
+    engine.RunFrame(kFrame);
+    ExpectSame(k0, *keep, 2, 11);
     ASSERT_NE(engine.scene().TryService<ParticleField>(), nullptr);
     EXPECT_EQ(engine.scene().TryService<ParticleField>()->particleCount(), 4u);
     // A burst started now takes the room the gone ones flew in, and starts from its origin.
@@ -289,7 +404,7 @@ TEST_F(ParticleFieldTest, RemovedBurstsLeaveTheOthersAndTheLastTakesTheField) {
         EXPECT_GE(p.size, fresh->sizeMin) << i;
         EXPECT_LE(p.size, fresh->sizeMax) << i;
     }
-    ExpectSame(k0, *keep, 2, 10);
+    ExpectSame(k0, *keep, 2, 11);
     engine.scene().Destroy(&fresh->gameObject());
 
     Ref<GameObject> keepObject(&keep->gameObject());
