@@ -312,6 +312,7 @@ void Scene::RunUpdate() {
 
 void Scene::ProcessDestroys() {
     if (pendingDestroy_.empty()) return;
+    removalPeak_ = std::max(removalPeak_, pendingDestroy_.size());
     const double now = time_.timeExact();
     std::vector<GameObject*>& due = dueDestroys_;
     std::vector<PendingDestroy>& later = laterDestroys_;
@@ -383,7 +384,7 @@ void Scene::UnlistComponent(Component* c) {
 }
 
 void Scene::Unlist(GameObject* object) {
-    object->transform().KeepScale();  // what drove its scale lets go of it once told
+    object->transform().KeepDriven();  // what drove its scale or point lets go once told
     object->destroyed_ = true;
     // A removed object lists as no root, so its leaving changes only the tree it leaves (or,
     // for a root, the list of roots), and its own world position is no one's concern.
@@ -408,6 +409,7 @@ void Scene::Compact(bool force) {
     for (GameObject* o : removedBefore_)
         PoolDelete{&objectPool_}(o);
     removedBefore_.clear();
+    removalPeak_ = std::max(removalPeak_, removed_.size());
     removedBefore_.swap(removed_);
     if (force) {
         for (GameObject* o : removedBefore_)
@@ -420,10 +422,13 @@ void Scene::Compact(bool force) {
     fixedUpdating_.CloseUp(force);
     // The passes' own lists give back their room as often as the list of objects closes up.
     if (!closed && !force) return;
-    GiveBackIdleRoom(removed_, force);
-    GiveBackIdleRoom(removedBefore_, force);
-    GiveBackIdleRoom(dueDestroys_, force);
-    GiveBackIdleRoom(laterDestroys_, force);
+    // The removal queues are empty between batches: what they held lately says what to keep.
+    const size_t peak = force ? 0 : removalPeak_;
+    removalPeak_ = 0;
+    GiveBackIdleRoom(removed_, force, peak);
+    GiveBackIdleRoom(removedBefore_, force, peak);
+    GiveBackIdleRoom(dueDestroys_, force, peak);
+    GiveBackIdleRoom(laterDestroys_, force, peak);
     scheduler_.GiveBackIdleRoom(force);
 }
 

@@ -248,6 +248,7 @@ class Scene {
     std::vector<std::vector<Ref<Component>>> spareBatches_;
     std::vector<PendingDestroy> laterDestroys_;
     std::vector<GameObject*> dueDestroys_;
+    size_t removalPeak_ = 0;  // the most the removal queues held since they last gave back room
     RoutineScheduler scheduler_;
     int buildDepth_ = 0;
     GameObject* freshCopy_ = nullptr;  // the copy whose builder runs now, if any

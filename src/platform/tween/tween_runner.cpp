@@ -81,10 +81,10 @@ std::atomic<std::uint64_t> runnersMade{0};
 TweenRunner::TweenRunner() : serial_(++runnersMade) {}
 
 TweenRunner::~TweenRunner() {
-    // A transform that outlives the runner keeps the scale it shows now.
+    // A transform that outlives the runner keeps the scale and the position it shows now.
     for (std::size_t i = 0; i < popups_.size(); ++i) {
         PopupState& m = popups_[i];
-        if (m.live && m.shared && !m.token.expired()) m.transform->KeepScale();
+        if (m.live && (m.shared || m.following) && !m.token.expired()) LetGo(m, courses_[m.course]);
     }
 }
 
@@ -183,8 +183,8 @@ PulseState* TweenRunner::PulseStateOf(const TweenHandle& pulse) {
     return &pulses_[slot->extra];
 }
 
-TweenHandle TweenRunner::Popup(AliveToken target, Transform& transform, Vec2* position, Vec2 riseTo,
-                               const PopupShape& shape) {
+TweenHandle TweenRunner::Popup(AliveToken target, Transform& transform, RisingPoint* position,
+                               Vec2 riseTo, const PopupShape& shape) {
     const std::uint16_t shapeIndex = ShapeIndex(shape);
     // Made during an Advance or between two, a pop-up first moves on the next Advance.
     const std::uint32_t startsAt = advances_ + 1;
@@ -194,6 +194,7 @@ TweenHandle TweenRunner::Popup(AliveToken target, Transform& transform, Vec2* po
         courseIndex = TakeEntry(courses_, freeCourses_);
         PopupCourse& c = courses_[courseIndex];
         c.scale.released = 0;
+        c.rise = {};
         c.clock = 0.0f;
         c.shrinkElapsed = 0.0f;
         c.holdLeft = popupShapes_[shapeIndex].hold;
@@ -205,6 +206,7 @@ TweenHandle TweenRunner::Popup(AliveToken target, Transform& transform, Vec2* po
         c.growing = true;
         c.rising = true;
         c.ownScales = false;
+        c.ownRises = false;
         c.shrink = PopupCourse::Shrink::Unmade;
         c.members.clear();
         c.own.clear();
@@ -241,6 +243,7 @@ TweenHandle TweenRunner::Popup(AliveToken target, Transform& transform, Vec2* po
     m.course = courseIndex;
     m.live = true;
     m.shared = false;
+    m.following = false;
     PopupCourse& c = courses_[courseIndex];
     c.members.push_back({entry, m.generation});
     ++c.liveMembers;
@@ -352,7 +355,8 @@ void TweenRunner::Write(TweenSlot& slot, Vec3 value) {
     // and asking for memory that is not touched after all does no harm.
     if ((entry.index & kPopupEntry) != 0) {
         const PopupCourse& c = courses_[entry.index & ~kPopupEntry];
-        if (c.live && (c.rising || c.ownScales || c.scale.released != 0))
+        if (c.live && ((c.rising && c.ownRises) || c.ownScales || c.scale.released != 0 ||
+                       c.rise.released != 0))
             __builtin_prefetch(c.members.data());
         (void)dt;
         return;
@@ -640,9 +644,11 @@ bool TweenRunner::StepCourse(std::uint32_t index, float dt) {
     // where they differ. No write runs code of the caller's, so until the callbacks nothing in
     // here can end a member or its target part way.
     PopupCourse& c = courses_[index];
-    // Members whose transform let go of the shared scale, and members of their own scale, are
-    // looked at before anything moves, as a lone pop-up whose target died ends untouched.
-    if (c.scale.released != 0 || c.ownScales) CheckMembers(c);
+    // Members that let go of the shared scale or rise, and members written on their own, are
+    // looked at before anything moves, as a lone pop-up whose target died ends untouched. A
+    // target's removal lets go of both, so no other pass needs to look at the members.
+    if (c.scale.released != 0 || c.rise.released != 0 || c.ownScales || (c.ownRises && c.rising))
+        CheckMembers(c);
     if (!c.live || dt <= 0.0f) return false;
     const PopupShape& shape = popupShapes_[c.shape];
 
@@ -673,29 +679,10 @@ bool TweenRunner::StepCourse(std::uint32_t index, float dt) {
             const float e = risen ? 1.0f
                                   : PopupCurve(riseCurve_, c.shape, shape.riseEase, c.clock,
                                                shape.riseDuration);
-            const std::size_t n = c.members.size();
-            for (std::size_t k = 0; k < n; ++k) {
-                // Members lie apart from their targets: each is asked for some steps ahead.
-                if (k + 8 < n) {
-                    const PopupState& ahead = popups_[c.members[k + 8].index];
-                    ahead.token.Prefetch();
-                    __builtin_prefetch(ahead.position, 1);
-                }
-                if (k + 16 < n) __builtin_prefetch(&popups_[c.members[k + 16].index]);
-                const PopupMember member = c.members[k];
-                PopupState& m = popups_[member.index];
-                if (!m.live || m.generation != member.generation) continue;
-                if (m.token.expired()) {
-                    Kill(m.slot);
-                    continue;
-                }
-                if (risen) {
-                    *m.position = m.riseEnd;
-                } else {
-                    const Vec3 v = Blend(FromVec2(m.riseStart), FromVec2(m.riseEnd), e);
-                    *m.position = {v.x, v.y};
-                }
-            }
+            // The members that follow read their positions from here.
+            c.rise.factor = e;
+            c.rise.risen = risen;
+            if (c.ownRises) WriteOwnRises(c, e, risen);
             if (risen && c.live) {
                 c.rising = false;
                 // The rise's completion is where the shrink would be made: at the end of the
@@ -758,7 +745,9 @@ void TweenRunner::StartCourse(PopupCourse& c) {
             Kill(m.slot);
             continue;
         }
-        m.riseStart = *m.position;
+        m.riseStart = m.position->value();
+        m.transform->FollowRise(*m.position, c.rise, m.riseEnd);
+        m.following = true;
         const Vec3 start = m.transform->localScale();
         if (first) {
             c.growStart = start;
@@ -771,13 +760,16 @@ void TweenRunner::StartCourse(PopupCourse& c) {
             c.ownScales = true;
         }
     }
-    // Counted only from here on: sharing is no release.
+    // Counted only from here on: sharing is no release, nor is a point leaving another course.
     c.scale.released = 0;
+    c.rise.released = 0;
 }
 
 void TweenRunner::CheckMembers(PopupCourse& c) {
     c.scale.released = 0;
+    c.rise.released = 0;
     bool own = false;
+    bool ownRises = false;
     for (std::size_t k = 0; k < c.members.size(); ++k) {
         const PopupMember member = c.members[k];
         PopupState& m = popups_[member.index];
@@ -791,9 +783,13 @@ void TweenRunner::CheckMembers(PopupCourse& c) {
             m.shared = false;
             OwnStarts(c, k) = {c.growStart, c.shrinkStart};
         }
+        // From here on written as a lone pop-up's rise would write it, while the rise lasts.
+        if (m.following && m.position->rise() != &c.rise) m.following = false;
         own = own || !m.shared;
+        ownRises = ownRises || !m.following;
     }
     c.ownScales = own;
+    c.ownRises = ownRises;
 }
 
 detail::OwnScaleStarts& TweenRunner::OwnStarts(PopupCourse& c, std::size_t member) {
@@ -814,6 +810,27 @@ void TweenRunner::WriteOwnScales(PopupCourse& c, bool shrinking, Vec3 end, float
     }
 }
 
+void TweenRunner::WriteOwnRises(PopupCourse& c, float factor, bool risen) {
+    for (const PopupMember& member : c.members) {
+        PopupState& m = popups_[member.index];
+        if (!m.live || m.generation != member.generation || m.following) continue;
+        // The last write is the rise's end itself, as a plain tween's is.
+        if (risen) {
+            m.position->Set(m.riseEnd);
+        } else {
+            const Vec3 v = Blend(FromVec2(m.riseStart), FromVec2(m.riseEnd), factor);
+            m.position->Set({v.x, v.y});
+        }
+    }
+}
+
+void TweenRunner::LetGo(PopupState& m, PopupCourse& c) {
+    if (m.shared && m.transform->sharedScale() == &c.scale) m.transform->KeepScale();
+    if (m.following && m.position->rise() == &c.rise) m.position->Keep();
+    m.shared = false;
+    m.following = false;
+}
+
 void TweenRunner::SettleMembers(PopupCourse& c) {
     for (const PopupMember& member : c.members) {
         PopupState& m = popups_[member.index];
@@ -822,8 +839,7 @@ void TweenRunner::SettleMembers(PopupCourse& c) {
             Kill(m.slot);
             continue;
         }
-        if (m.transform->sharedScale() == &c.scale) m.transform->KeepScale();
-        m.shared = false;
+        LetGo(m, c);
     }
 }
 
@@ -834,7 +850,10 @@ void TweenRunner::CompleteCourse(PopupCourse& c) {
         if (k + 8 < n) {
             const PopupState& ahead = popups_[c.members[k + 8].index];
             ahead.token.Prefetch();
-            if (ahead.live) ahead.transform->PrefetchScaleWrite();
+            if (ahead.live) {
+                ahead.transform->PrefetchScaleWrite();
+                __builtin_prefetch(ahead.position, 1);
+            }
         }
         if (k + 16 < n) __builtin_prefetch(&popups_[c.members[k + 16].index]);
         const PopupMember member = c.members[k];
@@ -845,12 +864,14 @@ void TweenRunner::CompleteCourse(PopupCourse& c) {
             continue;
         }
         // Taken out before the pop-up ends, as a plain tween's is. A grow that outlasts the
-        // rest keeps the member, showing the course's scale, until it ends too.
+        // rest keeps the member, showing the course's scale, until it ends too; its rise is over.
         TweenCallback done = std::move(callbacks_[m.slot]);
         if (!c.growing) {
-            if (m.transform->sharedScale() == &c.scale) m.transform->KeepScale();
-            m.shared = false;
+            LetGo(m, c);
             Kill(m.slot);
+        } else if (m.following && m.position->rise() == &c.rise) {
+            m.position->Keep();
+            m.following = false;
         }
         if (done) done();
     }
@@ -957,9 +978,9 @@ void TweenRunner::Kill(std::uint32_t index) {
         PopupCourse& c = courses_[m.course];
         m.live = false;
         // A member stopped part way keeps what it shows now; the others go on.
-        if (m.shared && !m.token.expired() && m.transform->sharedScale() == &c.scale)
-            m.transform->KeepScale();
+        if ((m.shared || m.following) && !m.token.expired()) LetGo(m, c);
         m.shared = false;
+        m.following = false;
         if (--c.liveMembers == 0) {
             // Its entries, wherever they still stand, no longer match the record; the record
             // itself is handed out again only once no step of it can be running.

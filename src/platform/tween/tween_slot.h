@@ -260,7 +260,7 @@ struct alignas(64) PulseState {
 /// course's list of members.
 struct alignas(64) PopupState {
     AliveToken token;
-    Vec2* position = nullptr;
+    RisingPoint* position = nullptr;
     Vec2 riseStart{};
     Vec2 riseEnd{};
     std::uint32_t generation = 0;
@@ -271,6 +271,9 @@ struct alignas(64) PopupState {
     // it every pass, from its own starts (a transform that started elsewhere, had a child added
     // or had its scale written by someone else).
     bool shared = false;
+    // Its position follows the course's rise; otherwise, while the rise lasts, the course writes
+    // it every pass (a position written by someone else, or settled by a new child).
+    bool following = false;
     Transform* transform = nullptr;
 };
 
@@ -289,14 +292,15 @@ struct PopupMember {
 
 /// Pop-ups that take their first step in one pass with one shape: their clocks agree to the bit
 /// for their whole course, so one record steps them all, and those that start from one scale
-/// show one value, kept here. What each member has of its own (its rise, mainly) is written per
-/// member only while it differs from the others'. What the shape fixes sits once in the runner's
-/// table of shapes; `generation` tells the course's entries in the creation order from those of
-/// an earlier course in the same record.
+/// show one value, kept here; their positions follow one rise factor, each between its own ends.
+/// A member is written only while it no longer shows what the course holds. What the shape fixes
+/// sits once in the runner's table of shapes; `generation` tells the course's entries in the
+/// creation order from those of an earlier course in the same record.
 struct PopupCourse {
     enum class Shrink : std::uint8_t { Unmade, Waiting, Running, Done };
 
     SharedScale scale;
+    SharedRise rise;
     float clock = 0.0f;  // of grow and rise: they start in one pass
     float holdLeft = 0.0f;
     float shrinkElapsed = 0.0f;
@@ -309,6 +313,7 @@ struct PopupCourse {
     bool growing = false;
     bool rising = false;
     bool ownScales = false;  // some member's transform does not show `scale`
+    bool ownRises = false;   // some member's position does not follow `rise`
     Shrink shrink = Shrink::Unmade;
     Vec3 growStart{};
     Vec3 shrinkStart{};

@@ -37,7 +37,7 @@ TweenHandle TweenVector2(const Object& owner, Vec2* value, Vec2 to, float durati
     return Runner().To(owner.AliveToken(), value, to, duration);
 }
 
-TweenHandle TweenPopup(Transform& t, Vec2* position, Vec2 riseTo, const PopupShape& shape) {
+TweenHandle TweenPopup(Transform& t, RisingPoint* position, Vec2 riseTo, const PopupShape& shape) {
     return Runner().Popup(t.gameObject().AliveToken(), t, position, riseTo, shape);
 }
 

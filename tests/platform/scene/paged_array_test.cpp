@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "platform/scene/idle_room.h"
 
@@ -188,6 +189,32 @@ TEST(PagedArrayTest, IdleRoomIsGivenBackAfterAWave) {
         sl::GiveBackIdleRoom(list, c.atLoad);
         EXPECT_EQ(list.capacity() < room, c.givenBack);
         EXPECT_EQ(list.size(), c.left);
+    }
+}
+
+// A queue that is empty between the passes that fill it keeps the room its recent passes used,
+// and gives back only what lies beyond four times that (or beyond it at a load).
+TEST(PagedArrayTest, AnEmptyQueueKeepsTheRoomItLatelyUsed) {
+    struct Case {
+        std::size_t recentUse;
+        bool atLoad;
+        std::size_t roomAfter;  // 0: kept as it was
+    };
+    const Case cases[] = {
+        {0, false, 16},
+        {1'000, false, 1'024},
+        {3'000, false, 0},     // more than a quarter of the room was used lately
+        {3'000, true, 4'096},  // a load gives back all beyond it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.recentUse);
+        SCOPED_TRACE(c.atLoad);
+        std::vector<int*> queue;
+        queue.reserve(10'000);
+        const std::size_t room = queue.capacity();
+        sl::GiveBackIdleRoom(queue, c.atLoad, c.recentUse);
+        EXPECT_EQ(queue.capacity(), c.roomAfter ? c.roomAfter : room);
+        EXPECT_TRUE(queue.empty());
     }
 }
 
