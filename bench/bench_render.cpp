@@ -65,7 +65,7 @@ using namespace sl;
 RectTransform* Widget(Scene& s, Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
     auto* rt = s.CreateObject("Widget", parent)->AddComponent<RectTransform>();
     rt->SetAnchor(anchor);
-    rt->anchoredPosition = pos;
+    rt->SetAnchoredPosition(pos);
     rt->sizeDelta = size;
     return rt;
 }
@@ -288,8 +288,8 @@ void BM_PaintLabels(benchmark::State& state) {
             const float k = static_cast<float>((i + frame) % 100) / 100.f;
             const float scale = (i + frame) % 100 < 3 ? 0.f : 0.3f + k;
             rects[static_cast<size_t>(i)]->transform().SetLocalScale({scale, scale, scale});
-            rects[static_cast<size_t>(i)]->anchoredPosition = {
-                static_cast<float>(i % 1000) * 1.07f, static_cast<float>(i % 1700) + 85.f * k};
+            rects[static_cast<size_t>(i)]->SetAnchoredPosition(
+                {static_cast<float>(i % 1000) * 1.07f, static_cast<float>(i % 1700) + 85.f * k});
         }
         batch.Clear();
         painter.ResetCounters();

@@ -110,13 +110,15 @@ void BM_ContactTweens(benchmark::State& state) {
             sl::Transform* t = &label->transform();
             sl::GameObject* obj = &label->gameObject();
             if (popup) {
-                sl::TweenPopup(*t, &label->anchoredPosition, {0, 85}, kCourse)
+                sl::TweenPopup(*t, &label->anchoredPoint(), {0, 85}, kCourse)
                     .OnComplete([obj, done, alive = obj->AliveToken()] {
                         if (!alive.expired()) done->push_back(obj);
                     });
             } else {
                 sl::TweenLocalScale(*t, {1, 1, 1}, 0.15f).SetEase(sl::Ease::OutCubic);
-                sl::TweenVector2(*obj, &label->anchoredPosition, {0, 85}, 0.25f)
+                sl::TweenVector2(
+                    *obj, [label] { return label->anchoredPosition(); },
+                    [label](sl::Vec2 v) { label->SetAnchoredPosition(v); }, {0, 85}, 0.25f)
                     .SetEase(sl::Ease::OutCubic)
                     .OnComplete([t, obj, done, alive = obj->AliveToken()] {
                         if (alive.expired()) return;
@@ -194,9 +196,9 @@ void BM_PopupPass(benchmark::State& state) {
             sl::RectTransform* rect = idle.front();
             idle.pop_front();
             rect->transform().SetLocalScale({0, 0, 0});
-            rect->anchoredPosition = {0, 0};
+            rect->SetAnchoredPosition({0, 0});
             runner
-                .Popup(rect->gameObject().AliveToken(), rect->transform(), &rect->anchoredPosition,
+                .Popup(rect->gameObject().AliveToken(), rect->transform(), &rect->anchoredPoint(),
                        {0, 85}, kCourse)
                 .OnComplete([rect, &idle] { idle.push_back(rect); });
             ++labels;

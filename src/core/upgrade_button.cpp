@@ -1,7 +1,10 @@
 // Upgrade and purchase buttons.
 #include "core/upgrade_button.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "core/game_controller.h"
 #include "hud/main_canvas.h"
@@ -10,13 +13,22 @@
 
 namespace {
 // Whether a text still reads what the button last wrote. Every credit asks this of every
-// button's two short texts, so it is compared in place rather than through a library call.
+// button's two short texts ("LVL 14", "1.50K"): where both have room for eight bytes, the first
+// eight are compared as one word with the bytes past the length masked off, rather than byte by
+// byte or through a library call.
 bool StillShows(const std::string& text, const std::string& shown) {
-    if (text.size() != shown.size()) return false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != shown[i]) return false;
+    const size_t n = shown.size();
+    if (text.size() != n) return false;
+    if constexpr (std::endian::native == std::endian::little) {
+        if (n <= 8 && text.capacity() >= 8 && shown.capacity() >= 8) {
+            uint64_t a = 0, b = 0;
+            std::memcpy(&a, text.data(), 8);
+            std::memcpy(&b, shown.data(), 8);
+            const uint64_t mask = n == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1;
+            return ((a ^ b) & mask) == 0;
+        }
     }
-    return true;
+    return std::memcmp(text.data(), shown.data(), n) == 0;
 }
 }  // namespace
 

@@ -6,7 +6,7 @@ namespace hud {
 sl::RectTransform* AddRect(sl::GameObject* o, const Place& place) {
     auto* rt = o->AddComponent<sl::RectTransform>();
     rt->SetAnchor(place.anchor);
-    rt->anchoredPosition = place.pos;
+    rt->SetAnchoredPosition(place.pos);
     rt->sizeDelta = place.size;
     rt->pivot = place.pivot;
     return rt;

@@ -156,8 +156,8 @@ namespace {
 sl::TweenHandle TweenAnchored(sl::RectTransform& rt, sl::Vec2 to, float duration) {
     sl::RectTransform* p = &rt;
     return sl::TweenVector2(
-        rt.gameObject(), [p] { return p->anchoredPosition; },
-        [p](sl::Vec2 v) { p->anchoredPosition = v; }, to, duration);
+        rt.gameObject(), [p] { return p->anchoredPosition(); },
+        [p](sl::Vec2 v) { p->SetAnchoredPosition(v); }, to, duration);
 }
 
 sl::RectTransform* NewLabel(sl::Scene& scene, const sl::Template& tmpl, sl::GameObject* parent,
@@ -211,7 +211,7 @@ void MainCanvas::CreateMoneyIncomeText(float Income, sl::Vec3 TargetWorldVector)
         }
         label->transform().SetLocalScale({0, 0, 0});
         sl::Vec2 p0 = WorldToCanvas(TargetWorldVector);
-        label->anchoredPosition = p0;
+        label->SetAnchoredPosition(p0);
         AnimateIncomeLabel(*label, p0);
     }
     AddMoneyAfterDelay(Income);
@@ -222,7 +222,7 @@ void MainCanvas::AnimateIncomeLabel(sl::RectTransform& label, sl::Vec2 p0) {
     // the whole course, since there is one label per contact.
     sl::GameObject* obj = &label.gameObject();
     sl::Scene* scene = &engine().scene();
-    sl::TweenPopup(label.transform(), &label.anchoredPosition, p0 + sl::Vec2{0, 85},
+    sl::TweenPopup(label.transform(), &label.anchoredPoint(), p0 + sl::Vec2{0, 85},
                    kIncomeLabelCourse)
         .OnComplete([obj, scene, alive = obj->AliveToken()] {
             if (!alive.expired()) scene->Destroy(obj);
@@ -235,7 +235,7 @@ void MainCanvas::CreateMoneyIncomeText(int Income) {
         NewLabel(engine().scene(), IncomeTextTemplate, m_GamePlayUI.Get(), text);
     if (label) {
         if (text) text->text = std::string("+").append(std::to_string(Income));
-        label->anchoredPosition = {0, -20};
+        label->SetAnchoredPosition({0, -20});
         sl::Transform* t = &label->transform();
         t->SetLocalScale({0, 0, 0});
         sl::TweenLocalScale(*t, {1, 1, 1}, 0.25f).SetEase(sl::Ease::OutCubic);
@@ -331,7 +331,7 @@ void MainCanvas::CreateMoneyFeedback(int Income, sl::Vec3 TargetWorldVector) {
         float tilt = engine().random().Range(-60.f, 60.f);
         coin->transform().SetLocalEulerAngles({0, 0, tilt});
         sl::Vec2 s = WorldToCanvas(TargetWorldVector);
-        rt->anchoredPosition = s;
+        rt->SetAnchoredPosition(s);
         float angle = step * static_cast<float>(k) * sl::kDegToRad;
         float r = engine().random().Range(10.f, 60.f);
         sl::Ref<MainCanvas> self(this);
@@ -340,8 +340,8 @@ void MainCanvas::CreateMoneyFeedback(int Income, sl::Vec3 TargetWorldVector) {
             .SetEase(sl::Ease::OutCubic)
             .OnComplete([self, rt, coin, sp, alive = coin->AliveToken()] {
                 if (alive.expired() || !self) return;
-                sl::Vec2 m =
-                    self->MoneyIncomePanel ? self->MoneyIncomePanel->anchoredPosition : sl::Vec2{};
+                sl::Vec2 m = self->MoneyIncomePanel ? self->MoneyIncomePanel->anchoredPosition()
+                                                    : sl::Vec2{};
                 sl::Vec2 size = self->CanvasSize();
                 TweenAnchored(*rt, {m.x + size.x, m.y + size.y}, 0.56f)
                     .SetEase(sl::Ease::InCubic)
@@ -531,7 +531,7 @@ void MainCanvas::ShowTapRipple(sl::Vec2 screenPixels) {
     sl::GameObject* ripple = scene.Instantiate(TapRippleTemplate, &m_GamePlayUI->transform());
     if (!ripple) return;
     auto* rt = ripple->GetComponent<sl::RectTransform>();
-    if (rt) rt->anchoredPosition = p;
+    if (rt) rt->SetAnchoredPosition(p);
     sl::Transform* t = &ripple->transform();
     t->SetLocalScale({0.3f, 0.3f, 1});
     sl::TweenLocalScale(*t, {1.4f, 1.4f, 1}, 0.35f)

@@ -29,6 +29,6 @@ void SafeColumn::Fit() {
     rt->SetAnchor({0, 0});
     rt->pivot = {0.5f, 0};
     rt->sizeDelta = size;
-    rt->anchoredPosition = {safe.x + safe.width / 2 - parentOrigin.x, safe.y - parentOrigin.y};
+    rt->SetAnchoredPosition({safe.x + safe.width / 2 - parentOrigin.x, safe.y - parentOrigin.y});
     transform().SetLocalScale({scale, scale, 1});
 }

@@ -37,8 +37,8 @@ void CollectableValueUI::Update() {
     sl::RectTransform* canvasRect = m_MainCanvasRect.Get();
     auto* rect = gameObject().GetComponent<sl::RectTransform>();
     if (!camera || !bone || !canvasRect || !rect) return;
-    rect->anchoredPosition =
-        ViewportToCanvas(camera->WorldToViewportPoint(bone->position()), *canvasRect);
+    rect->SetAnchoredPosition(
+        ViewportToCanvas(camera->WorldToViewportPoint(bone->position()), *canvasRect));
 }
 
 sl::Routine CollectableValueUI::Enum_HideText() {

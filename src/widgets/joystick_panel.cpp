@@ -35,7 +35,7 @@ void JoystickPanel::SetPosition(sl::Vec2 ScreenPos) {
     m_InitialFingerPos = ScreenPos;
     sl::Vec2 scale = CanvasScale();
     if (auto* rect = gameObject().GetComponent<sl::RectTransform>()) {
-        rect->anchoredPosition = {ScreenPos.x / scale.x, ScreenPos.y / scale.y};
+        rect->SetAnchoredPosition({ScreenPos.x / scale.x, ScreenPos.y / scale.y});
     }
     if (gameObject().activeInHierarchy()) StartCoroutine(Enum_ShowJoystick());
 }
@@ -48,7 +48,7 @@ void JoystickPanel::UpdateJoystick(sl::Vec2 FingerPosition) {
     x = std::clamp(x, 0.f, 1.f);
     m_GetJoystickVector = {x * strength, 0};
     if (sl::RectTransform* knob = m_Joystick.Get()) {
-        knob->anchoredPosition = {x * strength * m_JoyMaxDist, 0};
+        knob->SetAnchoredPosition({x * strength * m_JoyMaxDist, 0});
     }
 }
 

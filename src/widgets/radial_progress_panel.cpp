@@ -27,8 +27,8 @@ void RadialProgressPanel::SetPosition(sl::Vec3 Transform3DPos) {
     sl::RectTransform* canvasRect = ParentCanvasRect.Get();
     sl::RectTransform* rect = GetRectComp();
     if (!camera || !canvasRect || !rect) return;
-    rect->anchoredPosition =
-        ViewportToCanvas(camera->WorldToViewportPoint(Transform3DPos), *canvasRect);
+    rect->SetAnchoredPosition(
+        ViewportToCanvas(camera->WorldToViewportPoint(Transform3DPos), *canvasRect));
 }
 
 void RadialProgressPanel::SetParentCanvasRect(sl::RectTransform* Value) {

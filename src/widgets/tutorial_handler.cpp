@@ -36,7 +36,7 @@ void TutorialHandlerUI::Update() {
     float f = canvas->scaleFactor();
     float x = (c[0].x + c[1].x + c[2].x + c[3].x) / 4 * f;
     float y = (c[0].y + c[1].y + c[2].y + c[3].y) / 4 * f;
-    HandImage->anchoredPosition = {(x + 20) / f, y / f};
+    HandImage->SetAnchoredPosition({(x + 20) / f, y / f});
 }
 
 sl::Vec2 TutorialHandlerUI::CanvasPoint(sl::Transform* t) const {
@@ -49,10 +49,10 @@ sl::Vec2 TutorialHandlerUI::CanvasPoint(sl::Transform* t) const {
 void TutorialHandlerUI::StartDrag(int id) {
     if (!HandImage) return;
     sl::RectTransform* hand = HandImage.Get();
-    hand->anchoredPosition = Pos1;
+    hand->SetAnchoredPosition(Pos1);
     sl::TweenVector2(
-        *hand, [hand] { return hand->anchoredPosition; },
-        [hand](sl::Vec2 v) { hand->anchoredPosition = v; }, Pos2, 1.4f)
+        *hand, [hand] { return hand->anchoredPosition(); },
+        [hand](sl::Vec2 v) { hand->SetAnchoredPosition(v); }, Pos2, 1.4f)
         .SetDelay(0.3f)
         .SetEase(sl::Ease::OutCubic)
         .SetLoops(-1, sl::LoopType::Restart)
@@ -97,6 +97,6 @@ void HandUI::Update() {
     const sl::Screen& s = engine().screen();
     sl::Vec2 mouse = engine().input().pointerPosition();
     sl::Vec2 size = m_ParentCanvas->size();
-    m_HandRect->anchoredPosition = {mouse.x / static_cast<float>(s.width) * size.x,
-                                    mouse.y / static_cast<float>(s.height) * size.y};
+    m_HandRect->SetAnchoredPosition({mouse.x / static_cast<float>(s.width) * size.x,
+                                     mouse.y / static_cast<float>(s.height) * size.y});
 }

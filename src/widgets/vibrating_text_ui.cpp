@@ -7,7 +7,7 @@
 void VibratingTextUI::Start() {
     mRectTransform = gameObject().GetComponent<sl::RectTransform>();
     if (sl::RectTransform* rect = mRectTransform.Get()) {
-        mTextInitialPos = {rect->anchoredPosition.x, rect->anchoredPosition.y, 0};
+        mTextInitialPos = {rect->anchoredPosition().x, rect->anchoredPosition().y, 0};
     }
 }
 
@@ -18,5 +18,5 @@ void VibratingTextUI::Update() {
     // Two statements, so the x offset is drawn first.
     float dx = random.Range(-mShakeRange, mShakeRange);
     float dy = random.Range(-mShakeRange, mShakeRange);
-    rect->anchoredPosition = {mTextInitialPos.x + dx, mTextInitialPos.y + dy};
+    rect->SetAnchoredPosition({mTextInitialPos.x + dx, mTextInitialPos.y + dy});
 }

@@ -89,7 +89,7 @@ class AnimationCurvesTest : public LevelSceneTest {
         return [t] { return t->localScale(); };
     }
     static Reader Anchored(sl::RectTransform* rt) {
-        return [rt] { return sl::Vec3{rt->anchoredPosition.x, rt->anchoredPosition.y, 0}; };
+        return [rt] { return sl::Vec3{rt->anchoredPosition().x, rt->anchoredPosition().y, 0}; };
     }
     sl::Vec2 CanvasPointOf(sl::Vec3 world) {
         sl::Vec3 v = FindMainCamera(scene)->WorldToViewportPoint(world);
@@ -162,7 +162,7 @@ TEST_F(AnimationCurvesTest, EachAnimationFollowsItsCurveDurationDelayStartAndTar
              this->Start();
              this->Canvas()->CreateMoneyIncomeText(1.f, this->ScreenCentreOnField());
              sl::GameObject* label = this->PlayUiChildren("IncomeText").back();
-             st[1].from = V(this->Rect(label)->anchoredPosition);
+             st[1].from = V(this->Rect(label)->anchoredPosition());
              st[1].to = st[1].from + sl::Vec3{0, 85, 0};
              return Readers{Scale(&label->transform()), Anchored(this->Rect(label))};
          },
@@ -208,9 +208,9 @@ TEST_F(AnimationCurvesTest, EachAnimationFollowsItsCurveDurationDelayStartAndTar
                  this->Canvas()->m_GamePlayUI->transform().children().back()->gameObject();
              sl::RectTransform* rt = this->Rect(&coin);
              // One coin points at 360 degrees: straight to the right.
-             st[0].from = V(rt->anchoredPosition);
+             st[0].from = V(rt->anchoredPosition());
              st[0].to = st[0].from + sl::Vec3{r, 0, 0};
-             sl::Vec2 m = this->Canvas()->MoneyIncomePanel->anchoredPosition;
+             sl::Vec2 m = this->Canvas()->MoneyIncomePanel->anchoredPosition();
              sl::Vec2 size = this->Canvas()->gameObject().GetComponent<sl::RectTransform>()->size();
              st[1].from = st[0].to;
              st[1].to = {m.x + size.x, m.y + size.y, 0};

@@ -70,7 +70,7 @@ TEST_F(LevelSceneTest, OneBrickContactRunsFromThePhysicsStepToTheMoneyReadout) {
         ASSERT_EQ(labels.size(), 1u) << row;
         EXPECT_EQ(labels[0]->GetComponentInChildren<sl::Text>()->text, "+1.0") << row;
         // It starts over the ball and has risen for one frame since.
-        const sl::Vec2 label = labels[0]->GetComponent<sl::RectTransform>()->anchoredPosition;
+        const sl::Vec2 label = labels[0]->GetComponent<sl::RectTransform>()->anchoredPosition();
         const sl::Vec2 contact = CanvasPointOf(ball.transform().position());
         EXPECT_NEAR(label.x, contact.x, 0.5f) << row;
         EXPECT_GE(label.y, contact.y) << row;

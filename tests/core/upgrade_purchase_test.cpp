@@ -101,6 +101,13 @@ TEST_F(UpgradePurchaseTest, AButtonsTextsShowItsTrackAfterEveryChangeOfMoneyOrTr
              b.PriceText->text = "1.0";
              gc().AddMoney(1);
          }},
+        // Another hand's text of the same length, one letter off at its end.
+        {"texts written over in their last letter, then money added",
+         [this](UpgradeButton& b) {
+             for (std::string* t : {&b.LevelText->text, &b.PriceText->text})
+                 t->back() = t->back() == '9' ? '8' : '9';
+             gc().AddMoney(1);
+         }},
         {"price raised past a thousand",
          [this](UpgradeButton& b) {
              b.GetIncrementSystem()->Price = 1500;

@@ -39,7 +39,7 @@ TEST_F(IncomeTextTest, ALabelGrowsAndRisesFromTheContactsPlaceOnScreenThenGoes) 
     ASSERT_EQ(labels.size(), 1u);
     sl::Ref<sl::GameObject> label(labels[0]);
     const sl::Vec2 p0 = size * 0.5f;
-    EXPECT_TRUE(NearVec2(Rect(labels[0]).anchoredPosition, p0, 0.5f));
+    EXPECT_TRUE(NearVec2(Rect(labels[0]).anchoredPosition(), p0, 0.5f));
     EXPECT_TRUE(NearVec(label->transform().localScale(), {0, 0, 0}));
     EXPECT_EQ(TextOf(labels[0]), "+1.0");
 
@@ -47,7 +47,7 @@ TEST_F(IncomeTextTest, ALabelGrowsAndRisesFromTheContactsPlaceOnScreenThenGoes) 
     RunUntil(t0 + 0.15, dt);
     EXPECT_TRUE(NearVec(label->transform().localScale(), {1, 1, 1}, 0.01f));
     RunUntil(t0 + 0.25, dt);
-    EXPECT_TRUE(NearVec2(Rect(label.Get()).anchoredPosition, p0 + sl::Vec2{0, 85}, 0.5f));
+    EXPECT_TRUE(NearVec2(Rect(label.Get()).anchoredPosition(), p0 + sl::Vec2{0, 85}, 0.5f));
     RunUntil(t0 + 0.38, dt);
     EXPECT_TRUE(NearVec(label->transform().localScale(), {1, 1, 1}, 0.01f)) << "it waits";
     RunUntil(t0 + 0.5, dt);
@@ -86,11 +86,11 @@ TEST_F(IncomeTextTest, ALabelMovesAsItsGrowRiseAndDelayedShrinkChainedDid) {
         sl::Ref<sl::GameObject> twin(twinObject);
         auto* twinRect = twinObject->GetComponent<sl::RectTransform>();
         twinObject->transform().SetLocalScale({0, 0, 0});
-        const sl::Vec2 p0 = Rect(label.Get()).anchoredPosition;
-        twinRect->anchoredPosition = p0;
+        const sl::Vec2 p0 = Rect(label.Get()).anchoredPosition();
+        twinRect->SetAnchoredPosition(p0);
         sl::Scene* s = &scene;
-        ChainedPopup(*sl::CurrentTweenRunner(), twinObject->transform(),
-                     &twinRect->anchoredPosition, p0 + sl::Vec2{0, 85}, kIncomeLabelCourse,
+        ChainedPopup(*sl::CurrentTweenRunner(), twinObject->transform(), *twinRect,
+                     p0 + sl::Vec2{0, 85}, kIncomeLabelCourse,
                      [twinObject, s, alive = twinObject->AliveToken()] {
                          if (!alive.expired()) s->Destroy(twinObject);
                      });
@@ -115,8 +115,8 @@ TEST_F(IncomeTextTest, ALabelMovesAsItsGrowRiseAndDelayedShrinkChainedDid) {
             if (!label) break;
             const sl::Vec3 a = label->transform().localScale();
             const sl::Vec3 b = twin->transform().localScale();
-            const sl::Vec2 pa = Rect(label.Get()).anchoredPosition;
-            const sl::Vec2 pb = twinRect->anchoredPosition;
+            const sl::Vec2 pa = Rect(label.Get()).anchoredPosition();
+            const sl::Vec2 pb = twinRect->anchoredPosition();
             grew = grew || a.x > 0.5f;
             if ((!SameBits(a, b) || std::memcmp(&pa, &pb, sizeof pa) != 0) && differing++ < 3) {
                 ADD_FAILURE() << c.name << ", frame " << f << ": label " << ShowVec(a) << " at "
@@ -195,7 +195,7 @@ TEST_F(IncomeTextTest, ALabelIsPlacedThroughTheMainCameraOfTheMoment) {
     const sl::Vec2 centre = canvas().CanvasSize() * 0.5f;
     auto placedAt = [&](sl::Vec3 world) {
         canvas().CreateMoneyIncomeText(1.f, world);
-        return Rect(PlayUiChildren("IncomeText").back()).anchoredPosition;
+        return Rect(PlayUiChildren("IncomeText").back()).anchoredPosition();
     };
     const sl::Vec3 field = ScreenCentreOnField();
     EXPECT_TRUE(NearVec2(placedAt(field), centre, 0.5f));
@@ -253,7 +253,7 @@ TEST_F(IncomeTextTest, EachLabelCreditsItsIncomeInTheFirstFrameAfter041Seconds) 
 TEST_F(IncomeTextTest, ALabelOffScreenStillRunsItsCourse) {
     canvas().CreateMoneyIncomeText(1.f, {60, 0, 90});
     sl::Ref<sl::GameObject> label(PlayUiChildren("IncomeText").at(0));
-    const sl::Vec2 p = Rect(label.Get()).anchoredPosition;
+    const sl::Vec2 p = Rect(label.Get()).anchoredPosition();
     const sl::Vec2 size = canvas().CanvasSize();
     EXPECT_TRUE(p.x > size.x || p.y > size.y);
     RunSeconds(0.7);
@@ -265,17 +265,17 @@ TEST_F(IncomeTextTest, TheWholeNumberFormRisesFromAFixedPlaceInTwoSteps) {
     canvas().CreateMoneyIncomeText(7);
     sl::Ref<sl::GameObject> label(PlayUiChildren("IncomeText").at(0));
     EXPECT_EQ(TextOf(label.Get()), "+7");
-    EXPECT_TRUE(NearVec2(Rect(label.Get()).anchoredPosition, {0, -20}));
+    EXPECT_TRUE(NearVec2(Rect(label.Get()).anchoredPosition(), {0, -20}));
     EXPECT_TRUE(NearVec(label->transform().localScale(), {0, 0, 0}));
 
     const double t0 = Now(), dt = 0.01;
     RunUntil(t0 + 0.25, dt);
-    EXPECT_TRUE(NearVec2(Rect(label.Get()).anchoredPosition, {0, 30}, 0.5f));
+    EXPECT_TRUE(NearVec2(Rect(label.Get()).anchoredPosition(), {0, 30}, 0.5f));
     EXPECT_TRUE(NearVec(label->transform().localScale(), {1, 1, 1}, 0.01f));
     RunUntil(t0 + 0.42, dt);
     EXPECT_DOUBLE_EQ(gc().MoneyTotalIncome, 41);
     RunUntil(t0 + 0.66, dt);
-    EXPECT_TRUE(NearVec2(Rect(label.Get()).anchoredPosition, {0, 130}, 0.5f));
+    EXPECT_TRUE(NearVec2(Rect(label.Get()).anchoredPosition(), {0, 130}, 0.5f));
     RunUntil(t0 + 0.82, dt);
     EXPECT_TRUE(label);
     RunUntil(t0 + 0.88, dt);

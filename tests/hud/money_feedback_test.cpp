@@ -246,7 +246,7 @@ TEST_F(MoneyFeedbackTest, ACoinBurstSpreadsUpToTenCoinsEvenlyAndChangesNoMoney) 
         const sl::Vec2 s = canvas().CanvasSize() * 0.5f;
         for (auto& coin : coins) {
             EXPECT_TRUE(
-                NearVec2(coin->GetComponent<sl::RectTransform>()->anchoredPosition, s, 0.5f));
+                NearVec2(coin->GetComponent<sl::RectTransform>()->anchoredPosition(), s, 0.5f));
             const float tilt = coin->transform().localEulerAngles().z;
             EXPECT_GE(tilt, -60.f);
             EXPECT_LE(tilt, 60.f);
@@ -254,7 +254,7 @@ TEST_F(MoneyFeedbackTest, ACoinBurstSpreadsUpToTenCoinsEvenlyAndChangesNoMoney) 
         // The outward spring ends at 0.25 s: coin k points at k times the step angle.
         Frames(2, 0.125);
         for (size_t k = 1; k <= coins.size(); ++k) {
-            sl::Vec2 d = coins[k - 1]->GetComponent<sl::RectTransform>()->anchoredPosition - s;
+            sl::Vec2 d = coins[k - 1]->GetComponent<sl::RectTransform>()->anchoredPosition() - s;
             const float r = std::sqrt(d.x * d.x + d.y * d.y);
             EXPECT_GE(r, 10 - 1e-3f) << c.income << ", coin " << k;
             EXPECT_LE(r, 60 + 1e-3f) << c.income << ", coin " << k;

@@ -430,7 +430,7 @@ TEST_F(BallTest, TheIncomeLabelOfAContactInAFrameOfSeveralStepsStartsWhereTheBal
     auto labels = PlayUiChildren("IncomeText");
     ASSERT_EQ(labels.size(), probe->at.size());
     for (size_t i = 0; i < labels.size(); ++i) {
-        const sl::Vec2 label = labels[i]->GetComponent<sl::RectTransform>()->anchoredPosition;
+        const sl::Vec2 label = labels[i]->GetComponent<sl::RectTransform>()->anchoredPosition();
         EXPECT_NEAR(label.x, CanvasPointOf(probe->at[i]).x, 0.5f) << "contact " << i;
     }
 }

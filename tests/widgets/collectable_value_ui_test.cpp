@@ -25,7 +25,7 @@ class CollectableValueUITest : public widgettest::WidgetTest {
     }
     CollectableValueUI* Popup() const { return scene.FindObjectOfType<CollectableValueUI>(); }
     sl::Vec2 PopupPosition() const {
-        return Popup()->gameObject().GetComponent<sl::RectTransform>()->anchoredPosition;
+        return Popup()->gameObject().GetComponent<sl::RectTransform>()->anchoredPosition();
     }
     void ExpectOver(sl::Vec3 world, sl::Vec3 cameraPosition = {0, 0, 0}) const {
         sl::Vec2 expected = widgettest::ExpectedCanvasPoint(world, cameraPosition);

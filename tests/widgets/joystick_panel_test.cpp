@@ -53,8 +53,8 @@ TEST_F(JoystickPanelTest, VectorHasOneAxisAndOneSenseAndTheKnobStaysInRange) {
         panel->UpdateJoystick(c.finger);
         EXPECT_NEAR(panel->GetJoystickVector().x, c.vectorX, 1e-6f);
         EXPECT_EQ(panel->GetJoystickVector().y, 0);
-        EXPECT_NEAR(knob->anchoredPosition.x, c.knobX, 1e-4f);
-        EXPECT_EQ(knob->anchoredPosition.y, 0);
+        EXPECT_NEAR(knob->anchoredPosition().x, c.knobX, 1e-4f);
+        EXPECT_EQ(knob->anchoredPosition().y, 0);
     }
 }
 
@@ -70,8 +70,8 @@ TEST_P(JoystickPlacementTest, PlacedWhereTheFingerWentDownInCanvasUnits) {
     engine.screen() = {GetParam().width, GetParam().height};
     Build();
     panel->SetPosition({300, 500});
-    EXPECT_FLOAT_EQ(panelRect->anchoredPosition.x, GetParam().expected.x);
-    EXPECT_FLOAT_EQ(panelRect->anchoredPosition.y, GetParam().expected.y);
+    EXPECT_FLOAT_EQ(panelRect->anchoredPosition().x, GetParam().expected.x);
+    EXPECT_FLOAT_EQ(panelRect->anchoredPosition().y, GetParam().expected.y);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, JoystickPlacementTest,
@@ -146,7 +146,7 @@ TEST_F(JoystickPanelTest, SwitchedOffPanelMovesButNeverFades) {
     panel->HideJoystick();
     Frames(10, 0.05);
     EXPECT_EQ(group->alpha, alpha);
-    EXPECT_EQ(panelRect->anchoredPosition, sl::Vec2(40, 60));
+    EXPECT_EQ(panelRect->anchoredPosition(), sl::Vec2(40, 60));
     panel->UpdateJoystick({45, 60});  // measured from the point recorded while off
     EXPECT_NEAR(panel->GetJoystickVector().x, 0.5f, 1e-6f);
 }

@@ -29,7 +29,7 @@ class RadialProgressPanelTest : public widgettest::WidgetTest {
         Frames(1);
     }
     sl::Vec2 PanelPosition(RadialProgressPanel* panel) const {
-        return panel->gameObject().GetComponent<sl::RectTransform>()->anchoredPosition;
+        return panel->gameObject().GetComponent<sl::RectTransform>()->anchoredPosition();
     }
 
     MainCanvas* canvas = nullptr;

@@ -19,7 +19,7 @@ TEST_F(TutorialHandlerTest, TheHandSitsOverTheAddButtonPlusTwentyAndPulses) {
     Frames(1);
     sl::Vec2 c[4];
     Canvas()->AddButton->gameObject().GetComponent<sl::RectTransform>()->GetWorldCorners(c);
-    sl::Vec2 hand = h->HandImage->anchoredPosition;
+    sl::Vec2 hand = h->HandImage->anchoredPosition();
     EXPECT_NEAR(hand.x,
                 (c[0].x + c[2].x) / 2 +
                     20 / Canvas()->gameObject().GetComponent<sl::Canvas>()->scaleFactor(),
@@ -50,8 +50,8 @@ TEST_F(TutorialHandlerTest, PointerHandFollowsTheMouseOrLeavesOnPhones) {
     engine.input().QueuePointerMove({static_cast<float>(s.width), static_cast<float>(s.height)});
     Frames(2);
     sl::Vec2 size = canvas->GetComponent<sl::RectTransform>()->size();
-    EXPECT_NEAR(rt->anchoredPosition.x, size.x, 0.01f);
-    EXPECT_NEAR(rt->anchoredPosition.y, size.y, 0.01f);
+    EXPECT_NEAR(rt->anchoredPosition().x, size.x, 0.01f);
+    EXPECT_NEAR(rt->anchoredPosition().y, size.y, 0.01f);
     EXPECT_FALSE(engine.cursor().visible) << "the hand takes the system pointer's place";
 
     HandUI::IsMobilePlatform = true;
@@ -103,27 +103,27 @@ TEST_F(TutorialHandlerTest, EachStepTakesOverTheHandFromThePreviousOne) {
     EXPECT_EQ(h->GetTutorialStep(), ETutorialStep::MERGING);
     const sl::Vec3 pulsed = hand->transform().localScale();
     EXPECT_GT(pulsed.x, 1.f);
-    EXPECT_TRUE(NearVec2(hand->anchoredPosition, canvasPoint(n1)));
+    EXPECT_TRUE(NearVec2(hand->anchoredPosition(), canvasPoint(n1)));
     RunSeconds(0.25);
     EXPECT_TRUE(NearVec(hand->transform().localScale(), pulsed)) << "the pulse is stopped";
-    EXPECT_TRUE(NearVec2(hand->anchoredPosition, canvasPoint(n1))) << "still in the delay";
+    EXPECT_TRUE(NearVec2(hand->anchoredPosition(), canvasPoint(n1))) << "still in the delay";
     RunSeconds(1.0);
-    const sl::Vec2 towardsNumber2 = hand->anchoredPosition;
+    const sl::Vec2 towardsNumber2 = hand->anchoredPosition();
 
     // To the second drag: the first one stops; the hand starts again at the first number and,
     // after its own delay, heads for the cell instead.
     h->OnMergedNumbers();
     EXPECT_EQ(h->GetTutorialStep(), ETutorialStep::PROJECTILE_CELL);
-    EXPECT_TRUE(NearVec2(hand->anchoredPosition, canvasPoint(n1)));
+    EXPECT_TRUE(NearVec2(hand->anchoredPosition(), canvasPoint(n1)));
     RunSeconds(0.2);
-    EXPECT_TRUE(NearVec2(hand->anchoredPosition, canvasPoint(n1))) << "the first drag is over";
+    EXPECT_TRUE(NearVec2(hand->anchoredPosition(), canvasPoint(n1))) << "the first drag is over";
     RunSeconds(1.5);
     const sl::Vec2 p1 = canvasPoint(n1), toCell = canvasPoint(cell) - p1;
-    const sl::Vec2 moved = hand->anchoredPosition - p1;
+    const sl::Vec2 moved = hand->anchoredPosition() - p1;
     // On the line from the first number to the cell, not towards the second number.
     EXPECT_NEAR(moved.x * toCell.y - moved.y * toCell.x, 0,
                 1e-2f * (1 + std::fabs(toCell.x)) * (1 + std::fabs(toCell.y)));
-    EXPECT_FALSE(NearVec2(hand->anchoredPosition, towardsNumber2, 1));
+    EXPECT_FALSE(NearVec2(hand->anchoredPosition(), towardsNumber2, 1));
 
     // To the last step: the drag stops, the start-fight button comes on and from the next
     // frame the hand sits over it.
@@ -131,9 +131,9 @@ TEST_F(TutorialHandlerTest, EachStepTakesOverTheHandFromThePreviousOne) {
     EXPECT_EQ(h->GetTutorialStep(), ETutorialStep::START_FIGHT);
     EXPECT_TRUE(fight->activeSelf());
     Frames(1);
-    EXPECT_TRUE(NearVec2(hand->anchoredPosition, overButton(h->StartFightButton.Get()), 0.01f));
+    EXPECT_TRUE(NearVec2(hand->anchoredPosition(), overButton(h->StartFightButton.Get()), 0.01f));
     RunSeconds(0.5);
-    EXPECT_TRUE(NearVec2(hand->anchoredPosition, overButton(h->StartFightButton.Get()), 0.01f))
+    EXPECT_TRUE(NearVec2(hand->anchoredPosition(), overButton(h->StartFightButton.Get()), 0.01f))
         << "no drag moves it any more";
     EXPECT_TRUE(NearVec(hand->transform().localScale(), pulsed)) << "nor a pulse";
 }

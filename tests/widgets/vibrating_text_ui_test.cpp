@@ -17,7 +17,7 @@ class VibratingTextUITest : public widgettest::WidgetTest {
   protected:
     VibratingTextUI* NewShaker(float range) {
         rect = NewRect("Text", nullptr, {300, 80});
-        rect->anchoredPosition = kRest;
+        rect->SetAnchoredPosition(kRest);
         auto* shaker = rect->gameObject().AddComponent<VibratingTextUI>();
         shaker->mShakeRange = range;
         return shaker;
@@ -37,12 +37,12 @@ TEST_F(VibratingTextUITest, StaysWithinItsRangeOfTheRestingPlace) {
         Frames(1);
         for (size_t i = 0; i < ranges.size(); ++i) {
             SCOPED_TRACE(ranges[i]);
-            sl::Vec2 p = rects[i]->anchoredPosition;
+            sl::Vec2 p = rects[i]->anchoredPosition();
             EXPECT_LE(std::abs(p.x - kRest.x), ranges[i]);
             EXPECT_LE(std::abs(p.y - kRest.y), ranges[i]);
             moved[i] = moved[i] || p.x != kRest.x || p.y != kRest.y;
             // A layout change after the start is shaken away in the next frame.
-            if (frame == 100) rects[i]->anchoredPosition = {999, 999};
+            if (frame == 100) rects[i]->SetAnchoredPosition({999, 999});
         }
     }
     for (size_t i = 0; i < ranges.size(); ++i)
@@ -56,7 +56,7 @@ TEST_F(VibratingTextUITest, DrawsFromTheEngineRandomSourceXFirst) {
     Frames(1);
     float dx = twin.Range(-10.f, 10.f);
     float dy = twin.Range(-10.f, 10.f);
-    EXPECT_EQ(rect->anchoredPosition, sl::Vec2(kRest.x + dx, kRest.y + dy));
+    EXPECT_EQ(rect->anchoredPosition(), sl::Vec2(kRest.x + dx, kRest.y + dy));
 }
 
 }  // namespace

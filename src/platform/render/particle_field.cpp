@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/render/particle_burst.h"
 #include "platform/scene/game_object.h"
 
 namespace sl {
 namespace {
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 // One frame of flight for particles side by side: drag, so sparks slow down as they fade, and
 // the pull of gravity (as `gdt`, its change of velocity in the frame). Each array is its own,
@@ -55,8 +58,11 @@ ParticleField::NewRun ParticleField::Add(ParticleBurst& owner, size_t count) {
     const size_t first = used_;
     slots_[key] = static_cast<uint32_t>(runs_.size());
     // A burst starts only while it is on, so its run moves from the next pass.
-    runs_.push_back({static_cast<uint32_t>(first), static_cast<uint32_t>(count), 0, owner.lifetime,
+    runs_.push_back({static_cast<uint32_t>(first), static_cast<uint32_t>(count), owner.lifetime,
                      owner.gravity, steps_, steps_, true, true, false, false});
+    ages_.push_back(0);
+    gains_.push_back(1);
+    fadeAges_.push_back(FadeAge(runs_.back()));
     owners_.push_back({&owner.gameObject(), key});
     ++liveRuns_;
     const size_t end = first + count;
@@ -75,6 +81,8 @@ void ParticleField::Remove(uint32_t key) {
     Run& run = runs_[at];
     if (!run.live) return;
     run.live = false;
+    gains_[at] = 0;
+    fadeAges_[at] = kInfinity;
     deadParticles_ += run.count;
     freeKeys_.push_back(key);
     if (--liveRuns_ == 0) {
@@ -88,8 +96,14 @@ void ParticleField::Remove(uint32_t key) {
     if (deadParticles_ * 2 >= used_) Compact();
 }
 
+float ParticleField::FadeAge(const Run& run) {
+    // A lifetime that is not a number fades the run at once, as no age is below it.
+    return run.count > 0 ? run.lifetime : -kInfinity;
+}
+
 void ParticleField::SetMoving(uint32_t key, bool moving) {
-    Run& run = runs_[slots_[key]];
+    const size_t at = slots_[key];
+    Run& run = runs_[at];
     if (run.faded || run.moving == moving) return;
     if (moving) {
         // The steps missed before it stopped are applied now, as the ones it is off for are
@@ -100,6 +114,8 @@ void ParticleField::SetMoving(uint32_t key, bool moving) {
         run.until = steps_;
     }
     run.moving = moving;
+    gains_[at] = moving ? 1.f : 0.f;
+    fadeAges_[at] = moving ? FadeAge(run) : kInfinity;
 }
 
 void ParticleField::Settle(Run& run) {
@@ -129,8 +145,8 @@ ParticleRun ParticleField::Of(uint32_t key) {
     Run& run = runs_[slots_[key]];
     Settle(run);
     const size_t at = run.first;
-    return {px_.data() + at,   pz_.data() + at, vx_.data() + at, vz_.data() + at,
-            size_.data() + at, run.count,       run.age};
+    return {px_.data() + at,   pz_.data() + at, vx_.data() + at,   vz_.data() + at,
+            size_.data() + at, run.count,       ages_[slots_[key]]};
 }
 
 void ParticleField::Compact() {
@@ -139,7 +155,9 @@ void ParticleField::Compact() {
         Run run = runs_[i];
         if (!run.live) continue;
         if (run.first != to) {
-            for (PagedArray<float>* a : {&px_, &pz_, &vx_, &vz_, &size_}) {
+            // A run not yet read holds nothing in its velocities.
+            for (PagedArray<float>* a : {&px_, &pz_, &size_, &vx_, &vz_}) {
+                if (!run.placed && a == &vx_) break;
                 float* base = a->data();
                 std::copy(base + run.first, base + run.first + run.count, base + to);
             }
@@ -148,11 +166,17 @@ void ParticleField::Compact() {
         to += run.count;
         slots_[owners_[i].key] = static_cast<uint32_t>(runTo);
         owners_[runTo] = owners_[i];
+        ages_[runTo] = ages_[i];
+        gains_[runTo] = gains_[i];
+        fadeAges_[runTo] = fadeAges_[i];
         runs_[runTo++] = run;
     }
     used_ = to;
     runs_.resize(runTo);
     owners_.resize(runTo);
+    ages_.resize(runTo);
+    gains_.resize(runTo);
+    fadeAges_.resize(runTo);
     deadParticles_ = 0;
     firstLive_ = 0;
 }
@@ -164,28 +188,50 @@ void ParticleField::RunFramePass() {
     lastFrame_ = time.frameCount();
     const float dt = time.deltaTime();
 
-    // This pass's step takes the place of the oldest; a run that would still need that one
-    // applies what it has missed first.
+    // This pass's step takes the place of the oldest. Every kStepCheck steps, a run that could
+    // need that one before the next look applies what it has missed first.
     const uint32_t next = steps_ + 1;
-    for (size_t i = firstLive_; i < runs_.size(); ++i) {
-        Run& run = runs_[i];
-        if (!run.live) continue;
-        if (next - run.from >= kSteps && (run.moving || run.from != run.until)) Settle(run);
-        if (!run.moving) continue;
-        run.age += dt;
-        // An empty run has nothing left to show.
-        if (run.count > 0 && run.age < run.lifetime) continue;
-        // It moves in this pass, and no more.
-        run.moving = false;
-        run.until = next;
-        run.faded = true;
-        // The object has not been read since its burst started, so asking for its removal
-        // here would wait for its memory with every burst that fades. Its line is fetched now
-        // and the removals asked for after the loop, in the same order: nothing in the loop
-        // reads what a removal request changes.
-        GameObject* object = owners_[i].object;
-        __builtin_prefetch(object, 1);
-        fading_.push_back(object);
+    const size_t n = runs_.size();
+    if (steps_ % kStepCheck == 0) {
+        for (size_t i = firstLive_; i < n; ++i) {
+            Run& run = runs_[i];
+            if (run.live && (run.moving || run.from != run.until) &&
+                next - run.from >= kSteps - kStepCheck)
+                Settle(run);
+        }
+    }
+    // The runs age a block at a time, which the processor takes several runs at once, and only
+    // a block where one has faded is looked at run by run.
+    float* ages = ages_.data();
+    const float* gains = gains_.data();
+    float* fadeAges = fadeAges_.data();
+    constexpr size_t kBlock = 64;
+    for (size_t b = firstLive_; b < n; b += kBlock) {
+        const size_t e = std::min(n, b + kBlock);
+        uint32_t fades = 0;
+        for (size_t i = b; i < e; ++i) {
+            const float age = ages[i] + dt * gains[i];
+            ages[i] = age;
+            fades |= !(age < fadeAges[i]);
+        }
+        if (fades == 0) continue;
+        for (size_t i = b; i < e; ++i) {
+            if (ages[i] < fadeAges[i]) continue;
+            // It moves in this pass, and no more.
+            Run& run = runs_[i];
+            run.moving = false;
+            run.until = next;
+            run.faded = true;
+            gains_[i] = 0;
+            fadeAges[i] = kInfinity;
+            // The object has not been read since its burst started, so asking for its removal
+            // here would wait for its memory with every burst that fades. Its line is fetched
+            // now and the removals asked for after the loop, in the same order: nothing in the
+            // loop reads what a removal request changes.
+            GameObject* object = owners_[i].object;
+            __builtin_prefetch(object, 1);
+            fading_.push_back(object);
+        }
     }
     log_[steps_ % kSteps] = {dt, std::exp(-3.f * dt)};
     steps_ = next;

@@ -91,7 +91,7 @@ class ParticleField final : public FramePass {
     void Remove(uint32_t key);
     // The run as it stands now, its missed steps applied.
     ParticleRun Of(uint32_t key);
-    float AgeOf(uint32_t key) const { return runs_[slots_[key]].age; }
+    float AgeOf(uint32_t key) const { return ages_[slots_[key]]; }
     // The owner's switch: a run moves only while its burst is on, as a burst's own frame step
     // would.
     void SetMoving(uint32_t key, bool moving);
@@ -101,10 +101,10 @@ class ParticleField final : public FramePass {
     size_t particleCount() const { return used_ - deadParticles_; }
 
   private:
-    // What the frame pass reads of a run, apart from whose it is, so the pass streams little.
+    // A run apart from what the frame pass reads of it, which are arrays of their own beside it.
     struct Run {
         uint32_t first, count;
-        float age, lifetime, gravity;
+        float lifetime, gravity;
         // The field's steps [from, until) are the run's to apply, where a run that moves has
         // every step from `from` on (`until` is then unused).
         uint32_t from, until;
@@ -119,6 +119,10 @@ class ParticleField final : public FramePass {
     };
     // The steps a run keeps for later at most; one kept longer, off or unread, is moved then.
     static constexpr uint32_t kSteps = 256;
+    // How often, in steps, the runs are looked over for one that would outlive its steps.
+    static constexpr uint32_t kStepCheck = 64;
+    // Where a run that ages fades: past its lifetime, or at once when it has no particles.
+    static float FadeAge(const Run& run);
     // Whose a run is, beside it at the same index.
     struct Owner {
         GameObject* object;  // removed when the run fades
@@ -138,6 +142,11 @@ class ParticleField final : public FramePass {
     PagedArray<float> px_, pz_, vx_, vz_, size_;
     size_t used_ = 0;
     PagedArray<Run> runs_;
+    // What the frame pass reads and writes of each run, beside it at the same index, so that it
+    // runs over a few runs at a time: its age, what a frame adds to it (1 while it moves, else
+    // 0, by which the frame's time is multiplied), and the age at which it fades (infinite while
+    // it does not move: off, faded or removed).
+    PagedArray<float> ages_, gains_, fadeAges_;
     PagedArray<Owner> owners_;
     // key -> index into runs_; freed keys are reused.
     PagedArray<uint32_t> slots_;

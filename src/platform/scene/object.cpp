@@ -30,6 +30,9 @@ std::uint32_t LifeTable::Acquire() {
     if (freeHead_ != kNone) {
         const std::uint32_t slot = freeHead_;
         freeHead_ = NextFree(slot);
+        // The next free entry was released a frame or more ago, cold by now: asked for here, it
+        // is at hand when the next object watched (a contact later) takes it.
+        if (freeHead_ != kNone) __builtin_prefetch(&EntryOf(freeHead_), 1);
         return slot;
     }
     if (used_ == chunkCount_ * kChunkSize) {

@@ -102,6 +102,7 @@ SlotPool::SlotPool(std::size_t size, std::size_t align)
     : align_(std::max(align, alignof(FreeSlot))) {
     const std::size_t raw = std::max(size, sizeof(FreeSlot));
     stride_ = (raw + align_ - 1) / align_ * align_;
+    prefetchBytes_ = std::min(stride_, kMostAhead);
     perChunk_ = std::max(kMinPerChunk, kChunkBytes / stride_);
     usedInLast_ = perChunk_;
 }

@@ -37,6 +37,15 @@ class SlotPool {
         FreeSlot* slot = free_;
         Unpoison(slot);
         free_ = slot->next;
+        // The slot handed out next was freed a frame or more ago and has left the cache since:
+        // its link would be a miss that the take after this one waits for, and its lines misses
+        // as the thing made in it is written. Asked for now, they arrive while this slot is used
+        // (a contact makes its label and its burst a few hundred nanoseconds apart).
+        if (free_) {
+            const auto* next = reinterpret_cast<const std::byte*>(free_);
+            for (std::size_t at = 0; at < prefetchBytes_; at += kLine)
+                __builtin_prefetch(next + at, 1);
+        }
         return slot;
     }
     void Give(void* slot) {
@@ -66,7 +75,13 @@ class SlotPool {
 #endif
     }
 
+    static constexpr std::size_t kLine = 64;
+    // The first lines of a slot that a take asks for ahead: all of a small thing (an object and
+    // its transform take four), the start of a larger one.
+    static constexpr std::size_t kMostAhead = 4 * kLine;
+
     std::size_t stride_;
+    std::size_t prefetchBytes_;
     std::size_t align_;
     std::size_t perChunk_;
     std::vector<std::byte*> chunks_;

@@ -429,7 +429,7 @@ void Scene::UnlistComponent(Component* c) {
 }
 
 void Scene::Unlist(GameObject* object) {
-    object->transform().KeepScale();  // what drove its scale lets go of it once told
+    object->transform().KeepDriven();  // what drove its scale or point lets go once told
     object->destroyed_ = true;
     // A removed object lists as no root, so its leaving changes only the tree it leaves (or,
     // for a root, the list of roots), and its own world position is no one's concern.

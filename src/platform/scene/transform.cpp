@@ -39,8 +39,9 @@ void Transform::Unlink() {
 }
 
 void Transform::LinkLast(Transform& parent) {
-    // A shared scale stands only for a transform that no cached matrix of a child depends on.
-    parent.KeepScale();
+    // A shared scale stands only for a transform that no cached matrix of a child depends on;
+    // a driven point is settled with it, so that every driver lets go in the same places.
+    parent.KeepDriven();
     prevSibling_ = parent.lastChild_;
     nextSibling_ = nullptr;
     (parent.lastChild_ ? parent.lastChild_->nextSibling_ : parent.firstChild_) = this;

@@ -24,6 +24,64 @@ struct SharedScale {
     std::uint32_t released = 0;
 };
 
+// A rise that many 2D points follow at once, each from where it stood to an end of its own,
+// written once a frame by whoever drives them rather than into each point. `released` counts
+// the points that have taken their value back as their own since the driver last looked.
+struct SharedRise {
+    float factor = 0.0f;  // how far along the rise is, eased
+    bool risen = false;   // over: every point stands at its end
+    std::uint32_t released = 0;
+};
+
+// A 2D position that can follow a SharedRise (a widget's anchored position during a pop-up).
+// While it follows, reading it works out its value from the rise, so the driver writes nothing
+// here; writing it settles the value shown then, counts a release and lets go, as does
+// `Keep`. Its owner's transform settles it too on a new child or its removal
+// (Transform::FollowRise), so the driver learns of every release through the count.
+class RisingPoint {
+  public:
+    RisingPoint() = default;
+    explicit RisingPoint(Vec2 value) : value_(value) {}
+    RisingPoint(const RisingPoint&) = delete;
+    RisingPoint& operator=(const RisingPoint&) = delete;
+
+    Vec2 value() const { return rise_ ? Following() : value_; }
+    void Set(Vec2 value) {
+        Keep();
+        value_ = value;
+    }
+    void Keep() {
+        if (rise_) Settle();
+    }
+    // The rise followed now, or nullptr.
+    const SharedRise* rise() const { return rise_; }
+
+  private:
+    friend class Transform;
+    // From the value held now to `end`, reading `rise` from here on.
+    void Follow(SharedRise& rise, Vec2 end) {
+        Keep();
+        end_ = end;
+        rise_ = &rise;
+    }
+    // The same float operations as a tween's blend, so that the value is the one a tween of the
+    // point would have written, bit for bit.
+    Vec2 Following() const {
+        if (rise_->risen) return end_;
+        const float e = rise_->factor;
+        return {value_.x + (end_.x - value_.x) * e, value_.y + (end_.y - value_.y) * e};
+    }
+    void Settle() {
+        value_ = Following();
+        ++rise_->released;
+        rise_ = nullptr;
+    }
+
+    Vec2 value_;  // its own value, or where the rise started while it follows one
+    Vec2 end_;
+    SharedRise* rise_ = nullptr;
+};
+
 // The children of one transform in sibling order, walked along their links: nothing is copied.
 // A walk whose steps may re-parent or remove children uses `VisitChildrenSafely` instead.
 class ChildRange {
@@ -105,6 +163,19 @@ class Transform {
     void KeepScale() {
         if (scaleShared_) SettleScale();
     }
+    // Lets `point`, a position held by a part of this transform's object, follow `rise` to
+    // `end` from the value it holds now. A new child or the object's removal settles it, as it
+    // does a shared scale (`KeepDriven`); so does any write of the point itself.
+    void FollowRise(RisingPoint& point, SharedRise& rise, Vec2 end) {
+        if (risingPoint_ != nullptr && risingPoint_ != &point) risingPoint_->Keep();
+        point.Follow(rise, end);
+        risingPoint_ = &point;
+    }
+    // Settles whatever drives the transform or its object's point: its removal or a new child.
+    void KeepDriven() {
+        KeepScale();
+        if (risingPoint_ != nullptr) risingPoint_->Keep();
+    }
     Vec3 localEulerAngles() const { return localEuler_; }
     void SetLocalEulerAngles(Vec3 degrees);
 
@@ -128,6 +199,12 @@ class Transform {
         __builtin_prefetch(&worldDirty_, 1);
         __builtin_prefetch(&localScale_.x, 1);
         __builtin_prefetch(&localScale_.z, 1);
+    }
+    // The same for what sharing a scale or following a rise, and letting go of either, read
+    // beyond that: the drivers' pointers, a line further on.
+    [[gnu::always_inline]] void PrefetchDrivers() const {
+        __builtin_prefetch(&sharedScale_, 1);
+        __builtin_prefetch(&risingPoint_, 1);
     }
 
   private:
@@ -183,6 +260,7 @@ class Transform {
     Vec3 localEuler_;
     mutable CachedMatrices* matrices_ = nullptr;  // from a pool; given back with the transform
     SharedScale* sharedScale_ = nullptr;          // what the scale shows while `scaleShared_`
+    RisingPoint* risingPoint_ = nullptr;  // the point that last followed a rise, for KeepDriven
 };
 
 inline ChildRange::iterator& ChildRange::iterator::operator++() {

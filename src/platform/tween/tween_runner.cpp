@@ -3,6 +3,7 @@
 #include "platform/tween/tween_runner.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <cstring>
@@ -73,13 +74,17 @@ std::uint32_t TakeEntry(Table& table, std::vector<std::uint32_t>& free) {
 
 }  // namespace
 
-TweenRunner::TweenRunner() = default;
+namespace {
+std::atomic<std::uint64_t> runnersMade{0};
+}  // namespace
+
+TweenRunner::TweenRunner() : serial_(++runnersMade) {}
 
 TweenRunner::~TweenRunner() {
-    // A transform that outlives the runner keeps the scale it shows now.
+    // A transform that outlives the runner keeps the scale and the position it shows now.
     for (std::size_t i = 0; i < popups_.size(); ++i) {
         PopupState& m = popups_[i];
-        if (m.live && m.shared && !m.token.expired()) m.transform->KeepScale();
+        if (m.live && (m.shared || m.following) && !m.token.expired()) LetGo(m, courses_[m.course]);
     }
 }
 
@@ -154,22 +159,32 @@ bool TweenRunner::AddToPulse(const TweenHandle& pulse, Vec3 to) {
     if (pulse.runner_ != this) return false;
     TweenSlot* slot = Find(pulse.index_, pulse.generation_);
     if (slot == nullptr || slot->kind != SlotKind::Pulse) return false;
-    PulseState& state = pulses_[slot->extra];
+    AddBeat(pulses_[slot->extra], to);
+    return true;
+}
+
+void TweenRunner::AddBeat(PulseState& state, Vec3 to) {
     // Made during an Advance or between two, a leg first moves on the next Advance.
     const std::uint32_t startsAt = advances_ + 1;
     if (!state.pending.empty()) {
         PulseRun& last = state.pending.back();
         if (!last.back && last.startsAt == startsAt && last.end == to) {
             ++last.count;
-            return true;
+            return;
         }
     }
     state.pending.push_back({to, 1, startsAt, false});
-    return true;
 }
 
-TweenHandle TweenRunner::Popup(AliveToken target, Transform& transform, Vec2* position, Vec2 riseTo,
-                               const PopupShape& shape) {
+PulseState* TweenRunner::PulseStateOf(const TweenHandle& pulse) {
+    if (pulse.runner_ != this) return nullptr;
+    TweenSlot* slot = Find(pulse.index_, pulse.generation_);
+    if (slot == nullptr || slot->kind != SlotKind::Pulse) return nullptr;
+    return &pulses_[slot->extra];
+}
+
+TweenHandle TweenRunner::Popup(AliveToken target, Transform& transform, RisingPoint* position,
+                               Vec2 riseTo, const PopupShape& shape) {
     const std::uint16_t shapeIndex = ShapeIndex(shape);
     // Made during an Advance or between two, a pop-up first moves on the next Advance.
     const std::uint32_t startsAt = advances_ + 1;
@@ -179,6 +194,7 @@ TweenHandle TweenRunner::Popup(AliveToken target, Transform& transform, Vec2* po
         courseIndex = TakeEntry(courses_, freeCourses_);
         PopupCourse& c = courses_[courseIndex];
         c.scale.released = 0;
+        c.rise = {};
         c.clock = 0.0f;
         c.shrinkElapsed = 0.0f;
         c.holdLeft = popupShapes_[shapeIndex].hold;
@@ -190,6 +206,7 @@ TweenHandle TweenRunner::Popup(AliveToken target, Transform& transform, Vec2* po
         c.growing = true;
         c.rising = true;
         c.ownScales = false;
+        c.ownRises = false;
         c.shrink = PopupCourse::Shrink::Unmade;
         c.members.clear();
         c.own.clear();
@@ -226,6 +243,7 @@ TweenHandle TweenRunner::Popup(AliveToken target, Transform& transform, Vec2* po
     m.course = courseIndex;
     m.live = true;
     m.shared = false;
+    m.following = false;
     PopupCourse& c = courses_[courseIndex];
     c.members.push_back({entry, m.generation});
     ++c.liveMembers;
@@ -337,7 +355,8 @@ void TweenRunner::Write(TweenSlot& slot, Vec3 value) {
     // and asking for memory that is not touched after all does no harm.
     if ((entry.index & kPopupEntry) != 0) {
         const PopupCourse& c = courses_[entry.index & ~kPopupEntry];
-        if (c.live && (c.rising || c.ownScales || c.scale.released != 0))
+        if (c.live && ((c.rising && c.ownRises) || c.ownScales || c.scale.released != 0 ||
+                       c.rise.released != 0))
             __builtin_prefetch(c.members.data());
         (void)dt;
         return;
@@ -346,6 +365,14 @@ void TweenRunner::Write(TweenSlot& slot, Vec3 value) {
     if (!slot.alive) return;
     slot.token.Prefetch();
     if (slot.target != nullptr) __builtin_prefetch(slot.target, 1);
+    if (slot.kind == SlotKind::Pulse) {
+        // A brick's stretch reads the three lines of its record that hold its runs, its legs
+        // and its groups.
+        const char* state = reinterpret_cast<const char*>(&pulses_[slot.extra]);
+        __builtin_prefetch(state, 1);
+        __builtin_prefetch(state + 64, 1);
+        __builtin_prefetch(state + 128, 1);
+    }
 }
 
 void TweenRunner::Advance(float scaledDt) {
@@ -525,15 +552,15 @@ void TweenRunner::StepPulse(std::uint32_t index, float dt) {
     // Older out legs are always overwritten by a newer leg; only when they end matters. Legs of
     // one duration end in the order they started, so the ones that end now are at the front.
     std::size_t ended = 0;
-    for (PulseGroup& group : state.groups) {
+    for (std::size_t g = 0; g < state.groups.size(); ++g) {
+        PulseGroup& group = state.groups[g];
         group.elapsed += dt;
         if (group.elapsed >= duration) {
             backLegs += group.count;
             ++ended;
         }
     }
-    state.groups.erase(state.groups.begin(),
-                       state.groups.begin() + static_cast<std::ptrdiff_t>(ended));
+    if (ended > 0) state.groups.erase_front(ended);
 
     Vec3 value{};
     bool written = false;
@@ -593,8 +620,7 @@ void TweenRunner::StepPulse(std::uint32_t index, float dt) {
         state.newestLive = !finished;
     }
     if (started > 0) {
-        state.pending.erase(state.pending.begin(),
-                            state.pending.begin() + static_cast<std::ptrdiff_t>(started));
+        state.pending.erase_front(started);
         if (outLegs > 0) state.groups.push_back({dt, outLegs});
         if (dirty) Write(slot, current);
     }
@@ -618,9 +644,11 @@ bool TweenRunner::StepCourse(std::uint32_t index, float dt) {
     // where they differ. No write runs code of the caller's, so until the callbacks nothing in
     // here can end a member or its target part way.
     PopupCourse& c = courses_[index];
-    // Members whose transform let go of the shared scale, and members of their own scale, are
-    // looked at before anything moves, as a lone pop-up whose target died ends untouched.
-    if (c.scale.released != 0 || c.ownScales) CheckMembers(c);
+    // Members that let go of the shared scale or rise, and members written on their own, are
+    // looked at before anything moves, as a lone pop-up whose target died ends untouched. A
+    // target's removal lets go of both, so no other pass needs to look at the members.
+    if (c.scale.released != 0 || c.rise.released != 0 || c.ownScales || (c.ownRises && c.rising))
+        CheckMembers(c);
     if (!c.live || dt <= 0.0f) return false;
     const PopupShape& shape = popupShapes_[c.shape];
 
@@ -651,29 +679,10 @@ bool TweenRunner::StepCourse(std::uint32_t index, float dt) {
             const float e = risen ? 1.0f
                                   : PopupCurve(riseCurve_, c.shape, shape.riseEase, c.clock,
                                                shape.riseDuration);
-            const std::size_t n = c.members.size();
-            for (std::size_t k = 0; k < n; ++k) {
-                // Members lie apart from their targets: each is asked for some steps ahead.
-                if (k + 8 < n) {
-                    const PopupState& ahead = popups_[c.members[k + 8].index];
-                    ahead.token.Prefetch();
-                    __builtin_prefetch(ahead.position, 1);
-                }
-                if (k + 16 < n) __builtin_prefetch(&popups_[c.members[k + 16].index]);
-                const PopupMember member = c.members[k];
-                PopupState& m = popups_[member.index];
-                if (!m.live || m.generation != member.generation) continue;
-                if (m.token.expired()) {
-                    Kill(m.slot);
-                    continue;
-                }
-                if (risen) {
-                    *m.position = m.riseEnd;
-                } else {
-                    const Vec3 v = Blend(FromVec2(m.riseStart), FromVec2(m.riseEnd), e);
-                    *m.position = {v.x, v.y};
-                }
-            }
+            // The members that follow read their positions from here.
+            c.rise.factor = e;
+            c.rise.risen = risen;
+            if (c.ownRises) WriteOwnRises(c, e, risen);
             if (risen && c.live) {
                 c.rising = false;
                 // The rise's completion is where the shrink would be made: at the end of the
@@ -728,7 +737,20 @@ bool TweenRunner::StepCourse(std::uint32_t index, float dt) {
 void TweenRunner::StartCourse(PopupCourse& c) {
     c.started = true;
     bool first = true;
-    for (std::size_t k = 0; k < c.members.size(); ++k) {
+    const std::size_t n = c.members.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        // Each member's token, transform and position are asked for some steps ahead, as they
+        // lie apart: the only visit of its label until the course ends.
+        if (k + 8 < n) {
+            const PopupState& ahead = popups_[c.members[k + 8].index];
+            ahead.token.Prefetch();
+            if (ahead.live) {
+                ahead.transform->PrefetchScaleWrite();
+                ahead.transform->PrefetchDrivers();
+                __builtin_prefetch(ahead.position, 1);
+            }
+        }
+        if (k + 16 < n) __builtin_prefetch(&popups_[c.members[k + 16].index]);
         const PopupMember member = c.members[k];
         PopupState& m = popups_[member.index];
         if (!m.live || m.generation != member.generation) continue;
@@ -736,7 +758,9 @@ void TweenRunner::StartCourse(PopupCourse& c) {
             Kill(m.slot);
             continue;
         }
-        m.riseStart = *m.position;
+        m.riseStart = m.position->value();
+        m.transform->FollowRise(*m.position, c.rise, m.riseEnd);
+        m.following = true;
         const Vec3 start = m.transform->localScale();
         if (first) {
             c.growStart = start;
@@ -749,13 +773,16 @@ void TweenRunner::StartCourse(PopupCourse& c) {
             c.ownScales = true;
         }
     }
-    // Counted only from here on: sharing is no release.
+    // Counted only from here on: sharing is no release, nor is a point leaving another course.
     c.scale.released = 0;
+    c.rise.released = 0;
 }
 
 void TweenRunner::CheckMembers(PopupCourse& c) {
     c.scale.released = 0;
+    c.rise.released = 0;
     bool own = false;
+    bool ownRises = false;
     for (std::size_t k = 0; k < c.members.size(); ++k) {
         const PopupMember member = c.members[k];
         PopupState& m = popups_[member.index];
@@ -769,9 +796,13 @@ void TweenRunner::CheckMembers(PopupCourse& c) {
             m.shared = false;
             OwnStarts(c, k) = {c.growStart, c.shrinkStart};
         }
+        // From here on written as a lone pop-up's rise would write it, while the rise lasts.
+        if (m.following && m.position->rise() != &c.rise) m.following = false;
         own = own || !m.shared;
+        ownRises = ownRises || !m.following;
     }
     c.ownScales = own;
+    c.ownRises = ownRises;
 }
 
 detail::OwnScaleStarts& TweenRunner::OwnStarts(PopupCourse& c, std::size_t member) {
@@ -792,6 +823,27 @@ void TweenRunner::WriteOwnScales(PopupCourse& c, bool shrinking, Vec3 end, float
     }
 }
 
+void TweenRunner::WriteOwnRises(PopupCourse& c, float factor, bool risen) {
+    for (const PopupMember& member : c.members) {
+        PopupState& m = popups_[member.index];
+        if (!m.live || m.generation != member.generation || m.following) continue;
+        // The last write is the rise's end itself, as a plain tween's is.
+        if (risen) {
+            m.position->Set(m.riseEnd);
+        } else {
+            const Vec3 v = Blend(FromVec2(m.riseStart), FromVec2(m.riseEnd), factor);
+            m.position->Set({v.x, v.y});
+        }
+    }
+}
+
+void TweenRunner::LetGo(PopupState& m, PopupCourse& c) {
+    if (m.shared && m.transform->sharedScale() == &c.scale) m.transform->KeepScale();
+    if (m.following && m.position->rise() == &c.rise) m.position->Keep();
+    m.shared = false;
+    m.following = false;
+}
+
 void TweenRunner::SettleMembers(PopupCourse& c) {
     for (const PopupMember& member : c.members) {
         PopupState& m = popups_[member.index];
@@ -800,8 +852,7 @@ void TweenRunner::SettleMembers(PopupCourse& c) {
             Kill(m.slot);
             continue;
         }
-        if (m.transform->sharedScale() == &c.scale) m.transform->KeepScale();
-        m.shared = false;
+        LetGo(m, c);
     }
 }
 
@@ -812,7 +863,11 @@ void TweenRunner::CompleteCourse(PopupCourse& c) {
         if (k + 8 < n) {
             const PopupState& ahead = popups_[c.members[k + 8].index];
             ahead.token.Prefetch();
-            if (ahead.live) ahead.transform->PrefetchScaleWrite();
+            if (ahead.live) {
+                ahead.transform->PrefetchScaleWrite();
+                ahead.transform->PrefetchDrivers();
+                __builtin_prefetch(ahead.position, 1);
+            }
         }
         if (k + 16 < n) __builtin_prefetch(&popups_[c.members[k + 16].index]);
         const PopupMember member = c.members[k];
@@ -823,12 +878,14 @@ void TweenRunner::CompleteCourse(PopupCourse& c) {
             continue;
         }
         // Taken out before the pop-up ends, as a plain tween's is. A grow that outlasts the
-        // rest keeps the member, showing the course's scale, until it ends too.
+        // rest keeps the member, showing the course's scale, until it ends too; its rise is over.
         TweenCallback done = std::move(callbacks_[m.slot]);
         if (!c.growing) {
-            if (m.transform->sharedScale() == &c.scale) m.transform->KeepScale();
-            m.shared = false;
+            LetGo(m, c);
             Kill(m.slot);
+        } else if (m.following && m.position->rise() == &c.rise) {
+            m.position->Keep();
+            m.following = false;
         }
         if (done) done();
     }
@@ -935,9 +992,9 @@ void TweenRunner::Kill(std::uint32_t index) {
         PopupCourse& c = courses_[m.course];
         m.live = false;
         // A member stopped part way keeps what it shows now; the others go on.
-        if (m.shared && !m.token.expired() && m.transform->sharedScale() == &c.scale)
-            m.transform->KeepScale();
+        if ((m.shared || m.following) && !m.token.expired()) LetGo(m, c);
         m.shared = false;
+        m.following = false;
         if (--c.liveMembers == 0) {
             // Its entries, wherever they still stand, no longer match the record; the record
             // itself is handed out again only once no step of it can be running.
@@ -947,6 +1004,8 @@ void TweenRunner::Kill(std::uint32_t index) {
             (advancing_ ? dyingCourses_ : freeCourses_).push_back(m.course);
         }
     }
+    // An owner that kept the pulse's record sees it end with the slot.
+    if (slot.kind == SlotKind::Pulse) ++pulses_[slot.extra].generation;
     slot.alive = false;
     ++slot.generation;
     --alive_;

@@ -108,18 +108,22 @@ class TweenRunner {
     /// made one after the other: the same values in the same passes, and the callback (set with
     /// `OnComplete` on the handle) at the place in the pass where the shrink's would run, which
     /// is where a tween made when the rise ended stands. Until then its writes stand where the
-    /// first two would. `position` must live as long as `target`, and no other tween should
-    /// write the scale or the position meanwhile. Counted as one tween; it takes no ease, delay
-    /// or loops of its own, and its handle stays active until the last of the three would end.
+    /// first two would. `position` must be held by a part of `transform`'s object, and no other
+    /// tween should write the scale or the position meanwhile. Counted as one tween; it takes no
+    /// ease, delay or loops of its own, and its handle stays active until the last of the three
+    /// would end.
     ///
     /// Pop-ups of one shape made one after the other, with nothing between them in the order
     /// that could run code of the caller's (only pulses), move as one course: while a member's
     /// transform has no children and started from the scale of the others, it shows the course's
     /// scale (`Transform::ShareScale`) instead of being written; anything that writes its scale
     /// or gives it a child settles the value shown then into it, and the course writes it from
-    /// then on as a lone pop-up's would be. The members' callbacks run in the order they were
-    /// made, at the course's place in the pass.
-    TweenHandle Popup(AliveToken target, Transform& transform, Vec2* position, Vec2 riseTo,
+    /// then on as a lone pop-up's would be. In the same way every member's position follows the
+    /// course's rise (`Transform::FollowRise`) until a write of it, a new child or its removal
+    /// settles it, and the course then writes it itself while the rise lasts. So a pass touches
+    /// no member until something lets go of the course, or the course ends. The members'
+    /// callbacks run in the order they were made, at the course's place in the pass.
+    TweenHandle Popup(AliveToken target, Transform& transform, RisingPoint* position, Vec2 riseTo,
                       const PopupShape& shape);
 
     /// Moves every tween by `scaledDt` seconds of game time. With 0 (time scale 0) nothing
@@ -138,6 +142,16 @@ class TweenRunner {
 
   private:
     friend class TweenHandle;
+    friend class PulseTween;
+
+    // One more beat on a live pulse, reached through its record.
+    void AddBeat(detail::PulseState& state, Vec3 to);
+    // A live pulse's record, which keeps its address for the runner's life; null for any other
+    // handle.
+    detail::PulseState* PulseStateOf(const TweenHandle& pulse);
+    // Told apart from a runner made since at the same address, for a pulse's owner that kept
+    // its record.
+    const std::uint64_t serial_;
 
     // Slots keep their addresses as the table grows, so a slot whose setter is running stays
     // put while that setter creates tweens. Completion callbacks sit beside them, at the
@@ -165,6 +179,8 @@ class TweenRunner {
     void CheckMembers(detail::PopupCourse& course);
     void WriteOwnScales(detail::PopupCourse& course, bool shrinking, Vec3 end, float factor,
                         bool finished);
+    void WriteOwnRises(detail::PopupCourse& course, float factor, bool risen);
+    void LetGo(detail::PopupState& member, detail::PopupCourse& course);
     void SettleMembers(detail::PopupCourse& course);
     detail::OwnScaleStarts& OwnStarts(detail::PopupCourse& course, std::size_t member);
     void CompleteCourse(detail::PopupCourse& course);
@@ -199,10 +215,11 @@ class TweenRunner {
     detail::LowestFirstSet free_;       // released slots, the lowest reused first
     std::vector<std::uint32_t> dying_;  // ended during Advance; released when it returns
     // Getters and setters of the Custom kinds, and the states of pulses, each with its own
-    // free list; a deque, so that an entry whose function runs keeps its address.
+    // free list; a deque and a table, whose entries keep their addresses, so that an entry
+    // whose function runs stays put and a pulse's owner may keep its record's address.
     std::deque<detail::Accessors> accessors_;
     std::vector<std::uint32_t> freeAccessors_;
-    std::deque<detail::PulseState> pulses_;
+    detail::StableTable<detail::PulseState> pulses_;
     std::vector<std::uint32_t> freePulses_;
     detail::StableTable<detail::PopupState> popups_;
     std::vector<std::uint32_t> freePopups_;  // a queue: the first free one is at the head

@@ -170,6 +170,46 @@ struct TweenSlot {
     bool alive = false;
 };
 
+/// A short list in creation order that keeps its first `kInline` entries inside its owner, so
+/// that a pulse's usual few entries are read with its record rather than from the heap.
+template <class T, std::size_t kInline>
+class FewInPlace {
+  public:
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
+    T& operator[](std::size_t i) { return i < kInline ? inPlace_[i] : more_[i - kInline]; }
+    const T& operator[](std::size_t i) const {
+        return i < kInline ? inPlace_[i] : more_[i - kInline];
+    }
+    T& front() { return (*this)[0]; }
+    T& back() { return (*this)[size_ - 1]; }
+    void push_back(const T& value) {
+        if (size_ < kInline) {
+            inPlace_[size_] = value;
+        } else {
+            more_.push_back(value);
+        }
+        ++size_;
+    }
+    // Drops the first `n` entries; the rest move up, the vector's memory stays for reuse.
+    void erase_front(std::size_t n) {
+        const std::size_t rest = size_ - n;
+        for (std::size_t i = 0; i < rest; ++i)
+            (*this)[i] = (*this)[i + n];
+        size_ = static_cast<std::uint32_t>(rest);
+        more_.resize(rest > kInline ? rest - kInline : 0);
+    }
+    void clear() {
+        size_ = 0;
+        more_.clear();
+    }
+
+  private:
+    std::uint32_t size_ = 0;
+    T inPlace_[kInline]{};
+    std::vector<T> more_;
+};
+
 /// Tweens of one pulse made within one frame that have not started yet: `count` of them
 /// heading for `end`, the out leg unless `back`.
 struct PulseRun {
@@ -189,18 +229,27 @@ struct PulseGroup {
 /// all of one duration, where the newest live leg's write lands last. Since legs of one
 /// duration end in the order they started, the value is always the newest leg's; the older
 /// legs matter only for when they end and start their back legs.
-struct PulseState {
+///
+/// Its first line holds what adding a beat reads: whether the pulse still runs and the runs
+/// waiting to start, of which a frame makes one or two (the beats of the frame and the back legs
+/// that the last pass started). Its owner keeps the record's address, so that a brick hit many
+/// times reaches it without looking the pulse's slot up.
+struct alignas(64) PulseState {
+    // Moved on when the pulse ends, so that an owner's kept address of it reads as ended.
+    std::uint32_t generation = 0;
+    FewInPlace<PulseRun, 2> pending;  // in creation order
     Vec3 back{};
     Ease outEase = Ease::Linear;
     Ease backEase = Ease::Linear;
+    bool newestBack = false;
+    bool newestLive = false;
     // The newest started leg.
     Vec3 newestStart{};
     Vec3 newestEnd{};
     float newestElapsed = 0.0f;
-    bool newestBack = false;
-    bool newestLive = false;
-    std::vector<PulseGroup> groups;  // oldest first; holds the newest leg when it is an out leg
-    std::vector<PulseRun> pending;   // in creation order
+    // Oldest first; holds the newest leg when it is an out leg. Out legs last a handful of
+    // frames, so a pulse hit every frame holds about that many.
+    FewInPlace<PulseGroup, 6> groups;
 
     bool idle() const { return !newestLive && groups.empty() && pending.empty(); }
 };
@@ -211,7 +260,7 @@ struct PulseState {
 /// course's list of members.
 struct alignas(64) PopupState {
     AliveToken token;
-    Vec2* position = nullptr;
+    RisingPoint* position = nullptr;
     Vec2 riseStart{};
     Vec2 riseEnd{};
     std::uint32_t generation = 0;
@@ -222,6 +271,9 @@ struct alignas(64) PopupState {
     // it every pass, from its own starts (a transform that started elsewhere, had a child added
     // or had its scale written by someone else).
     bool shared = false;
+    // Its position follows the course's rise; otherwise, while the rise lasts, the course writes
+    // it every pass (a position written by someone else, or settled by a new child).
+    bool following = false;
     Transform* transform = nullptr;
 };
 
@@ -240,14 +292,15 @@ struct PopupMember {
 
 /// Pop-ups that take their first step in one pass with one shape: their clocks agree to the bit
 /// for their whole course, so one record steps them all, and those that start from one scale
-/// show one value, kept here. What each member has of its own (its rise, mainly) is written per
-/// member only while it differs from the others'. What the shape fixes sits once in the runner's
-/// table of shapes; `generation` tells the course's entries in the creation order from those of
-/// an earlier course in the same record.
+/// show one value, kept here; their positions follow one rise factor, each between its own ends.
+/// A member is written only while it no longer shows what the course holds. What the shape fixes
+/// sits once in the runner's table of shapes; `generation` tells the course's entries in the
+/// creation order from those of an earlier course in the same record.
 struct PopupCourse {
     enum class Shrink : std::uint8_t { Unmade, Waiting, Running, Done };
 
     SharedScale scale;
+    SharedRise rise;
     float clock = 0.0f;  // of grow and rise: they start in one pass
     float holdLeft = 0.0f;
     float shrinkElapsed = 0.0f;
@@ -260,6 +313,7 @@ struct PopupCourse {
     bool growing = false;
     bool rising = false;
     bool ownScales = false;  // some member's transform does not show `scale`
+    bool ownRises = false;   // some member's position does not follow `rise`
     Shrink shrink = Shrink::Unmade;
     Vec3 growStart{};
     Vec3 shrinkStart{};

@@ -37,7 +37,7 @@ TweenHandle TweenVector2(const Object& owner, Vec2* value, Vec2 to, float durati
     return Runner().To(owner.AliveToken(), value, to, duration);
 }
 
-TweenHandle TweenPopup(Transform& t, Vec2* position, Vec2 riseTo, const PopupShape& shape) {
+TweenHandle TweenPopup(Transform& t, RisingPoint* position, Vec2 riseTo, const PopupShape& shape) {
     return Runner().Popup(t.gameObject().AliveToken(), t, position, riseTo, shape);
 }
 
@@ -47,9 +47,19 @@ void CancelTweens(int id) {
 
 void PulseTween::Play(Transform& t, TweenProperty property, Vec3 to) {
     TweenRunner& runner = Runner();
-    // A pile on another runner (an engine made since) is not this frame's to extend.
-    if (pulse_.runner_ == &runner && runner.AddToPulse(pulse_, to)) return;
+    // A pile on another runner (an engine made since) is not this frame's to extend. The
+    // record's address is trusted only on the runner that handed it out, and only while its
+    // generation says the pulse still runs: a brick hit again and again adds its beats without
+    // reading the pulse's slot.
+    if (state_ != nullptr && runnerSerial_ == runner.serial_ &&
+        state_->generation == stateGeneration_) {
+        runner.AddBeat(*state_, to);
+        return;
+    }
     pulse_ = runner.Pulse(t.gameObject().AliveToken(), t, property, to, shape_);
+    state_ = runner.PulseStateOf(pulse_);
+    stateGeneration_ = state_ != nullptr ? state_->generation : 0;
+    runnerSerial_ = runner.serial_;
 }
 
 bool PulseTween::active() const {

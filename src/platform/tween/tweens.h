@@ -19,8 +19,9 @@ TweenHandle TweenVector2(const Object& owner, std::function<Vec2()> get,
                          std::function<void(Vec2)> set, Vec2 to, float duration);
 // A plain field of `owner`, written in place.
 TweenHandle TweenVector2(const Object& owner, Vec2* value, Vec2 to, float duration);
-// A pop-up of `t` whose rise moves `position`, a field of `t`'s object (see TweenRunner::Popup).
-TweenHandle TweenPopup(Transform& t, Vec2* position, Vec2 riseTo, const PopupShape& shape);
+// A pop-up of `t` whose rise moves `position`, held by a part of `t`'s object (such as a
+// rectangle's anchored position; see TweenRunner::Popup).
+TweenHandle TweenPopup(Transform& t, RisingPoint* position, Vec2 riseTo, const PopupShape& shape);
 // Stops every tween tagged `id` where it stands, without completing.
 void CancelTweens(int id);
 
@@ -39,6 +40,10 @@ class PulseTween {
   private:
     PulseShape shape_;
     TweenHandle pulse_;
+    // The live pulse's record on the runner with this serial, and its generation then.
+    detail::PulseState* state_ = nullptr;
+    std::uint32_t stateGeneration_ = 0;
+    std::uint64_t runnerSerial_ = 0;
 };
 
 // The runner the calls above add to. Whoever runs the frames installs its own (the engine does

@@ -41,10 +41,10 @@ void Animator::Play(const std::string& state, int layer) {
                 break;
             case AnimationTrack::Property::AnchoredPosition:
                 if (!rt) break;
-                if (track.setFrom) rt->anchoredPosition = {track.from.x, track.from.y};
+                if (track.setFrom) rt->SetAnchoredPosition({track.from.x, track.from.y});
                 TweenVector2(
-                    *rt, [rt] { return rt->anchoredPosition; },
-                    [rt](Vec2 v) { rt->anchoredPosition = v; }, {track.to.x, track.to.y},
+                    *rt, [rt] { return rt->anchoredPosition(); },
+                    [rt](Vec2 v) { rt->SetAnchoredPosition(v); }, {track.to.x, track.to.y},
                     track.duration)
                     .SetDelay(track.delay)
                     .SetEase(track.ease)

@@ -42,7 +42,7 @@ void Canvas::FitToScreen() {
     Vec2 s = size();
     rt->pivot = {0.5f, 0.5f};
     rt->sizeDelta = s;
-    rt->anchoredPosition = {s.x / 2, s.y / 2};
+    rt->SetAnchoredPosition({s.x / 2, s.y / 2});
 }
 
 void Canvas::Awake() {

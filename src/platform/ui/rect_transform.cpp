@@ -12,7 +12,7 @@ void RectTransform::Stretch(float inset) {
     anchorMin = {0, 0};
     anchorMax = {1, 1};
     pivot = {0.5f, 0.5f};
-    anchoredPosition = {};
+    SetAnchoredPosition({});
     sizeDelta = {-2 * inset, -2 * inset};
 }
 
@@ -54,7 +54,8 @@ CanvasPlace RectTransform::Place() const {
 
 CanvasPlace RectTransform::PlaceUnder(const CanvasPlace* parent) const {
     CanvasPlace out;
-    Vec2 pos = anchoredPosition;
+    const Vec2 anchored = anchoredPosition();
+    Vec2 pos = anchored;
     Affine2 up;
     if (parent) {
         const Vec2 ps = parent->size;
@@ -64,7 +65,7 @@ CanvasPlace RectTransform::PlaceUnder(const CanvasPlace* parent) const {
         Vec2 aMin{pr.x + anchorMin.x * pr.width, pr.y + anchorMin.y * pr.height};
         Vec2 aMax{pr.x + anchorMax.x * pr.width, pr.y + anchorMax.y * pr.height};
         Vec2 ref{aMin.x + (aMax.x - aMin.x) * pivot.x, aMin.y + (aMax.y - aMin.y) * pivot.y};
-        pos = ref + anchoredPosition;
+        pos = ref + anchored;
         up = parent->toCanvas;
     } else {
         out.size = sizeDelta;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/scene/component.h"
+#include "platform/scene/transform.h"
 
 namespace sl {
 
@@ -41,8 +42,14 @@ class RectTransform : public Component {
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
-    Vec2 anchoredPosition;
     Vec2 sizeDelta{100, 100};
+
+    // Where the pivot sits from the anchors' reference point. A pop-up's rise drives it without
+    // writing it (see RisingPoint): read it through here, never from a copy kept across frames.
+    Vec2 anchoredPosition() const { return anchoredPosition_.value(); }
+    void SetAnchoredPosition(Vec2 p) { anchoredPosition_.Set(p); }
+    // The anchored position itself, for a pop-up to drive.
+    RisingPoint& anchoredPoint() { return anchoredPosition_; }
 
     // Convenience: anchor both corners at one point of the parent.
     void SetAnchor(Vec2 anchor) { anchorMin = anchorMax = anchor; }
@@ -67,6 +74,9 @@ class RectTransform : public Component {
     RectTransform* parentRect() const;
     // The canvas this rectangle lies on, or nullptr.
     Canvas* canvas() const;
+
+  private:
+    RisingPoint anchoredPosition_;
 };
 
 }  // namespace sl

@@ -42,7 +42,7 @@ class InputTest : public EngineTest {
         auto* rt = o->AddComponent<sl::RectTransform>();
         rt->SetAnchor({0, 0});
         rt->pivot = {0, 0};
-        rt->anchoredPosition = {x, y};
+        rt->SetAnchoredPosition({x, y});
         rt->sizeDelta = {w, h};
         return o;
     }

@@ -147,6 +147,7 @@ TEST_F(ParticleFieldTest, ABurstReadLateOrOftenMovesAsOneReadEveryFrame) {
         {"read at the end only", 40, false, {}, -1, -1},
         {"unread for longer than the frames kept", 600, false, {}, -1, -1},
         {"read far apart", 700, false, {254, 255, 256, 511}, -1, -1},
+        {"read once, then unread for longer than the frames kept", 700, false, {100}, -1, -1},
         {"off unread, then on", 40, false, {}, 10, 25},
         {"read while off", 40, false, {12, 20}, 10, 25},
         {"read every frame while going off and on", 40, true, {}, 10, 25},
@@ -228,6 +229,35 @@ TEST_F(ParticleFieldTest, ABurstGoesInTheFrameItsParticlesReachTheirLifetimeAndW
     ExpectSame(stopped, *held, 1, 1);
     engine.RunFrame(kFrame);
     EXPECT_FALSE(heldObject) << "it goes in its fourth frame on";
+}
+
+TEST_F(ParticleFieldTest, EachOfManyBurstsGoesInTheFrameItsParticlesFade) {
+    // More bursts than the pass takes in one block, fading in every order over five frames, and
+    // some off, which never go: after each frame, exactly those whose lifetime the frames have
+    // reached are gone.
+    const float dt = static_cast<float>(kFrame);
+    float sums[6] = {};
+    for (int i = 1; i < 6; ++i)
+        sums[i] = sums[i - 1] + dt;
+    struct Made {
+        Ref<GameObject> object;
+        int fadesIn;  // frames; 0 for one that is off
+    };
+    std::vector<Made> made;
+    for (int i = 0; i < 150; ++i) {
+        const int frames = 1 + (i * 7 + i / 11) % 5;
+        ParticleBurst* b = MakeBurst("Many", 2, sums[frames], 0);
+        const bool off = i % 13 == 5;
+        if (off) b->SetEnabled(false);
+        made.push_back({Ref<GameObject>(&b->gameObject()), off ? 0 : frames});
+    }
+    for (int f = 1; f <= 6; ++f) {
+        engine.RunFrame(kFrame);
+        for (size_t i = 0; i < made.size(); ++i) {
+            const bool gone = made[i].fadesIn > 0 && made[i].fadesIn <= f;
+            EXPECT_EQ(!made[i].object, gone) << "frame " << f << ", burst " << i;
+        }
+    }
 }
 
 TEST_F(ParticleFieldTest, ARemovedBurstBetweenMovingOnesLeavesThemAsTheyWere) {
@@ -337,6 +367,10 @@ TEST_F(ParticleFieldTest, RemovedBurstsLeaveTheOthersAndTheLastTakesTheField) {
     for (int i = 0; i < 6; ++i)
         brief.push_back(MakeBurst("Brief", 20, 0.05f, 0));
     ParticleBurst* keep = MakeBurst("Keep", 4, 1, 2);
+    // One not read before the close-up: with no spread and one speed, it flies along +z.
+    ParticleBurst* unread = MakeBurst("Unread", 3, 1, 2);
+    unread->spreadDegrees = 0;
+    unread->speedMin = unread->speedMax = 1;
     brief.push_back(MakeBurst("Brief", 20, 0.05f, 0));
     engine.scene().RunPendingStarts();
     const Snapshot k0 = Copy(*keep);
@@ -345,6 +379,18 @@ TEST_F(ParticleFieldTest, RemovedBurstsLeaveTheOthersAndTheLastTakesTheField) {
         engine.RunFrame(kFrame);
     EXPECT_FALSE(briefObject) << "a burst whose particles have all faded removes its object";
     ExpectSame(k0, *keep, 2, 10);
+    const ParticleRun late = unread->particles();
+    ASSERT_EQ(late.size(), 3u);
+    for (size_t i = 0; i < late.size(); ++i) {
+        const Particle want = Expected({{0, 0, 0}, {0, 0, 1}, late[i].size}, 2, 10);
+        EXPECT_EQ(late[i].position, want.position) << i;
+        EXPECT_EQ(late[i].velocity, want.velocity) << i;
+        EXPECT_GE(late[i].size, unread->sizeMin) << i;
+        EXPECT_LE(late[i].size, unread->sizeMax) << i;
+    }
+    engine.scene().Destroy(&unread->gameObject());
+    engine.RunFrame(kFrame);
+    ExpectSame(k0, *keep, 2, 11);
     ASSERT_NE(engine.scene().TryService<ParticleField>(), nullptr);
     EXPECT_EQ(engine.scene().TryService<ParticleField>()->particleCount(), 4u);
     // A burst started now takes the room the gone ones flew in, and starts from its origin.
@@ -358,7 +404,7 @@ TEST_F(ParticleFieldTest, RemovedBurstsLeaveTheOthersAndTheLastTakesTheField) {
         EXPECT_GE(p.size, fresh->sizeMin) << i;
         EXPECT_LE(p.size, fresh->sizeMax) << i;
     }
-    ExpectSame(k0, *keep, 2, 10);
+    ExpectSame(k0, *keep, 2, 11);
     engine.scene().Destroy(&fresh->gameObject());
 
     Ref<GameObject> keepObject(&keep->gameObject());

@@ -42,7 +42,7 @@ class CanvasPainterTest : public EngineTest {
         auto* rt = scene.CreateObject("rect", &under)->AddComponent<sl::RectTransform>();
         rt->anchorMin = anchorMin;
         rt->anchorMax = anchorMax;
-        rt->anchoredPosition = pos;
+        rt->SetAnchoredPosition(pos);
         rt->sizeDelta = size;
         return rt;
     }

@@ -79,7 +79,7 @@ class RenderFixture : public ::testing::Test {
         sl::GameObject* o = scene.CreateObject("Widget", parent);
         auto* rt = o->AddComponent<sl::RectTransform>();
         rt->SetAnchor({0, 0});
-        rt->anchoredPosition = pos;
+        rt->SetAnchoredPosition(pos);
         rt->sizeDelta = size;
         return rt;
     }

@@ -117,7 +117,7 @@ class PopupTweenTest : public ::testing::TestWithParam<PopupCase> {
                       id % 4 == 2 ? 0.0013f : 300.0f - 0.37f * static_cast<float>(id)};
         // Some start part grown, so a blend at the end of a leg is not its target by luck.
         o->transform().SetLocalScale(id % 3 == 1 ? Vec3{0.001f, 0.3f, 7.0f} : Vec3{0, 0, 0});
-        rect->anchoredPosition = p0;
+        rect->SetAnchoredPosition(p0);
         w.labels.emplace_back(o);
         w.rects.push_back(rect);
         // The label's end among the probes made around it shows where in the pass it ran.
@@ -131,10 +131,9 @@ class PopupTweenTest : public ::testing::TestWithParam<PopupCase> {
         const Vec2 to = p0 + Vec2{0, 85};
         const PopupShape& shape = c.otherShape && id % 2 == 1 ? *c.otherShape : *c.shape;
         if (w.chained) {
-            sltest::ChainedPopup(w.runner, o->transform(), &rect->anchoredPosition, to, shape,
-                                 std::move(done));
+            sltest::ChainedPopup(w.runner, o->transform(), *rect, to, shape, std::move(done));
         } else {
-            w.runner.Popup(o->AliveToken(), o->transform(), &rect->anchoredPosition, to, shape)
+            w.runner.Popup(o->AliveToken(), o->transform(), &rect->anchoredPoint(), to, shape)
                 .OnComplete(std::move(done));
         }
         for (float d : {0.25f, 0.4f, 0.55f, 0.5833f, 0.6f, 0.6167f, 0.65f})
@@ -200,8 +199,8 @@ TEST_P(PopupTweenTest, GivesTheChainedTweensWritesAndEndsInTheirPlace) {
             if (a == nullptr) continue;
             const Vec3 sa = a->transform().localScale();
             const Vec3 sb = b->transform().localScale();
-            const Vec2 pa = chained.rects[i]->anchoredPosition;
-            const Vec2 pb = record.rects[i]->anchoredPosition;
+            const Vec2 pa = chained.rects[i]->anchoredPosition();
+            const Vec2 pb = record.rects[i]->anchoredPosition();
             grew = grew || sa.x >= 1.0f;
             if ((!SameBits(sa, sb) || std::memcmp(&pa, &pb, sizeof pa) != 0) && differing++ < 5) {
                 ADD_FAILURE() << "frame " << f << ", label " << i << ": chained scale "
@@ -274,7 +273,7 @@ class PopupTweenLifeTest : public ::testing::Test {
 TEST_F(PopupTweenLifeTest, CountsAsOneTweenWhoseHandleLastsTheWholeCourse) {
     GameObject* o = scene.CreateObject("label");
     auto* rect = o->AddComponent<RectTransform>();
-    TweenHandle h = runner.Popup(o->AliveToken(), o->transform(), &rect->anchoredPosition, {0, 85},
+    TweenHandle h = runner.Popup(o->AliveToken(), o->transform(), &rect->anchoredPoint(), {0, 85},
                                  kIncomeLabelCourse);
     bool ended = false;
     h.OnComplete([&] {
@@ -300,7 +299,7 @@ TEST_F(PopupTweenLifeTest, CancelledItStopsWhereItIsWithoutItsCallback) {
     GameObject* o = scene.CreateObject("label");
     auto* rect = o->AddComponent<RectTransform>();
     bool ended = false;
-    TweenHandle h = runner.Popup(o->AliveToken(), o->transform(), &rect->anchoredPosition, {0, 85},
+    TweenHandle h = runner.Popup(o->AliveToken(), o->transform(), &rect->anchoredPoint(), {0, 85},
                                  kIncomeLabelCourse);
     h.SetId(7).OnComplete([&] { ended = true; });
     for (int f = 0; f < 20; ++f)
@@ -328,7 +327,7 @@ TEST_F(PopupTweenLifeTest, ARecordReusedAfterACancelMovesOnlyThroughItsOwnEntry)
     GameObject* first = scene.CreateObject("first");
     auto* firstRect = first->AddComponent<RectTransform>();
     TweenHandle cancelled = runner.Popup(first->AliveToken(), first->transform(),
-                                         &firstRect->anchoredPosition, {0, 85}, kIncomeLabelCourse);
+                                         &firstRect->anchoredPoint(), {0, 85}, kIncomeLabelCourse);
     float timer = 0.0f;
     runner.To(first->AliveToken(), &timer, 1.0f, k60).OnComplete([&] { cancelled.Cancel(); });
     runner.Advance(k60);
@@ -340,15 +339,15 @@ TEST_F(PopupTweenLifeTest, ARecordReusedAfterACancelMovesOnlyThroughItsOwnEntry)
     auto* freshRect = fresh->AddComponent<RectTransform>();
     reused->transform().SetLocalScale({0, 0, 0});
     fresh->transform().SetLocalScale({0, 0, 0});
-    runner.Popup(reused->AliveToken(), reused->transform(), &reusedRect->anchoredPosition, {0, 85},
+    runner.Popup(reused->AliveToken(), reused->transform(), &reusedRect->anchoredPoint(), {0, 85},
                  kIncomeLabelCourse);
-    runner.Popup(fresh->AliveToken(), fresh->transform(), &freshRect->anchoredPosition, {0, 85},
+    runner.Popup(fresh->AliveToken(), fresh->transform(), &freshRect->anchoredPoint(), {0, 85},
                  kIncomeLabelCourse);
     for (int f = 0; f < 5; ++f) {
         runner.Advance(k60);
         EXPECT_TRUE(SameBits(reused->transform().localScale(), fresh->transform().localScale()))
             << f;
-        EXPECT_EQ(reusedRect->anchoredPosition.y, freshRect->anchoredPosition.y) << f;
+        EXPECT_EQ(reusedRect->anchoredPosition().y, freshRect->anchoredPosition().y) << f;
     }
 }
 
@@ -360,7 +359,8 @@ namespace {
 
 // Many pop-ups made in one frame move as one course; each label must still show, frame by frame
 // and bit for bit, what the same pop-up made alone in its own runner shows, whatever befalls it
-// or its neighbours part way: a cancel, a removal, another writer of its scale, a new child.
+// or its neighbours part way: a cancel, a removal, another writer of its scale or its position,
+// a new child.
 class PopupCourseTest : public ::testing::Test {
   protected:
     Time time;
@@ -368,7 +368,7 @@ class PopupCourseTest : public ::testing::Test {
     Screen screen;
     Scene scene{time, random, screen};
 
-    enum class Befalls { Nothing, Cancelled, Removed, ScaleWritten, ChildAdded };
+    enum class Befalls { Nothing, Cancelled, Removed, ScaleWritten, PositionWritten, ChildAdded };
     struct LabelPlan {
         int madeBefore;  // the frame whose pass first moves it
         Befalls what = Befalls::Nothing;
@@ -393,7 +393,7 @@ class PopupCourseTest : public ::testing::Test {
         auto* rect = o->AddComponent<RectTransform>();
         o->transform().SetLocalScale(plan.start);
         const Vec2 p0{7.0f * static_cast<float>(id), 100.0f - 3.3f * static_cast<float>(id)};
-        rect->anchoredPosition = p0;
+        rect->SetAnchoredPosition(p0);
         side.labels.emplace_back(o);
         side.rects.push_back(rect);
         // A pulse made between two labels runs nothing of the caller's, so they may still move
@@ -401,7 +401,7 @@ class PopupCourseTest : public ::testing::Test {
         if (id % 3 == 1) runner.Pulse(o->AliveToken(), &pulsed_, {1, 1, 1}, {0.1f});
         Scene* s = &scene;
         side.handles.push_back(runner
-                                   .Popup(o->AliveToken(), o->transform(), &rect->anchoredPosition,
+                                   .Popup(o->AliveToken(), o->transform(), &rect->anchoredPoint(),
                                           p0 + Vec2{0, 85}, kIncomeLabelCourse)
                                    .OnComplete([&side, id, o, s, alive = o->AliveToken()] {
                                        side.log.emplace_back(side.frame, id);
@@ -423,6 +423,9 @@ class PopupCourseTest : public ::testing::Test {
                 break;
             case Befalls::ScaleWritten:
                 o->transform().SetLocalScale({0.5f, 2.0f, 1.0f});
+                break;
+            case Befalls::PositionWritten:
+                side.rects[static_cast<size_t>(id)]->SetAnchoredPosition({-5.0f, 7.25f});
                 break;
             case Befalls::ChildAdded:
                 scene.CreateObject("child", &o->transform());
@@ -447,8 +450,11 @@ TEST_F(PopupCourseTest, EachLabelShowsWhatItWouldAloneWhateverBefallsItsNeighbou
         {1, Befalls::Nothing, 0, grownAlready},  // starts elsewhere than the others
         {3},
         {3, Befalls::Removed, 8},
-        {3, Befalls::ChildAdded, 4},   // while growing
-        {3, Befalls::ChildAdded, 27},  // while holding
+        {3, Befalls::ChildAdded, 4},        // while growing
+        {3, Befalls::ChildAdded, 27},       // while holding
+        {3, Befalls::PositionWritten, 9},   // while rising
+        {3, Befalls::PositionWritten, 24},  // while holding
+        {3, Befalls::Removed, 14},          // in the frame the rise ends
         {3},
         {20},
         {20, Befalls::Nothing, 0, grownAlready},
@@ -460,6 +466,7 @@ TEST_F(PopupCourseTest, EachLabelShowsWhatItWouldAloneWhateverBefallsItsNeighbou
         side->parent = scene.CreateObject("canvas");
 
     int shared = 0;
+    int following = 0;
     int differing = 0;
     for (int f = 0; f < 90; ++f) {
         for (size_t i = 0; i < plans.size(); ++i) {
@@ -487,13 +494,14 @@ TEST_F(PopupCourseTest, EachLabelShowsWhatItWouldAloneWhateverBefallsItsNeighbou
             ASSERT_EQ(a == nullptr, b == nullptr) << "frame " << f << ", label " << i;
             if (a == nullptr) continue;
             shared += a->transform().sharedScale() != nullptr ? 1 : 0;
+            following += together.rects[i]->anchoredPoint().rise() != nullptr ? 1 : 0;
             const Vec3 sa = a->transform().localScale();
             const Vec3 sb = b->transform().localScale();
             // Read every frame, so that a matrix kept from an earlier frame would show.
             const Vec3 wa = a->transform().localToWorldMatrix().TransformVector({1, 1, 1});
             const Vec3 wb = b->transform().localToWorldMatrix().TransformVector({1, 1, 1});
-            const Vec2 pa = together.rects[i]->anchoredPosition;
-            const Vec2 pb = alone.rects[i]->anchoredPosition;
+            const Vec2 pa = together.rects[i]->anchoredPosition();
+            const Vec2 pb = alone.rects[i]->anchoredPosition();
             if ((!SameBits(sa, sb) || !SameBits(wa, wb) || std::memcmp(&pa, &pb, sizeof pa) != 0) &&
                 differing++ < 5) {
                 ADD_FAILURE() << "frame " << f << ", label " << i << ": together scale "
@@ -508,8 +516,9 @@ TEST_F(PopupCourseTest, EachLabelShowsWhatItWouldAloneWhateverBefallsItsNeighbou
     }
     EXPECT_EQ(differing, 0);
     EXPECT_GT(shared, 0) << "no label ever showed its course's scale";
+    EXPECT_GT(following, 0) << "no label's position ever followed its course's rise";
     EXPECT_EQ(together.log, alone.log) << "callbacks ran in another order or frame";
-    EXPECT_EQ(together.log.size(), 13u) << "the cancelled and the removed never call back";
+    EXPECT_EQ(together.log.size(), 15u) << "the cancelled and the removed never call back";
     EXPECT_EQ(together.runners.front()->Count(), 0u);
 }
 

@@ -2,6 +2,7 @@
 // pile of stacked two-leg tweens gives (the reference below, built on plain runner tweens).
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -23,11 +24,16 @@ using sltest::StackedBeat;
 const PulseShape kReadout{0.15f, Ease::InQuad, {1, 1, 1}, Ease::InQuad};
 const PulseShape kStretch{0.12f, Ease::OutCubic, {1, 1, 1}, Ease::InCubic};
 
-Vec3 ReadoutTarget(Vec3) {
+Vec3 ReadoutTarget(Vec3, int) {
     return {1.3f, 1.3f, 1.0f};
 }
-Vec3 StretchTarget(Vec3 s) {
+Vec3 StretchTarget(Vec3 s, int) {
     return {s.x, s.y * 1.4f, s.z};
+}
+// Beats of one frame heading for different heights: each starts a run of its own, more than a
+// frame usually holds.
+Vec3 VariedTarget(Vec3, int beat) {
+    return {1.0f, 1.1f + 0.1f * static_cast<float>(beat % 4), 1.0f};
 }
 
 struct PulseCase {
@@ -35,7 +41,7 @@ struct PulseCase {
     std::vector<int> beats;  // beats before each frame's Advance; frames past the end get none
     std::vector<float> dts;  // frame lengths, used in turn
     const PulseShape* shape;
-    Vec3 (*target)(Vec3 current);
+    Vec3 (*target)(Vec3 current, int beat);
     TweenProperty property = TweenProperty::LocalScale;
 };
 
@@ -106,9 +112,9 @@ TEST_P(PulseTweenTest, GivesTheStackedTweensValueEveryFrame) {
     for (size_t f = 0; f < frames; ++f) {
         const int beats = f < c.beats.size() ? c.beats[f] : 0;
         for (int b = 0; b < beats; ++b) {
-            StackedBeat(reference, stacked->transform(), c.property, c.target(read(stacked)),
+            StackedBeat(reference, stacked->transform(), c.property, c.target(read(stacked), b),
                         *c.shape);
-            pulse.Play(pulsed->transform(), c.property, c.target(read(pulsed)));
+            pulse.Play(pulsed->transform(), c.property, c.target(read(pulsed), b));
         }
         const float dt = c.dts[f % c.dts.size()];
         reference.Advance(dt);
@@ -161,6 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Each hit stretches from the height it finds, so a crowd in one frame compounds.
         PulseCase{"StretchCrowd", Beats({{0, 5}, {3, 2}, {7, 1}}), {k60}, &kStretch, StretchTarget},
         PulseCase{"StretchShower", Shower(11, 400), {k60, 1.0f / 50.0f}, &kStretch, StretchTarget},
+        PulseCase{"VariedTargets", Shower(13, 300), {k60, 1.0f / 30.0f}, &kStretch, VariedTarget},
         PulseCase{"WorldPosition",
                   Shower(5, 120),
                   {k60, 1.0f / 45.0f},
@@ -201,6 +208,43 @@ TEST_F(PulseTweenLifeTest, DiesWithItsTargetWithoutAnotherWrite) {
     EXPECT_TRUE(pulse.active());
     EXPECT_GT(next->transform().localScale().x, 1.0f);
     EXPECT_GT(before.x, 1.0f);
+}
+
+// A pulse kept on one runner is not extended on another, nor on a runner made later at the same
+// address: each starts a pile of its own there, and the first goes on untouched.
+TEST_F(PulseTweenLifeTest, ABeatOnAnotherRunnerStartsAPulseThere) {
+    GameObject* o = scene.CreateObject("o");
+    GameObject* other = scene.CreateObject("other");
+    PulseTween pulse(kReadout);
+    pulse.Play(o->transform(), TweenProperty::LocalScale, {1.3f, 1.3f, 1.0f});
+    runner.Advance(k60);
+    const float first = o->transform().localScale().x;
+
+    std::optional<TweenRunner> later;
+    later.emplace();
+    SetCurrentTweenRunner(&*later);
+    pulse.Play(other->transform(), TweenProperty::LocalScale, {2.0f, 2.0f, 2.0f});
+    later->Advance(k60);
+    EXPECT_EQ(later->Count(), 1u);
+    EXPECT_GT(other->transform().localScale().x, 1.0f);
+    EXPECT_FLOAT_EQ(o->transform().localScale().x, first) << "the first runner did not move";
+
+    // The same address again, a runner of its own.
+    TweenRunner* at = &*later;
+    later.reset();
+    later.emplace();
+    ASSERT_EQ(&*later, at);
+    SetCurrentTweenRunner(&*later);
+    const float before = other->transform().localScale().x;
+    pulse.Play(other->transform(), TweenProperty::LocalScale, {3.0f, 3.0f, 3.0f});
+    EXPECT_EQ(later->Count(), 1u);
+    later->Advance(k60);
+    EXPECT_GT(other->transform().localScale().x, before);
+    EXPECT_TRUE(pulse.active());
+    later.reset();
+    SetCurrentTweenRunner(&runner);
+    runner.Advance(k60);
+    EXPECT_EQ(runner.Count(), 1u);
 }
 
 // A beat made while the frame's tweens run (from another tween's completion) first moves on the

@@ -52,13 +52,13 @@ TEST_F(AnimatorTest, TracksFollowTheirCurvesAfterTheirDelays) {
     // Half way along out cubic: 1 - 0.5^3; linear or in cubic would be 0.5 or 0.125.
     EXPECT_NEAR(obj->transform().localScale().x, 0.875f, 1e-4f);
     EXPECT_NEAR(group->alpha, 0, 1e-4f) << "the fade waits for its delay";
-    EXPECT_NEAR(rect->anchoredPosition.y, 25, 1e-3f);
+    EXPECT_NEAR(rect->anchoredPosition().y, 25, 1e-3f);
     Steps(2);  // 0.375 s
     EXPECT_NEAR(group->alpha, 0.25f, 1e-4f);
     Steps(10);  // 1 s: everything has arrived and stays
     EXPECT_FLOAT_EQ(obj->transform().localScale().x, 1);
     EXPECT_FLOAT_EQ(group->alpha, 1);
-    EXPECT_FLOAT_EQ(rect->anchoredPosition.y, 100);
+    EXPECT_FLOAT_EQ(rect->anchoredPosition().y, 100);
 }
 
 TEST_F(AnimatorTest, ANewStateStopsTheOldOneWhereItIs) {
@@ -66,12 +66,12 @@ TEST_F(AnimatorTest, ANewStateStopsTheOldOneWhereItIs) {
     Steps(4);  // 0.25 s
     animator->Play("Hide");
     const float scaleWhenStopped = obj->transform().localScale().x;
-    const float yWhenStopped = rect->anchoredPosition.y;
+    const float yWhenStopped = rect->anchoredPosition().y;
     group->alpha = 0.8f;  // "Hide" fades from wherever the alpha is
     Steps(4);
     EXPECT_EQ(animator->currentState(), "Hide");
     EXPECT_FLOAT_EQ(obj->transform().localScale().x, scaleWhenStopped);
-    EXPECT_FLOAT_EQ(rect->anchoredPosition.y, yWhenStopped);
+    EXPECT_FLOAT_EQ(rect->anchoredPosition().y, yWhenStopped);
     EXPECT_NEAR(group->alpha, 0.4f, 1e-4f);
 }
 
@@ -82,16 +82,16 @@ TEST_F(AnimatorTest, AnUnknownStateWarnsAndLeavesTheCurrentOneRunning) {
     EXPECT_TRUE(capture.Contains("Shwo"));
     EXPECT_EQ(animator->currentState(), "Show");
     Steps(16);
-    EXPECT_FLOAT_EQ(rect->anchoredPosition.y, 100);
+    EXPECT_FLOAT_EQ(rect->anchoredPosition().y, 100);
 }
 
 TEST_F(AnimatorTest, SwitchingTheAnimatorOffStopsItsTweens) {
     animator->Play("Show");
     Steps(4);
     animator->SetEnabled(false);
-    const float y = rect->anchoredPosition.y;
+    const float y = rect->anchoredPosition().y;
     Steps(16);
-    EXPECT_FLOAT_EQ(rect->anchoredPosition.y, y);
+    EXPECT_FLOAT_EQ(rect->anchoredPosition().y, y);
 }
 
 TEST_F(AnimatorTest, TwoAnimatorsDoNotStopEachOther) {
@@ -103,8 +103,8 @@ TEST_F(AnimatorTest, TwoAnimatorsDoNotStopEachOther) {
     animator->Play("Show");
     otherAnimator->Play("Show");
     Steps(16);
-    EXPECT_FLOAT_EQ(rect->anchoredPosition.y, 100);
-    EXPECT_FLOAT_EQ(otherRect->anchoredPosition.y, 100);
+    EXPECT_FLOAT_EQ(rect->anchoredPosition().y, 100);
+    EXPECT_FLOAT_EQ(otherRect->anchoredPosition().y, 100);
 }
 
 }  // namespace

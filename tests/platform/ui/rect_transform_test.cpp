@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "platform/scene/game_object.h"
 #include "platform/ui/canvas.h"
 #include "test_support.h"
@@ -24,7 +27,7 @@ class RectTransformTest : public EngineTest {
         parent = NewRect(root);
         parent->SetAnchor({0, 0});
         parent->pivot = {0, 0};
-        parent->anchoredPosition = {100, 300};
+        parent->SetAnchoredPosition({100, 300});
         parent->sizeDelta = {400, 200};
     }
     sl::RectTransform* NewRect(sl::RectTransform* under) {
@@ -95,7 +98,7 @@ TEST_F(RectTransformTest, AnchorsPivotAndSizePlaceTheRectangleInItsParent) {
         rt->anchorMin = c.anchorMin;
         rt->anchorMax = c.anchorMax;
         rt->pivot = c.pivot;
-        rt->anchoredPosition = c.anchoredPosition;
+        rt->SetAnchoredPosition(c.anchoredPosition);
         rt->sizeDelta = c.sizeDelta;
         sl::Rect r = Bounds(*rt);
         EXPECT_NEAR(r.x, c.expected.x, 1e-3f);
@@ -152,5 +155,101 @@ TEST_F(RectTransformTest, AFlattenedRectangleCoversNothing) {
     rt->transform().SetLocalScale({0, 1, 1});
     EXPECT_FALSE(rt->ContainsCanvasPoint({300, 400}));
 }
+
+// A rise drives the anchored position without writing it: every reader, the placement included,
+// sees the rise's value for the factor it stands at, and its end once risen.
+TEST_F(RectTransformTest, AnAnchoredPositionFollowingARiseIsWhatEveryReaderSees) {
+    sl::RectTransform* rt = NewRect(parent);
+    rt->sizeDelta = {10, 10};
+    const sl::Vec2 start{13.7f, -0.3f}, end{13.7f, 84.7f};
+    rt->SetAnchoredPosition(start);
+    sl::SharedRise rise;
+    rt->transform().FollowRise(rt->anchoredPoint(), rise, end);
+    EXPECT_EQ(rt->anchoredPoint().rise(), &rise);
+    for (float e : {0.0f, 0.3141f, 1.07f, 1.0f}) {
+        SCOPED_TRACE(e);
+        rise.factor = e;
+        // The blend a tween of the position writes, component by component.
+        const sl::Vec2 want{start.x + (end.x - start.x) * e, start.y + (end.y - start.y) * e};
+        const sl::Vec2 got = rt->anchoredPosition();
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << got.x << "," << got.y;
+        // Centred on the anchor at the parent's centre, (300, 400).
+        EXPECT_FLOAT_EQ(Bounds(*rt).y, 400 + want.y - 5);
+    }
+    rise.risen = true;
+    rise.factor = 0.5f;  // no longer read
+    EXPECT_EQ(rt->anchoredPosition(), end);
+    EXPECT_FLOAT_EQ(Bounds(*rt).y, 400 + end.y - 5);
+    EXPECT_EQ(rise.released, 0u);
+    rt->anchoredPoint().Keep();  // the rise goes before the scene does
+}
+
+struct RiseSettleCase {
+    const char* name;
+    void (*settle)(sl::Scene& scene, sl::RectTransform& rt);
+    bool writes;        // the settling write leaves its own value, (4, 4)
+    bool gone = false;  // the rectangle is no more, so only the count is left to see
+};
+
+class RiseSettleTest : public RectTransformTest,
+                       public ::testing::WithParamInterface<RiseSettleCase> {};
+
+TEST_P(RiseSettleTest, KeepsTheValueShownThenAndCountsTheRelease) {
+    sl::RectTransform* rt = NewRect(parent);
+    rt->SetAnchoredPosition({0, 10});
+    sl::SharedRise rise;
+    rt->transform().FollowRise(rt->anchoredPoint(), rise, {0, 90});
+    rise.factor = 0.25f;
+    GetParam().settle(scene, *rt);
+    EXPECT_EQ(rise.released, 1u);
+    if (GetParam().gone) return;
+    EXPECT_EQ(rt->anchoredPoint().rise(), nullptr);
+    rise.factor = 0.75f;  // no longer seen
+    rise.risen = true;
+    const sl::Vec2 kept = GetParam().writes ? sl::Vec2{4, 4} : sl::Vec2{0, 30};
+    EXPECT_EQ(rt->anchoredPosition(), kept);
+    // Let go once: what settles it again counts nothing.
+    rt->anchoredPoint().Keep();
+    scene.CreateObject("another child", &rt->transform());
+    EXPECT_EQ(rise.released, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settlers, RiseSettleTest,
+    ::testing::Values(
+        RiseSettleCase{"PositionWritten",
+                       [](sl::Scene&, sl::RectTransform& r) {
+                           r.SetAnchoredPosition({4, 4});
+                       },
+                       true},
+        RiseSettleCase{"Kept", [](sl::Scene&, sl::RectTransform& r) { r.anchoredPoint().Keep(); },
+                       false},
+        RiseSettleCase{
+            "ChildAdded",
+            [](sl::Scene& s, sl::RectTransform& r) { s.CreateObject("child", &r.transform()); },
+            false},
+        RiseSettleCase{"ChildMovedUnder",
+                       [](sl::Scene& s, sl::RectTransform& r) {
+                           s.CreateObject("child")->transform().SetParent(&r.transform());
+                       },
+                       false},
+        // Another rise takes the position over from where the first left it.
+        RiseSettleCase{"AnotherRise",
+                       [](sl::Scene&, sl::RectTransform& r) {
+                           static sl::SharedRise other;
+                           r.transform().FollowRise(r.anchoredPoint(), other, {0, 30});
+                           r.anchoredPoint().Keep();
+                       },
+                       false},
+        // A write of the scale leaves the position to its rise.
+        RiseSettleCase{"RemovedAfterAScaleWrite",
+                       [](sl::Scene& s, sl::RectTransform& r) {
+                           r.transform().SetLocalScale({2, 2, 2});
+                           EXPECT_NE(r.anchoredPoint().rise(), nullptr);
+                           s.Destroy(&r.gameObject());
+                           s.ProcessDestroys();
+                       },
+                       false, true}),
+    [](const ::testing::TestParamInfo<RiseSettleCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
