@@ -27,13 +27,21 @@ uint64_t NextVersion() {
     return ++next;
 }
 
-// Asks for the lines of a part that its removal or freeing reads first: the base's fields and
-// what a part keeps right after them (a burst's place among the particles, a text's string),
-// which for a part that does not start a line may reach into the next one.
-void PrefetchPart(const Component* c) {
+// Asks for the lines of a part's first `bytes`, which hold what its removal or freeing reads:
+// the base's fields and what a part keeps right after them (a burst's place among the
+// particles, a text's or a burst's string), for a part that need not start a line.
+void PrefetchPart(const Component* c, size_t bytes) {
     const auto* at = reinterpret_cast<const char*>(c);
     __builtin_prefetch(at, 1);
-    __builtin_prefetch(at + 48, 1);
+    __builtin_prefetch(at + bytes - 1, 1);
+}
+
+// Asks for both ends of an object's list of parts, which may straddle two lines.
+template <class List>
+void PrefetchList(const List& list) {
+    const auto* at = reinterpret_cast<const char*>(&list);
+    __builtin_prefetch(at, 1);
+    __builtin_prefetch(at + sizeof(List) - 1, 1);
 }
 
 }  // namespace
@@ -346,19 +354,20 @@ void Scene::ProcessDestroys() {
     // A batch is hundreds of labels and bursts made long before and out of the cache by now, so
     // the walk asks for what a removal reads a few objects ahead, in stages that each read only
     // what the one before asked for, and the misses overlap: the lines of the object's fields,
-    // its transform's links and its list of parts, then the list's block, then the parts.
-    // Each stage is a few removals behind the one before, which is about as long as a miss
-    // takes to be answered.
-    constexpr size_t kObjectAhead = 12;
-    constexpr size_t kListAhead = 8;
-    constexpr size_t kPartsAhead = 4;
+    // its transform's links and its list of parts, then the list's block and the object's
+    // liveness counter, then the parts, then theirs. Each stage is a few removals behind the
+    // one before, which is about as long as a miss takes to be answered.
+    constexpr size_t kObjectAhead = 14;
+    constexpr size_t kListAhead = 10;
+    constexpr size_t kPartsAhead = 6;
+    constexpr size_t kCountersAhead = 2;
     const size_t n = due.size();
     for (size_t i = 0; i < n; ++i) {
         if (i + kObjectAhead < n) {
             const GameObject* ahead = due[i + kObjectAhead];
             __builtin_prefetch(ahead, 1);
             __builtin_prefetch(&ahead->transform_, 1);
-            __builtin_prefetch(&ahead->components_, 1);
+            PrefetchList(ahead->components_);
         }
         if (i + kListAhead < n) {
             // Its liveness counter, which a label's tweens took, is bumped as it goes; a root
@@ -370,7 +379,12 @@ void Scene::ProcessDestroys() {
         }
         if (i + kPartsAhead < n) {
             for (const ComponentPtr& c : due[i + kPartsAhead]->components_)
-                PrefetchPart(c.get());
+                PrefetchPart(c.get(), 56);
+        }
+        // A part that was ever queued to start, a burst's, has its own counter to bump.
+        if (i + kCountersAhead < n) {
+            for (const ComponentPtr& c : due[i + kCountersAhead]->components_)
+                c->PrefetchExpiry();
         }
         // An earlier removal in this batch may have taken it along with its parent; objects
         // stay allocated until the batch is over, so the flag is safe to read.
@@ -461,16 +475,14 @@ void Scene::Compact(bool force) {
     for (size_t i = 0; i < n; ++i) {
         if (i + kObjectAhead < n) {
             const GameObject* ahead = removedBefore_[i + kObjectAhead];
-            const auto* list = reinterpret_cast<const char*>(&ahead->components_);
             __builtin_prefetch(ahead, 1);
-            __builtin_prefetch(list);
-            __builtin_prefetch(list + sizeof(ComponentList) - 1);
+            PrefetchList(ahead->components_);
         }
         if (i + kListAhead < n)
             __builtin_prefetch(removedBefore_[i + kListAhead]->components_.data(), 1);
         if (i + kPartsAhead < n) {
             for (const ComponentPtr& c : removedBefore_[i + kPartsAhead]->components_)
-                PrefetchPart(c.get());
+                PrefetchPart(c.get(), 72);
         }
         PoolDelete{&objectPool_}(removedBefore_[i]);
     }
