@@ -200,6 +200,12 @@ class Transform {
         __builtin_prefetch(&localScale_.x, 1);
         __builtin_prefetch(&localScale_.z, 1);
     }
+    // The same for what sharing a scale or following a rise, and letting go of either, read
+    // beyond that: the drivers' pointers, a line further on.
+    [[gnu::always_inline]] void PrefetchDrivers() const {
+        __builtin_prefetch(&sharedScale_, 1);
+        __builtin_prefetch(&risingPoint_, 1);
+    }
 
   private:
     friend class ChildRange::iterator;

@@ -737,7 +737,20 @@ bool TweenRunner::StepCourse(std::uint32_t index, float dt) {
 void TweenRunner::StartCourse(PopupCourse& c) {
     c.started = true;
     bool first = true;
-    for (std::size_t k = 0; k < c.members.size(); ++k) {
+    const std::size_t n = c.members.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        // Each member's token, transform and position are asked for some steps ahead, as they
+        // lie apart: the only visit of its label until the course ends.
+        if (k + 8 < n) {
+            const PopupState& ahead = popups_[c.members[k + 8].index];
+            ahead.token.Prefetch();
+            if (ahead.live) {
+                ahead.transform->PrefetchScaleWrite();
+                ahead.transform->PrefetchDrivers();
+                __builtin_prefetch(ahead.position, 1);
+            }
+        }
+        if (k + 16 < n) __builtin_prefetch(&popups_[c.members[k + 16].index]);
         const PopupMember member = c.members[k];
         PopupState& m = popups_[member.index];
         if (!m.live || m.generation != member.generation) continue;
@@ -852,6 +865,7 @@ void TweenRunner::CompleteCourse(PopupCourse& c) {
             ahead.token.Prefetch();
             if (ahead.live) {
                 ahead.transform->PrefetchScaleWrite();
+                ahead.transform->PrefetchDrivers();
                 __builtin_prefetch(ahead.position, 1);
             }
         }
