@@ -549,9 +549,11 @@ void SetTemplates(MainCanvas& mc) {
         o.AddComponent<sl::CanvasGroup>();
     });
     mc.IncomeTextTemplate = sl::Template("IncomeText", [](GameObject& o) {
+        // Kept once rather than made from the literal by every copy, one per contact.
+        static const std::string kStartText = "+0.0";
         AddRect(&o, kTemplates.incomeText);
         auto* t =
-            AddText(&o, "+0.0", kTemplates.incomeStyle.fontSize, kTemplates.incomeStyle.color);
+            AddText(&o, kStartText, kTemplates.incomeStyle.fontSize, kTemplates.incomeStyle.color);
         t->outline = true;
     });
     mc.RadialProgressPanelTemplate = sl::Template("RadialProgressPanel", [](GameObject& o) {

@@ -39,6 +39,11 @@ struct CanvasPlace {
 // A widget's rectangle within its parent's: anchors, pivot, position and size.
 class RectTransform : public Component {
   public:
+    // Given, not defaulted: every field has its start value below, and with a defaulted one the
+    // value-initialisation of AddComponent would first clear the whole record, once for every
+    // label a contact makes.
+    RectTransform() {}
+
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};

@@ -10,6 +10,10 @@ namespace sl {
 
 class Text : public Component {
   public:
+    // Given, not defaulted, for the reason RectTransform's is: no clearing of the whole record
+    // before the fields take their start values.
+    Text() {}
+
     // First, where the base leaves room: a label made per contact is a record the smaller.
     TextAlign align = TextAlign::Center;
     std::string text;

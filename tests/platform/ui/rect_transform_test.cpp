@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/scene/game_object.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/text.h"
 #include "test_support.h"
 
 using namespace sltest;
@@ -251,5 +254,50 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        false, true}),
     [](const ::testing::TestParamInfo<RiseSettleCase>& p) { return std::string(p.param.name); });
+
+// A label's rectangle and text are made per contact in pool slots that held earlier ones: every
+// field starts at its own value, never at what the slot held before.
+TEST_F(RectTransformTest, ARectangleAndTextMadeInAReusedSlotStartAtTheirOwnValues) {
+    std::vector<const void*> used;
+    for (int i = 0; i < 4; ++i) {
+        sl::GameObject* o = scene.CreateObject("old", &root->transform());
+        auto* rt = o->AddComponent<sl::RectTransform>();
+        rt->anchorMin = rt->anchorMax = rt->pivot = rt->sizeDelta = {7, 9};
+        rt->SetAnchoredPosition({7, 9});
+        auto* t = o->AddComponent<sl::Text>();
+        t->align = sl::TextAlign::Right;
+        t->text = "a text too long to sit inside the string itself";
+        t->fontSize = 3;
+        t->color = {0, 0, 0, 0};
+        t->outline = true;
+        used.push_back(rt);
+        used.push_back(t);
+        scene.Destroy(o);
+        // Removed objects are freed with the next batch of removals.
+        scene.ProcessDestroys();
+    }
+    sl::GameObject* o = scene.CreateObject("new", &root->transform());
+    auto* rt = o->AddComponent<sl::RectTransform>();
+    const auto* t = o->AddComponent<sl::Text>();
+    // Made where an earlier one was, or this would test nothing.
+    ASSERT_NE(std::find(used.begin(), used.end(), static_cast<const void*>(rt)), used.end());
+    ASSERT_NE(std::find(used.begin(), used.end(), static_cast<const void*>(t)), used.end());
+    const sl::RectTransform plainRect;
+    EXPECT_EQ(rt->anchorMin, plainRect.anchorMin);
+    EXPECT_EQ(rt->anchorMax, plainRect.anchorMax);
+    EXPECT_EQ(rt->pivot, plainRect.pivot);
+    EXPECT_EQ(rt->anchoredPosition(), plainRect.anchoredPosition());
+    EXPECT_EQ(rt->sizeDelta, plainRect.sizeDelta);
+    EXPECT_EQ(rt->anchoredPosition(), (sl::Vec2{0, 0}));
+    EXPECT_EQ(rt->anchoredPoint().rise(), nullptr);
+    EXPECT_EQ(rt->sizeDelta, (sl::Vec2{100, 100}));
+    const sl::Text plainText;
+    EXPECT_EQ(t->align, sl::TextAlign::Center);
+    EXPECT_EQ(t->text, "");
+    EXPECT_EQ(t->fontSize, plainText.fontSize);
+    EXPECT_EQ(t->color, (sl::Color{1, 1, 1, 1}));
+    EXPECT_FALSE(t->outline);
+    EXPECT_TRUE(t->enabled());
+}
 
 }  // namespace
