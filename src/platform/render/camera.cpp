@@ -65,7 +65,9 @@ Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
     Vec3 view = keptView_.TransformPoint(world);
     float w = 1;
     Vec3 clip = keptProjection_.TransformPointW(view, w);
-    if (w != 0) clip = clip * (1.f / w);
+    // An orthographic lens leaves w at 1, whose division changes no bit and would cost every
+    // contact's label a divide.
+    if (w != 0 && w != 1) clip = clip * (1.f / w);
     return {clip.x * 0.5f + 0.5f, clip.y * 0.5f + 0.5f, -view.z};
 }
 

@@ -48,15 +48,15 @@ void GameObject::PooledNameDelete::operator()(std::string* name) const {
     PoolFor<std::string>().Give(name);
 }
 
+// The lines a label or a burst takes, made and removed per contact (see the fields).
+static_assert(sizeof(GameObject) <= 4 * 64);
+
 GameObject::~GameObject() = default;
 
 void GameObject::Attach(ComponentPtr c) {
     c->owner_ = this;
     c->ownerActive_ = activeInHierarchy_;
     Component* raw = c.get();
-    // Small lists take pooled blocks: first one of a few entries, then, for a third, one of
-    // the most a pooled block holds.
-    if (components_.capacity() == 0) components_.reserve(SmallListAllocator<ComponentPtr>::kFew);
     components_.push_back(std::move(c));
     if (raw->wantsOnDisable_ || raw->wantsOnDestroy_) removesQuietly_ = false;
     if (raw->wantsContacts_) contactTakers_ |= 1u << std::min<size_t>(components_.size() - 1, 31);

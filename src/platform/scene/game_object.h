@@ -10,16 +10,13 @@
 #include <vector>
 
 #include "platform/scene/component.h"
+#include "platform/scene/component_list.h"
 #include "platform/scene/pool.h"
 #include "platform/scene/transform.h"
 
 namespace sl {
 
 class Scene;
-
-// A component as its object holds it: in the pool of its type, given back on removal.
-using ComponentPtr = std::unique_ptr<Component, PoolDelete>;
-using ComponentList = std::vector<ComponentPtr, SmallListAllocator<ComponentPtr>>;
 
 class GameObject : public Object {
   public:
@@ -136,7 +133,8 @@ class GameObject : public Object {
 
     // The fields are packed into the first cache line, so that the transform starts the next
     // one (its own hot fields fill that line): a label or burst made per contact then takes
-    // four lines in all, and a write to its transform touches one.
+    // four lines in all, the list of its parts among them, and a write to its transform touches
+    // one.
     std::uint32_t contactTakers_ = 0;  // first, beside the base's slot, where it costs no room
     Scene& scene_;
     const std::string* name_;  // *ownName_, a kept name or the shared empty name

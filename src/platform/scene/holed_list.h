@@ -37,14 +37,22 @@ class HoledList {
     // Whether it closed up.
     bool CloseUp(bool force) {
         if (holes_ == 0 || (!force && holes_ * 2 < items_.size())) return false;
+        // Whatever stands before the first hole stays; every item after it moves and is told
+        // its new place. Those are mostly short-lived objects made long ago and out of the
+        // cache, so their lines are asked for a stretch ahead and the misses overlap.
+        constexpr std::size_t kAhead = 16;
+        const std::size_t n = items_.size();
         std::size_t to = 0;
-        for (std::size_t i = 0; i < items_.size(); ++i) {
+        while (to < n && items_[to])
+            ++to;
+        for (std::size_t i = to; i < n; ++i) {
+            if (i + kAhead < n) {
+                if (T* ahead = items_[i + kAhead]) __builtin_prefetch(&(ahead->*Place), 1);
+            }
             T* item = items_[i];
             if (!item) continue;
-            if (i != to) {
-                items_[to] = item;
-                item->*Place = static_cast<std::uint32_t>(to);
-            }
+            items_[to] = item;
+            item->*Place = static_cast<std::uint32_t>(to);
             ++to;
         }
         items_.resize(to);

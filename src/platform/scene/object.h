@@ -52,6 +52,7 @@ class LifeTable {
     // A slot for a new object, and the token that watches it while the object holds it.
     std::uint32_t Acquire();
     AliveToken TokenOf(std::uint32_t slot) const { return {&Generation(slot), Generation(slot)}; }
+    void PrefetchRelease(std::uint32_t slot) const { __builtin_prefetch(&EntryOf(slot), 1); }
     // Makes every token of the slot's object stale and frees (or retires) the slot.
     void Release(std::uint32_t slot);
 
@@ -111,6 +112,10 @@ class Object {
     void ExpireHandles() {
         if (slot_ < kExpired) LifeTable::Shared().Release(slot_);
         slot_ = kExpired;
+    }
+    // Asks for the counter's line ahead of ExpireHandles, for a pass over many removals.
+    void PrefetchExpiry() const {
+        if (slot_ < kExpired) LifeTable::Shared().PrefetchRelease(slot_);
     }
     // Whether a counter was ever taken, for tests of what removal touches.
     bool watched() const { return slot_ != kUntaken; }

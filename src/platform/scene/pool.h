@@ -97,45 +97,6 @@ SlotPool& PoolFor() {
     return *pool;
 }
 
-// Storage for the short lists every object keeps (its components): a list of up to kPooled
-// entries takes one pooled block, of kFew entries when it holds no more (a label's two, a
-// burst's one), a longer one the general allocator.
-template <class T>
-struct SmallListAllocator {
-    using value_type = T;
-    static constexpr std::size_t kFew = 2;
-    static constexpr std::size_t kPooled = 4;
-
-    SmallListAllocator() = default;
-    template <class U>
-    SmallListAllocator(const SmallListAllocator<U>&) {}
-
-    T* allocate(std::size_t n) {
-        if (n <= kFew) return static_cast<T*>(PoolFor<Block<kFew>>().Take());
-        if (n <= kPooled) return static_cast<T*>(PoolFor<Block<kPooled>>().Take());
-        return std::allocator<T>().allocate(n);
-    }
-    void deallocate(T* p, std::size_t n) {
-        if (n <= kFew) {
-            PoolFor<Block<kFew>>().Give(p);
-        } else if (n <= kPooled) {
-            PoolFor<Block<kPooled>>().Give(p);
-        } else {
-            std::allocator<T>().deallocate(p, n);
-        }
-    }
-    template <class U>
-    bool operator==(const SmallListAllocator<U>&) const {
-        return true;
-    }
-
-  private:
-    template <std::size_t N>
-    struct Block {
-        alignas(T) std::byte bytes[sizeof(T) * N];
-    };
-};
-
 // Destroys what a pool slot holds and gives the slot back; for owners that hold pooled things
 // through a base class with a virtual destructor.
 struct PoolDelete {

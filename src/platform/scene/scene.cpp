@@ -27,6 +27,23 @@ uint64_t NextVersion() {
     return ++next;
 }
 
+// Asks for the lines of a part's first `bytes`, which hold what its removal or freeing reads:
+// the base's fields and what a part keeps right after them (a burst's place among the
+// particles, a text's or a burst's string), for a part that need not start a line.
+void PrefetchPart(const Component* c, size_t bytes) {
+    const auto* at = reinterpret_cast<const char*>(c);
+    __builtin_prefetch(at, 1);
+    __builtin_prefetch(at + bytes - 1, 1);
+}
+
+// Asks for both ends of an object's list of parts, which may straddle two lines.
+template <class List>
+void PrefetchList(const List& list) {
+    const auto* at = reinterpret_cast<const char*>(&list);
+    __builtin_prefetch(at, 1);
+    __builtin_prefetch(at + sizeof(List) - 1, 1);
+}
+
 }  // namespace
 
 Scene::Scene(const Time& time, Random& random, Screen& screen)
@@ -316,10 +333,17 @@ void Scene::ProcessDestroys() {
     const double now = time_.timeExact();
     std::vector<GameObject*>& due = dueDestroys_;
     std::vector<PendingDestroy>& later = laterDestroys_;
-    for (auto& p : pendingDestroy_) {
+    for (PendingDestroy& p : pendingDestroy_) {
+        const bool isDue = p.at <= now + 1e-9;
+        // One held by address is still allocated, and the walk below asks whether a removal
+        // before it took it along: its cold lines are left for that walk, which fetches ahead.
+        if (isDue && p.alive == AliveToken()) {
+            due.push_back(p.object);
+            continue;
+        }
         GameObject* o = p.Get();
         if (!o) continue;
-        if (p.at <= now + 1e-9) {
+        if (isDue) {
             due.push_back(o);
         } else {
             later.push_back(std::move(p));
@@ -327,9 +351,44 @@ void Scene::ProcessDestroys() {
     }
     pendingDestroy_.swap(later);
     later.clear();
-    for (GameObject* o : due) {
+    // A batch is hundreds of labels and bursts made long before and out of the cache by now, so
+    // the walk asks for what a removal reads a few objects ahead, in stages that each read only
+    // what the one before asked for, and the misses overlap: the lines of the object's fields,
+    // its transform's links and its list of parts, then the list's block and the object's
+    // liveness counter, then the parts, then theirs. Each stage is a few removals behind the
+    // one before, which is about as long as a miss takes to be answered.
+    constexpr size_t kObjectAhead = 14;
+    constexpr size_t kListAhead = 10;
+    constexpr size_t kPartsAhead = 6;
+    constexpr size_t kCountersAhead = 2;
+    const size_t n = due.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kObjectAhead < n) {
+            const GameObject* ahead = due[i + kObjectAhead];
+            __builtin_prefetch(ahead, 1);
+            __builtin_prefetch(&ahead->transform_, 1);
+            PrefetchList(ahead->components_);
+        }
+        if (i + kListAhead < n) {
+            // Its liveness counter, which a label's tweens took, is bumped as it goes; a root
+            // counts the change of its own tree in its last line.
+            const GameObject* ahead = due[i + kListAhead];
+            __builtin_prefetch(ahead->components_.data());
+            ahead->PrefetchExpiry();
+            if (!ahead->transform_.parent()) __builtin_prefetch(&ahead->subtreeVersion_, 1);
+        }
+        if (i + kPartsAhead < n) {
+            for (const ComponentPtr& c : due[i + kPartsAhead]->components_)
+                PrefetchPart(c.get(), 56);
+        }
+        // A part that was ever queued to start, a burst's, has its own counter to bump.
+        if (i + kCountersAhead < n) {
+            for (const ComponentPtr& c : due[i + kCountersAhead]->components_)
+                c->PrefetchExpiry();
+        }
         // An earlier removal in this batch may have taken it along with its parent; objects
         // stay allocated until the batch is over, so the flag is safe to read.
+        GameObject* o = due[i];
         if (!o->destroyed_) DestroyNow(o);
     }
     due.clear();
@@ -406,8 +465,27 @@ void Scene::Compact(bool force) {
     // Nothing refers to a removed object any more but handles, which its expiry has settled,
     // and pointers looked up in the frame that removed it: the objects of one batch are freed
     // with the next, so such a pointer may still read its last state when the frame is over.
-    for (GameObject* o : removedBefore_)
-        PoolDelete{&objectPool_}(o);
+    // They were last read a batch ago, so the walk asks for what freeing reads ahead, as the
+    // removal walks do: the object's fields and the ends of its list of parts, then the
+    // list's block, then the parts.
+    constexpr size_t kObjectAhead = 16;
+    constexpr size_t kListAhead = 10;
+    constexpr size_t kPartsAhead = 4;
+    const size_t n = removedBefore_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kObjectAhead < n) {
+            const GameObject* ahead = removedBefore_[i + kObjectAhead];
+            __builtin_prefetch(ahead, 1);
+            PrefetchList(ahead->components_);
+        }
+        if (i + kListAhead < n)
+            __builtin_prefetch(removedBefore_[i + kListAhead]->components_.data(), 1);
+        if (i + kPartsAhead < n) {
+            for (const ComponentPtr& c : removedBefore_[i + kPartsAhead]->components_)
+                PrefetchPart(c.get(), 72);
+        }
+        PoolDelete{&objectPool_}(removedBefore_[i]);
+    }
     removedBefore_.clear();
     removalPeak_ = std::max(removalPeak_, removed_.size());
     removedBefore_.swap(removed_);

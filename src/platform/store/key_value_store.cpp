@@ -148,8 +148,14 @@ void KeyValueStore::SetString(const std::string& key, const std::string& v) {
 }
 
 void KeyValueStore::Set(const std::string& key, StoreValue v) {
-    values_.insert_or_assign(key, v);
-    pending_.changes.insert_or_assign(key, std::move(v));
+    if (lastKept_ && lastValue_->first == key) {
+        lastValue_->second = v;
+        lastChange_->second = std::move(v);
+        return;
+    }
+    lastValue_ = values_.insert_or_assign(key, v).first;
+    lastChange_ = pending_.changes.insert_or_assign(key, std::move(v)).first;
+    lastKept_ = true;
 }
 
 bool KeyValueStore::HasKey(const std::string& key) const {
@@ -157,11 +163,13 @@ bool KeyValueStore::HasKey(const std::string& key) const {
 }
 
 void KeyValueStore::DeleteKey(const std::string& key) {
+    lastKept_ = false;
     // Memory mirrors what will be persisted, so a key absent here needs no delete.
     if (values_.erase(key) > 0) pending_.changes.insert_or_assign(key, std::nullopt);
 }
 
 void KeyValueStore::DeleteAll() {
+    lastKept_ = false;
     values_.clear();
     pending_.changes.clear();
     pending_.clearAll = true;
@@ -169,6 +177,7 @@ void KeyValueStore::DeleteAll() {
 
 bool KeyValueStore::Commit() {
     if (pending_.empty()) return true;
+    lastKept_ = false;
     if (backend_ && !backend_->WriteBatch(pending_)) return false;
     pending_ = StoreBatch{};
     return true;
@@ -180,6 +189,7 @@ bool KeyValueStore::hasPendingChanges() const {
 
 void KeyValueStore::ApplyRules(std::span<const StoreKeyRule> rules,
                                const StoreErrorLog& onWarning) {
+    lastKept_ = false;
     for (auto it = values_.begin(); it != values_.end();) {
         const StoreKeyRule* rule = FindStoreKeyRule(rules, it->first);
         std::string why;

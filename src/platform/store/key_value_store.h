@@ -79,6 +79,12 @@ class KeyValueStore {
     std::unique_ptr<StoreBackend> backend_;
     StoreValues values_;
     StoreBatch pending_;
+    // The entries of the key set last, in memory and in the batch, while both stand: a game
+    // sets its money on every credit, many times a frame, and finding the key anew in each map
+    // is a walk of string compares. Forgotten by whatever may remove either entry.
+    StoreValues::iterator lastValue_{};
+    decltype(StoreBatch::changes)::iterator lastChange_{};
+    bool lastKept_ = false;
 };
 
 std::unique_ptr<KeyValueStore> MakeMemoryStore();

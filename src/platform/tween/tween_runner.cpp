@@ -173,7 +173,7 @@ void TweenRunner::AddBeat(PulseState& state, Vec3 to) {
             return;
         }
     }
-    state.pending.push_back({to, 1, startsAt, false});
+    state.pending.emplace_back().Set(to, 1, startsAt, false);
 }
 
 PulseState* TweenRunner::PulseStateOf(const TweenHandle& pulse) {
@@ -636,7 +636,7 @@ void TweenRunner::StepPulse(std::uint32_t index, float dt) {
             state.pending.back().startsAt == startsAt) {
             state.pending.back().count += backLegs;
         } else {
-            state.pending.push_back({state.back, backLegs, startsAt, true});
+            state.pending.emplace_back().Set(state.back, backLegs, startsAt, true);
         }
     }
     if (state.idle()) Kill(index);
@@ -1108,7 +1108,7 @@ std::uint32_t TweenRunner::AcquirePulse(AliveToken target, void* where, WriteKin
     slot.write = write;
     slot.extra = entry;
     slot.kind = SlotKind::Pulse;
-    state.pending.push_back({to, 1, advances_ + 1, false});
+    state.pending.emplace_back().Set(to, 1, advances_ + 1, false);
     return index;
 }
 

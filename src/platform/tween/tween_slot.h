@@ -189,13 +189,13 @@ class FewInPlace {
     }
     T& front() { return (*this)[0]; }
     T& back() { return (*this)[size_ - 1]; }
-    void push_back(const T& value) {
-        if (size_ < kInline) {
-            inPlace_[size_] = value;
-        } else {
-            more_.push_back(value);
-        }
+    void push_back(const T& value) { emplace_back() = value; }
+    // A new last entry for the caller to fill in field by field: a record built whole on the
+    // stack and copied in is read back wider than it was written, which stalls the copy.
+    T& emplace_back() {
         ++size_;
+        if (size_ <= kInline) return inPlace_[size_ - 1];
+        return more_.emplace_back();
     }
     // Drops the first `n` entries; the rest move up, the vector's memory stays for reuse.
     void erase_front(std::size_t n) {
@@ -223,6 +223,13 @@ struct PulseRun {
     std::uint32_t count = 0;
     std::uint32_t startsAt = 0;  // the runner's Advance that first moves them
     bool back = false;
+
+    void Set(Vec3 to, std::uint32_t n, std::uint32_t at, bool isBack) {
+        end = to;
+        count = n;
+        startsAt = at;
+        back = isBack;
+    }
 };
 
 /// Out legs that started in one Advance: they end together, and each then starts a back leg.

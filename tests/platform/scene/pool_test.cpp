@@ -120,7 +120,8 @@ class Numbered : public sl::Component {
 };
 
 TEST_F(PooledComponentTest, AnObjectWithManyComponentsKeepsThemInOrder) {
-    // Short component lists live in pooled blocks; this one outgrows its block twice.
+    // Short component lists live inside their object; this one outgrows that and then its
+    // pooled block.
     sl::GameObject* o = scene.CreateObject("many");
     for (int i = 0; i < 10; ++i)
         o->AddComponent<Numbered>(i);

@@ -6,6 +6,7 @@
 
 #include <cfloat>
 #include <climits>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -168,6 +169,84 @@ TEST(KeyValueStore, FailedCommitKeepsChangesForTheNext) {
     std::map<std::string, std::optional<StoreValue>> expected = {{"a", StoreValue{1}},
                                                                  {"b", StoreValue{2}}};
     EXPECT_EQ(backend.written[0].changes, expected);
+}
+
+// A key set again and again, as the money is on every credit, with commits, removals and rules
+// between its sets: memory reads its last value and each batch carries what was set since the
+// batch before.
+TEST(KeyValueStore, AKeySetAgainAndAgainLandsItsLastValueInEachBatch) {
+    FakeBackend::State backend;
+    KeyValueStore store(std::make_unique<FakeBackend>(backend));
+    const StoreKeyRule noMoney[] = {{"money", false, StoreKeyRule::Kind::Int, 100, 200}};
+    using Changes = std::map<std::string, std::optional<StoreValue>>;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        double money;  // read back before the commit
+        bool clearAll;
+        Changes batch;
+    };
+    const Step steps[] = {
+        {"sets in a row",
+         [&] {
+             store.SetDouble("money", 1);
+             store.SetDouble("money", 2);
+         },
+         2,
+         false,
+         {{"money", StoreValue{2.0}}}},
+        {"a set after a commit",
+         [&] { store.SetDouble("money", 3); },
+         3,
+         false,
+         {{"money", StoreValue{3.0}}}},
+        {"a set, a removal and a set",
+         [&] {
+             store.SetDouble("money", 4);
+             store.DeleteKey("money");
+             store.SetDouble("money", 5);
+         },
+         5,
+         false,
+         {{"money", StoreValue{5.0}}}},
+        {"a set, a clear and a set",
+         [&] {
+             store.SetDouble("money", 6);
+             store.DeleteAll();
+             store.SetDouble("money", 7);
+         },
+         7,
+         true,
+         {{"money", StoreValue{7.0}}}},
+        {"a set, a rule that drops it and a set",
+         [&] {
+             store.SetDouble("money", 8);
+             store.ApplyRules(noMoney, nullptr);
+             store.SetDouble("money", 9);
+         },
+         9,
+         false,
+         {{"money", StoreValue{9.0}}}},
+        {"sets of two keys in turn",
+         [&] {
+             store.SetDouble("money", 10);
+             store.SetInt("level", 1);
+             store.SetDouble("money", 11);
+             store.SetInt("level", 2);
+         },
+         11,
+         false,
+         {{"money", StoreValue{11.0}}, {"level", StoreValue{2}}}},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        EXPECT_EQ(store.GetDouble("money"), s.money) << s.what;
+        const size_t before = backend.written.size();
+        ASSERT_TRUE(store.Commit()) << s.what;
+        ASSERT_EQ(backend.written.size(), before + 1) << s.what;
+        EXPECT_EQ(backend.written.back().clearAll, s.clearAll) << s.what;
+        EXPECT_EQ(backend.written.back().changes, s.batch) << s.what;
+    }
 }
 
 }  // namespace
