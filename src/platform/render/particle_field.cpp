@@ -151,7 +151,8 @@ ParticleRun ParticleField::Of(uint32_t key) {
 
 void ParticleField::Compact() {
     size_t to = 0, runTo = 0;
-    for (size_t i = 0; i < runs_.size(); ++i) {
+    // The removed runs at the front, most of those to go, are not read again.
+    for (size_t i = firstLive_; i < runs_.size(); ++i) {
         Run run = runs_[i];
         if (!run.live) continue;
         if (run.first != to) {

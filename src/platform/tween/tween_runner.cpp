@@ -225,6 +225,10 @@ TweenHandle TweenRunner::Popup(AliveToken target, Transform& transform, RisingPo
                               freePopups_.begin() + static_cast<std::ptrdiff_t>(freePopupsHead_));
             freePopupsHead_ = 0;
         }
+        // The next label's record, freed a whole course ago, is asked for now: labels come a
+        // contact apart, which is time enough for it to arrive.
+        if (freePopupsHead_ < freePopups_.size())
+            __builtin_prefetch(&popups_[freePopups_[freePopupsHead_]], 1);
     } else {
         entry = static_cast<std::uint32_t>(popups_.size());
         popups_.emplace_back();
@@ -859,7 +863,8 @@ void TweenRunner::SettleMembers(PopupCourse& c) {
 void TweenRunner::CompleteCourse(PopupCourse& c) {
     const std::size_t n = c.members.size();
     for (std::size_t k = 0; k < n; ++k) {
-        // Each member's token and transform are asked for some steps ahead, as they lie apart.
+        // Each member's token, transform, position, slot and callback are asked for some steps
+        // ahead, as they lie apart.
         if (k + 8 < n) {
             const PopupState& ahead = popups_[c.members[k + 8].index];
             ahead.token.Prefetch();
@@ -867,6 +872,12 @@ void TweenRunner::CompleteCourse(PopupCourse& c) {
                 ahead.transform->PrefetchScaleWrite();
                 ahead.transform->PrefetchDrivers();
                 __builtin_prefetch(ahead.position, 1);
+                const char* slot = reinterpret_cast<const char*>(&slots_[ahead.slot]);
+                const char* done = reinterpret_cast<const char*>(&callbacks_[ahead.slot]);
+                __builtin_prefetch(slot, 1);
+                __builtin_prefetch(slot + sizeof(TweenSlot) - 1, 1);
+                __builtin_prefetch(done, 1);
+                __builtin_prefetch(done + sizeof(TweenCallback) - 1, 1);
             }
         }
         if (k + 16 < n) __builtin_prefetch(&popups_[c.members[k + 16].index]);
@@ -949,8 +960,18 @@ std::uint32_t TweenRunner::AcquireSlot(AliveToken target, float duration) {
     std::uint32_t index;
     if (!free_.empty()) {
         // The lowest free slot first, so live tweens gather at the front and an idle end of
-        // the table can be trimmed.
+        // the table can be trimmed. The next one's lines are asked for now, for the next tween.
         index = free_.TakeLowest();
+        if (!free_.empty()) {
+            // Each entry may straddle two lines.
+            const std::uint32_t next = free_.Lowest();
+            const char* nextSlot = reinterpret_cast<const char*>(&slots_[next]);
+            const char* nextCallback = reinterpret_cast<const char*>(&callbacks_[next]);
+            __builtin_prefetch(nextSlot, 1);
+            __builtin_prefetch(nextSlot + sizeof(TweenSlot) - 1, 1);
+            __builtin_prefetch(nextCallback, 1);
+            __builtin_prefetch(nextCallback + sizeof(TweenCallback) - 1, 1);
+        }
     } else {
         index = static_cast<std::uint32_t>(slots_.size());
         slots_.emplace_back();

@@ -104,17 +104,23 @@ class LowestFirstSet {
         ++count_;
     }
     // Only when not empty.
-    std::uint32_t TakeLowest() {
+    std::uint32_t Lowest() const {
         std::size_t top = 0;
         while (summary_[top] == 0)
             ++top;
         const std::size_t word =
             top * 64 + static_cast<std::size_t>(__builtin_ctzll(summary_[top]));
-        const auto bit = static_cast<std::size_t>(__builtin_ctzll(words_[word]));
+        return static_cast<std::uint32_t>(word * 64 +
+                                          static_cast<std::size_t>(__builtin_ctzll(words_[word])));
+    }
+    // Only when not empty.
+    std::uint32_t TakeLowest() {
+        const std::uint32_t lowest = Lowest();
+        const std::size_t word = lowest / 64;
         words_[word] &= words_[word] - 1;
-        if (words_[word] == 0) summary_[top] &= ~(std::uint64_t{1} << (word % 64));
+        if (words_[word] == 0) summary_[word / 64] &= ~(std::uint64_t{1} << (word % 64));
         --count_;
-        return static_cast<std::uint32_t>(word * 64 + bit);
+        return lowest;
     }
     // Forgets every index from `size` on.
     void TrimFrom(std::size_t size) {

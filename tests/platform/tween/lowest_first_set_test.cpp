@@ -32,6 +32,7 @@ TEST_P(LowestFirstSetTest, TakesTheLowestLeftEachTime) {
     int givenBack = 0;
     while (!model.empty()) {
         ASSERT_FALSE(set.empty());
+        EXPECT_EQ(set.Lowest(), *model.begin()) << "as the next take will give";
         const std::uint32_t taken = set.TakeLowest();
         EXPECT_EQ(taken, *model.begin());
         model.erase(model.begin());

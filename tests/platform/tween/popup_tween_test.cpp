@@ -295,6 +295,29 @@ TEST_F(PopupTweenLifeTest, CountsAsOneTweenWhoseHandleLastsTheWholeCourse) {
     EXPECT_TRUE(SameBits(o->transform().localScale(), {0, 0, 0}));
 }
 
+// The course's record goes with its runner; a label that outlives the runner keeps what it
+// showed then as its own.
+TEST_F(PopupTweenLifeTest, ALabelOutlivingItsRunnerKeepsWhatItShows) {
+    GameObject* o = scene.CreateObject("label");
+    auto* rect = o->AddComponent<RectTransform>();
+    rect->SetAnchoredPosition({3, 4});
+    o->transform().SetLocalScale({0, 0, 0});
+    auto own = std::make_unique<TweenRunner>();
+    own->Popup(o->AliveToken(), o->transform(), &rect->anchoredPoint(), {3, 89},
+               kIncomeLabelCourse);
+    for (int f = 0; f < 5; ++f)
+        own->Advance(k60);
+    ASSERT_NE(rect->anchoredPoint().rise(), nullptr) << "the rise is under way";
+    const Vec2 position = rect->anchoredPosition();
+    const Vec3 scale = o->transform().localScale();
+    EXPECT_GT(position.y, 4.0f);
+    own.reset();
+    EXPECT_EQ(rect->anchoredPoint().rise(), nullptr);
+    EXPECT_EQ(o->transform().sharedScale(), nullptr);
+    EXPECT_EQ(rect->anchoredPosition(), position);
+    EXPECT_TRUE(SameBits(o->transform().localScale(), scale));
+}
+
 TEST_F(PopupTweenLifeTest, CancelledItStopsWhereItIsWithoutItsCallback) {
     GameObject* o = scene.CreateObject("label");
     auto* rect = o->AddComponent<RectTransform>();
