@@ -188,6 +188,16 @@ void Scene::EndBuild() {
     if (buildDepth_ > 0) return;
     if (pendingAwake_.empty()) return;
     // Creation steps may create more objects; those run at once since no build is open now.
+    if (pendingAwake_.size() == 1) {
+        // A copy's making mostly leaves one part waiting (a burst's, per contact): taken off the
+        // list before its step runs, it needs no batch of its own, and a build opened by its
+        // step finds the list empty, as it would a fresh batch's.
+        const Ref<Component> ref = pendingAwake_.back();
+        pendingAwake_.clear();
+        Component* c = ref.Get();
+        if (c && !c->awakened_ && !c->destroyed_ && c->owner_->activeInHierarchy()) Awaken(c);
+        return;
+    }
     auto pending = TakeBatch(pendingAwake_);
     for (auto& ref : pending) {
         Component* c = ref.Get();

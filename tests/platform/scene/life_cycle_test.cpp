@@ -68,6 +68,50 @@ TEST_F(LifeCycleTest, BuildDefersCreationUntilTheTreeIsWired) {
     EXPECT_EQ(journal, (Journal{"a.Awake", "a.OnEnable"}));
 }
 
+// What waited for a build's end wakes in the order it was added, whether one part waited or
+// more; one whose creation step makes a copy sees that copy woken within its step, and one whose
+// object was switched off meanwhile waits for it to be switched on.
+TEST_F(LifeCycleTest, ABuildsEndWakesWhatWaitedInOrder) {
+    struct Case {
+        int waiting;
+        bool switchedOff;
+        Journal expected;
+    };
+    const Case cases[] = {
+        {1, false, {"0.Awake", "inner.Awake", "inner.OnEnable", "made", "0.OnEnable"}},
+        {2,
+         false,
+         {"0.Awake", "inner.Awake", "inner.OnEnable", "made", "0.OnEnable", "1.Awake",
+          "1.OnEnable"}},
+        {1, true, {}},
+        {2, true, {}},
+    };
+    const sl::Template inner("inner", [&](sl::GameObject& o) { AddProbe(&o, "inner"); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.waiting << (c.switchedOff ? " off" : " on"));
+        journal.clear();
+        scene.BeginBuild();
+        sl::GameObject* obj = scene.CreateObject("a");
+        for (int i = 0; i < c.waiting; ++i) {
+            Probe* p = AddProbe(obj, std::to_string(i));
+            if (i == 0) {
+                p->onAwake = [&](Probe&) {
+                    scene.Instantiate(inner);
+                    journal.push_back("made");
+                };
+            }
+        }
+        if (c.switchedOff) obj->SetActive(false);
+        scene.EndBuild();
+        EXPECT_EQ(journal, c.expected);
+        if (c.switchedOff) {
+            obj->SetActive(true);
+            EXPECT_EQ(journal.front(), "0.Awake");
+            EXPECT_EQ(journal.back(), std::to_string(c.waiting - 1) + ".OnEnable");
+        }
+    }
+}
+
 TEST_F(LifeCycleTest, SwitchedOffObjectsWaitForCreationAndGetNoSteps) {
     sl::GameObject* parent = scene.CreateObject("parent");
     parent->SetActive(false);
