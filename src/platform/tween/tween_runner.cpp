@@ -738,6 +738,28 @@ bool TweenRunner::StepCourse(std::uint32_t index, float dt) {
     return false;
 }
 
+void TweenRunner::PrefetchMembers(const PopupCourse& c, std::size_t k, bool ending) const {
+    const std::size_t n = c.members.size();
+    if (k + 8 < n) {
+        const PopupState& ahead = popups_[c.members[k + 8].index];
+        ahead.token.Prefetch();
+        if (ahead.live) {
+            ahead.transform->PrefetchScaleWrite();
+            ahead.transform->PrefetchDrivers();
+            __builtin_prefetch(ahead.position, 1);
+            if (ending) {
+                const char* slot = reinterpret_cast<const char*>(&slots_[ahead.slot]);
+                const char* done = reinterpret_cast<const char*>(&callbacks_[ahead.slot]);
+                __builtin_prefetch(slot, 1);
+                __builtin_prefetch(slot + sizeof(TweenSlot) - 1, 1);
+                __builtin_prefetch(done, 1);
+                __builtin_prefetch(done + sizeof(TweenCallback) - 1, 1);
+            }
+        }
+    }
+    if (k + 16 < n) __builtin_prefetch(&popups_[c.members[k + 16].index]);
+}
+
 void TweenRunner::StartCourse(PopupCourse& c) {
     c.started = true;
     bool first = true;
@@ -745,16 +767,7 @@ void TweenRunner::StartCourse(PopupCourse& c) {
     for (std::size_t k = 0; k < n; ++k) {
         // Each member's token, transform and position are asked for some steps ahead, as they
         // lie apart: the only visit of its label until the course ends.
-        if (k + 8 < n) {
-            const PopupState& ahead = popups_[c.members[k + 8].index];
-            ahead.token.Prefetch();
-            if (ahead.live) {
-                ahead.transform->PrefetchScaleWrite();
-                ahead.transform->PrefetchDrivers();
-                __builtin_prefetch(ahead.position, 1);
-            }
-        }
-        if (k + 16 < n) __builtin_prefetch(&popups_[c.members[k + 16].index]);
+        PrefetchMembers(c, k, false);
         const PopupMember member = c.members[k];
         PopupState& m = popups_[member.index];
         if (!m.live || m.generation != member.generation) continue;
@@ -865,22 +878,7 @@ void TweenRunner::CompleteCourse(PopupCourse& c) {
     for (std::size_t k = 0; k < n; ++k) {
         // Each member's token, transform, position, slot and callback are asked for some steps
         // ahead, as they lie apart.
-        if (k + 8 < n) {
-            const PopupState& ahead = popups_[c.members[k + 8].index];
-            ahead.token.Prefetch();
-            if (ahead.live) {
-                ahead.transform->PrefetchScaleWrite();
-                ahead.transform->PrefetchDrivers();
-                __builtin_prefetch(ahead.position, 1);
-                const char* slot = reinterpret_cast<const char*>(&slots_[ahead.slot]);
-                const char* done = reinterpret_cast<const char*>(&callbacks_[ahead.slot]);
-                __builtin_prefetch(slot, 1);
-                __builtin_prefetch(slot + sizeof(TweenSlot) - 1, 1);
-                __builtin_prefetch(done, 1);
-                __builtin_prefetch(done + sizeof(TweenCallback) - 1, 1);
-            }
-        }
-        if (k + 16 < n) __builtin_prefetch(&popups_[c.members[k + 16].index]);
+        PrefetchMembers(c, k, true);
         const PopupMember member = c.members[k];
         PopupState& m = popups_[member.index];
         if (!m.live || m.generation != member.generation) continue;

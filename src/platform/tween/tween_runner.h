@@ -175,6 +175,9 @@ class TweenRunner {
     void Write(detail::TweenSlot& slot, Vec3 value);
     void StepPulse(std::uint32_t index, float dt);
     bool StepCourse(std::uint32_t course, float dt);
+    // Asks for what a course's walk reads of its members some steps ahead of member k; an ending
+    // walk also reads their slots and callbacks.
+    void PrefetchMembers(const detail::PopupCourse& course, std::size_t k, bool ending) const;
     void StartCourse(detail::PopupCourse& course);
     void CheckMembers(detail::PopupCourse& course);
     void WriteOwnScales(detail::PopupCourse& course, bool shrinking, Vec3 end, float factor,
