@@ -66,9 +66,9 @@ class StableTable {
         }
     };
     using Chunk = std::unique_ptr<T[], ChunkDelete>;
-    // Every entry made at once, as for `new T[kChunk]()`. A chunk's pages fault in as its
-    // entries are made: asking for them ahead in one call per chunk cost a wave of labels more
-    // than the few faults it saved.
+    // Every entry made at once, as for `new T[kChunk]()`. A chunk's few pages fault in as its
+    // entries are made: asking for them ahead, one call per chunk, bought a wave of labels
+    // nothing that could be measured.
     static Chunk NewChunk() {
         void* raw = ::operator new(sizeof(T) * kChunk, std::align_val_t(alignof(T)));
         T* chunk = static_cast<T*>(raw);
