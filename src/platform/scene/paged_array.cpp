@@ -3,7 +3,6 @@
 #include "platform/scene/paged_array.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -67,16 +66,6 @@ std::size_t Prepare(void* block, std::size_t ready, std::size_t capacity, std::s
     return to < capacity ? to : capacity;
 }
 
-void PrepareBlock(void* block, std::size_t bytes) {
-    if (block == nullptr || bytes == 0) return;
-    // The pages the block touches, whole: the first and last may hold other blocks too, which
-    // asking for them leaves as they are.
-    const auto at = reinterpret_cast<std::uintptr_t>(block);
-    const std::uintptr_t from = at / PageBytes() * PageBytes();
-    const std::uintptr_t to = WholePages(at + bytes);
-    madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-}
-
 void* Resize(void* old, std::size_t oldBytes, std::size_t bytes) {
     const bool wasMapped = old != nullptr && Mapped(oldBytes);
     const bool mapped = Mapped(bytes);
@@ -116,8 +105,6 @@ std::size_t Room(std::size_t bytes) {
 std::size_t Prepare(void*, std::size_t, std::size_t capacity, std::size_t) {
     return capacity;
 }
-
-void PrepareBlock(void*, std::size_t) {}
 
 void* Resize(void* old, std::size_t, std::size_t bytes) {
     return Reallocate(old, bytes);

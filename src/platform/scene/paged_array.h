@@ -25,9 +25,6 @@ std::size_t Room(std::size_t bytes);
 // `ready` is what was ready before. A small block is ready whole.
 std::size_t Prepare(void* block, std::size_t ready, std::size_t capacity, std::size_t needed);
 inline constexpr std::size_t kPrepareStepBytes = std::size_t{128} << 10;
-// The same for a block of the general allocator's that is about to be written whole: its pages
-// are asked for in one call. A hint only, and a no-op where the system has no such call.
-void PrepareBlock(void* block, std::size_t bytes);
 inline constexpr std::size_t kPagedBytes = std::size_t{64} << 10;
 }  // namespace paged_detail
 

@@ -12,7 +12,6 @@
 
 #include "platform/scene/math.h"
 #include "platform/scene/object.h"
-#include "platform/scene/paged_array.h"
 #include "platform/scene/transform.h"
 #include "platform/tween/ease.h"
 #include "platform/tween/tween_callback.h"
@@ -67,12 +66,11 @@ class StableTable {
         }
     };
     using Chunk = std::unique_ptr<T[], ChunkDelete>;
-    // Every entry made at once, as for `new T[kChunk]()`. A wave of labels takes chunks by the
-    // hundred within a frame: each chunk's pages are asked for in one call rather than faulted
-    // in one by one as its entries are made.
+    // Every entry made at once, as for `new T[kChunk]()`. A chunk's few pages fault in as its
+    // entries are made: asking for them ahead, one call per chunk, bought a wave of labels
+    // nothing that could be measured.
     static Chunk NewChunk() {
         void* raw = ::operator new(sizeof(T) * kChunk, std::align_val_t(alignof(T)));
-        paged_detail::PrepareBlock(raw, sizeof(T) * kChunk);
         T* chunk = static_cast<T*>(raw);
         try {
             std::uninitialized_value_construct_n(chunk, kChunk);
