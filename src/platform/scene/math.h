@@ -47,6 +47,12 @@ struct Vec3 {
     static constexpr Vec3 One() { return {1, 1, 1}; }
 };
 
+// The one blend from `a` to `b` by the eased factor `e`: tweens write it and what stands in for
+// a tween (a shared rise) works it out when read, so both give the same float.
+inline float Blend(float a, float b, float e) {
+    return a + (b - a) * e;
+}
+
 inline float Dot(Vec3 a, Vec3 b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }

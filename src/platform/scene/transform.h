@@ -64,12 +64,11 @@ class RisingPoint {
         end_ = end;
         rise_ = &rise;
     }
-    // The same float operations as a tween's blend, so that the value is the one a tween of the
-    // point would have written, bit for bit.
+    // A tween's blend, so that the value is the one a tween of the point would have written.
     Vec2 Following() const {
         if (rise_->risen) return end_;
         const float e = rise_->factor;
-        return {value_.x + (end_.x - value_.x) * e, value_.y + (end_.y - value_.y) * e};
+        return {Blend(value_.x, end_.x, e), Blend(value_.y, end_.y, e)};
     }
     void Settle() {
         value_ = Following();

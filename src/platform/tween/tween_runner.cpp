@@ -29,9 +29,8 @@ using detail::SlotKind;
 using detail::TweenSlot;
 using detail::WriteKind;
 
-float Blend(float a, float b, float e) {
-    return a + (b - a) * e;
-}
+using sl::Blend;  // the float blend, which the Vec3 one below would hide
+
 // Every kind is blended per component as a Vec3; the unused components of a float or a Vec2
 // are never read back.
 Vec3 Blend(Vec3 a, Vec3 b, float e) {

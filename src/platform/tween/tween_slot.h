@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <new>
 #include <variant>
 #include <vector>
 
@@ -48,7 +47,7 @@ class StableTable {
     T& back() { return (*this)[size_ - 1]; }
 
     T& emplace_back() {
-        if (size_ == chunks_.size() * kChunk) chunks_.push_back(NewChunk());
+        if (size_ == chunks_.size() * kChunk) chunks_.push_back(std::make_unique<T[]>(kChunk));
         return (*this)[size_++];
     }
     // The entry is reset for its next use; a chunk left empty is given back.
@@ -59,29 +58,7 @@ class StableTable {
     }
 
   private:
-    struct ChunkDelete {
-        void operator()(T* chunk) const {
-            std::destroy_n(chunk, kChunk);
-            ::operator delete(chunk, std::align_val_t(alignof(T)));
-        }
-    };
-    using Chunk = std::unique_ptr<T[], ChunkDelete>;
-    // Every entry made at once, as for `new T[kChunk]()`. A chunk's few pages fault in as its
-    // entries are made: asking for them ahead, one call per chunk, bought a wave of labels
-    // nothing that could be measured.
-    static Chunk NewChunk() {
-        void* raw = ::operator new(sizeof(T) * kChunk, std::align_val_t(alignof(T)));
-        T* chunk = static_cast<T*>(raw);
-        try {
-            std::uninitialized_value_construct_n(chunk, kChunk);
-        } catch (...) {
-            ::operator delete(raw, std::align_val_t(alignof(T)));
-            throw;
-        }
-        return Chunk(chunk);
-    }
-
-    std::vector<Chunk> chunks_;
+    std::vector<std::unique_ptr<T[]>> chunks_;
     std::size_t size_ = 0;
 };
 
