@@ -141,6 +141,18 @@ TEST_F(BrickTest, ABrokenBrickIgnoresFurtherHitsBeforeItIsRemoved) {
     EXPECT_EQ(canvas().PercentageCountText->text, "12.5 %");
 }
 
+TEST_F(BrickTest, TheContactLookupFindsTheBrickAmongTheObjectsParts) {
+    LoadDefault();
+    RunSeconds(0.2);
+    Brick& b = *CurrentBricks().at(0);
+    sl::GameObject& object = b.gameObject();
+    EXPECT_EQ(Brick::Of(object), &b);
+    // A ball or a wall has parts but no brick.
+    sl::GameObject* wall = engine.scene().CreateObject("Wall");
+    wall->AddComponent<sl::BoxCollider>();
+    EXPECT_EQ(Brick::Of(*wall), nullptr);
+}
+
 TEST_F(BrickTest, TheNumberLabelShowsTheContactsStillNeeded) {
     struct Case {
         int power, hitCount;
