@@ -33,6 +33,12 @@ class Brick final : public sl::Component {
   private:
     void UpdateBrickLook();
     bool broken_ = false;
+    // What the look was last given, and the material's version right after: the damaged flag,
+    // and the crack stage while cracks are shown.
+    bool crackShown_ = false;
+    float shownDamaged_ = 0;
+    float shownCrack_ = 0;
+    std::uint64_t lookVersion_ = 0;
     // 1.4 times as tall over 0.12 s, then back to 1 over 0.12 s.
     sl::PulseTween stretch_{{0.12f, sl::Ease::OutCubic, {1, 1, 1}, sl::Ease::InCubic}};
 };
