@@ -191,23 +191,26 @@ void Scene::EndBuild() {
     if (pendingAwake_.size() == 1) {
         // A copy's making mostly leaves one part waiting (a burst's, per contact): taken off the
         // list before its step runs, it needs no batch of its own, and a build opened by its
-        // step finds the list empty, as it would a fresh batch's.
-        const Ref<Component> ref = pendingAwake_.back();
+        // step finds the list empty, as it would a fresh batch's. Nothing has been freed since
+        // it was queued, or the close-up would have dropped it.
+        Component* c = pendingAwake_.back();
         pendingAwake_.clear();
-        Component* c = ref.Get();
-        if (c && !c->awakened_ && !c->destroyed_ && c->owner_->activeInHierarchy()) Awaken(c);
+        if (!c->awakened_ && !c->destroyed_ && c->owner_->activeInHierarchy()) Awaken(c);
         return;
     }
-    auto pending = TakeBatch(pendingAwake_);
-    for (auto& ref : pending) {
-        Component* c = ref.Get();
+    Batch pending = TakeBatch(pendingAwake_);
+    runningBatches_.push_back(&pending);
+    for (Component*& queued : pending) {
+        // Read afresh each time: a step before may have removed it and a close-up dropped it.
+        Component* c = queued;
         if (c && !c->awakened_ && !c->destroyed_ && c->owner_->activeInHierarchy()) Awaken(c);
     }
+    runningBatches_.pop_back();
     GiveBackBatch(std::move(pending));
 }
 
-std::vector<Ref<Component>> Scene::TakeBatch(std::vector<Ref<Component>>& pending) {
-    std::vector<Ref<Component>> batch;
+Scene::Batch Scene::TakeBatch(Batch& pending) {
+    Batch batch;
     if (!spareBatches_.empty()) {
         batch = std::move(spareBatches_.back());
         spareBatches_.pop_back();
@@ -216,9 +219,22 @@ std::vector<Ref<Component>> Scene::TakeBatch(std::vector<Ref<Component>>& pendin
     return batch;
 }
 
-void Scene::GiveBackBatch(std::vector<Ref<Component>>&& batch) {
+void Scene::GiveBackBatch(Batch&& batch) {
     batch.clear();
     spareBatches_.push_back(std::move(batch));
+}
+
+void Scene::DropGoneFromQueues() {
+    queuedGone_ = false;
+    const auto gone = [](const Component* c) { return c && c->destroyed_; };
+    std::erase_if(pendingAwake_, gone);
+    std::erase_if(pendingStart_, gone);
+    // A batch being run is walked by index: its gone entries are blanked, not erased.
+    for (Batch* batch : runningBatches_) {
+        for (Component*& c : *batch) {
+            if (gone(c)) c = nullptr;
+        }
+    }
 }
 
 GameObject* Scene::FindObject(const std::string& name) const {
@@ -288,18 +304,19 @@ void Scene::QueueStart(Component* c) {
 
 void Scene::RunPendingStarts() {
     while (!pendingStart_.empty()) {
-        auto batch = TakeBatch(pendingStart_);
+        Batch batch = TakeBatch(pendingStart_);
+        runningBatches_.push_back(&batch);
         // Starts queued by the thousand a frame (a spark burst's for every contact) read their
         // component, its object and the object's transform, made many contacts earlier and out
         // of the cache by now. So the loop asks for them a few starts ahead, in two stages,
         // each reading only what the one before asked for, and the misses overlap.
-        constexpr size_t kHandleAhead = 8;
+        constexpr size_t kPartAhead = 8;
         constexpr size_t kObjectAhead = 4;
         const size_t n = batch.size();
         for (size_t i = 0; i < n; ++i) {
-            if (i + kHandleAhead < n) batch[i + kHandleAhead].Prefetch();
+            if (i + kPartAhead < n) __builtin_prefetch(batch[i + kPartAhead]);
             if (i + kObjectAhead < n) {
-                if (const Component* ahead = batch[i + kObjectAhead].Get()) {
+                if (const Component* ahead = batch[i + kObjectAhead]) {
                     // By address: the lines past a small component are its pool's neighbours.
                     const auto at = reinterpret_cast<uintptr_t>(ahead);
                     const auto object = reinterpret_cast<uintptr_t>(ahead->owner_);
@@ -307,7 +324,7 @@ void Scene::RunPendingStarts() {
                         __builtin_prefetch(reinterpret_cast<const void*>(line));
                 }
             }
-            Component* c = batch[i].Get();
+            Component* c = batch[i];
             if (!c) continue;
             c->queuedForStart_ = false;
             // One that is off now starts when it is next switched on (OnEnable queues it again).
@@ -315,6 +332,7 @@ void Scene::RunPendingStarts() {
             c->started_ = true;
             c->Start();
         }
+        runningBatches_.pop_back();
         GiveBackBatch(std::move(batch));
     }
 }
@@ -445,6 +463,8 @@ void Scene::RemoveQuietLeaf(GameObject* object) {
 }
 
 void Scene::UnlistComponent(Component* c) {
+    // One not yet woken or started may wait in a queue by address (see pendingAwake_).
+    if (!c->awakened_ || c->queuedForStart_) queuedGone_ = true;
     c->destroyed_ = true;
     c->ExpireHandles();
     components_.Remove(c);
@@ -470,6 +490,7 @@ void Scene::Unlist(GameObject* object) {
 }
 
 void Scene::Compact(bool force) {
+    if (queuedGone_) DropGoneFromQueues();
     // Routines are few; dropping the ended ones every time keeps the scheduler's walk short.
     scheduler_.DropEnded();
     // Nothing refers to a removed object any more but handles, which its expiry has settled,
