@@ -150,12 +150,16 @@ class GameObject : public Object {
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool dontDestroyOnLoad_ = false;
-    bool destroyPending_ = false;
     bool destroyed_ = false;
     // No part declares a switch-off or removal step, so removing the object, once it has no
     // children, calls nothing and is done in one walk over its parts (Scene::RemoveQuietLeaf).
     bool removesQuietly_ = true;
     alignas(64) Transform transform_;
+    // Asked for removal, or removed. Kept beside the transform's later fields rather than with
+    // the flags above: a label's removal is asked for by its course's end, which has just read
+    // those fields as it lets go of the label's scale, so the mark costs no cold line of its own.
+    // It also leaves the list of parts a line to itself.
+    bool destroyPending_ = false;
     ComponentList components_;
     uint64_t subtreeVersion_ = 0;
 };

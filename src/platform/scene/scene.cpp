@@ -44,6 +44,12 @@ void PrefetchList(const List& list) {
     __builtin_prefetch(at + sizeof(List) - 1, 1);
 }
 
+// Asks for the line of a transform's later fields: its sibling links and drivers, which removal
+// reads, and its matrices, which freeing does; the object's removal mark sits there too.
+void PrefetchTransformEnd(const Transform& t) {
+    __builtin_prefetch(reinterpret_cast<const char*>(&t) + sizeof(Transform) - 1, 1);
+}
+
 }  // namespace
 
 Scene::Scene(const Time& time, Random& random, Screen& screen)
@@ -164,6 +170,20 @@ void Scene::Destroy(GameObject* object, float delaySeconds) {
         pendingDestroy_.push_back({object, AliveToken(), at});
     } else {
         pendingDestroy_.push_back({object, object->AliveToken(), at});
+    }
+}
+
+void Scene::DestroyAll(std::span<GameObject* const> objects) {
+    constexpr size_t kAhead = 8;
+    const size_t n = objects.size();
+    const double at = time_.timeExact();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n && objects[i + kAhead])
+            __builtin_prefetch(&objects[i + kAhead]->destroyPending_, 1);
+        GameObject* object = objects[i];
+        if (!object || object->destroyPending_) continue;
+        object->destroyPending_ = true;
+        pendingDestroy_.push_back({object, AliveToken(), at});
     }
 }
 
@@ -404,6 +424,7 @@ void Scene::ProcessDestroys() {
             const GameObject* ahead = due[i + kObjectAhead];
             __builtin_prefetch(ahead, 1);
             __builtin_prefetch(&ahead->transform_, 1);
+            PrefetchTransformEnd(ahead->transform_);
             PrefetchList(ahead->components_);
         }
         if (i + kListAhead < n) {
@@ -506,7 +527,8 @@ void Scene::Compact(bool force) {
     // and pointers looked up in the frame that removed it: the objects of one batch are freed
     // with the next, so such a pointer may still read its last state when the frame is over.
     // They were last read a batch ago, so the walk asks for what freeing reads ahead, as the
-    // removal walks do: the object's fields and the ends of its list of parts, then the
+    // removal walks do: the object's fields, its transform's end (the matrices) and its list of
+    // parts, then the
     // list's block, then the parts.
     constexpr size_t kObjectAhead = 16;
     constexpr size_t kListAhead = 10;
@@ -516,6 +538,7 @@ void Scene::Compact(bool force) {
         if (i + kObjectAhead < n) {
             const GameObject* ahead = removedBefore_[i + kObjectAhead];
             __builtin_prefetch(ahead, 1);
+            PrefetchTransformEnd(ahead->transform_);
             PrefetchList(ahead->components_);
         }
         if (i + kListAhead < n)

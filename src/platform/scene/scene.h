@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,6 +84,9 @@ class Scene {
     GameObject* Instantiate(const Template& tmpl, Transform* parent = nullptr);
     // Removal at the end of this frame, or once `delaySeconds` of game time have passed.
     void Destroy(GameObject* object, float delaySeconds = 0);
+    // Destroy(object) for each in turn, for a pass that removes many objects it has not read
+    // lately (the bursts whose sparks faded this frame): each mark is asked for a few ahead.
+    void DestroyAll(std::span<GameObject* const> objects);
     // Marks the object's whole tree to survive scene loads.
     void DontDestroyOnLoad(GameObject* object);
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -248,7 +249,8 @@ TEST_F(LifeCycleTest, RemovalAtTheEndOfTheFrameExpiresHandles) {
 
 // A removal asked for at the frame's end is removed once, whatever takes the object first: its
 // parent's removal in the same batch, a scene load, or a removal step that asks for it while
-// the batch is about to take it along; one kept through loads waits for the frame's end.
+// the batch is about to take it along; one kept through loads waits for the frame's end. Asking
+// for many at once does as asking for each in turn.
 TEST_F(LifeCycleTest, ARemovalAskedForTheFrameEndRunsOnceWhateverCameFirst) {
     struct Stand {
         sl::GameObject* parent;
@@ -271,6 +273,22 @@ TEST_F(LifeCycleTest, ARemovalAskedForTheFrameEndRunsOnceWhateverCameFirst) {
          [](sl::Scene& s, Stand& t) {
              s.Destroy(t.child);
              s.Destroy(t.parent);
+         },
+         1},
+        {"child, parent and child again asked at once, past empty places",
+         [](sl::Scene& s, Stand& t) {
+             std::vector<sl::GameObject*> many(12, nullptr);
+             many[9] = t.child;
+             many[10] = t.parent;
+             many[11] = t.child;
+             s.DestroyAll(many);
+         },
+         1},
+        {"one by one, then at once",
+         [](sl::Scene& s, Stand& t) {
+             s.Destroy(t.child);
+             const std::array<sl::GameObject*, 1> again{t.child};
+             s.DestroyAll(again);
          },
          1},
         {"later, then now",
