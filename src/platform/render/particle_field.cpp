@@ -235,11 +235,9 @@ void ParticleField::RunFramePass() {
             run.until = next;
             // The burst has not been read since it started, so letting it go here, and asking
             // for its object's removal, would wait for its memory with every burst that fades.
-            // Its lines are fetched now and both done after the loop, in the same order:
+            // Both are done after the loop, in the same order, by passes that fetch ahead:
             // nothing in the loop reads what they change.
             ParticleBurst* burst = owners_[i].burst;
-            __builtin_prefetch(burst, 1);
-            __builtin_prefetch(reinterpret_cast<const char*>(burst) + sizeof(Component), 1);
             fading_.push_back(burst);
             if (liveRuns_ == 1) {
                 run.faded = true;
@@ -257,16 +255,25 @@ void ParticleField::RunFramePass() {
     if (fading_.empty()) return;
     while (firstLive_ < n && !runs_[firstLive_].live)
         ++firstLive_;
-    // The last run waits for its burst's removal; the others' bursts forget them now. Their
-    // objects are asked for ahead of the requests, which mark them.
-    for (ParticleBurst* burst : fading_) {
-        if (burst != waiting) burst->LetGo();
-        GameObject* object = &burst->gameObject();
-        __builtin_prefetch(object, 1);
-        fadingObjects_.push_back(object);
+    // The last run waits for its burst's removal; the others' bursts forget them now, each
+    // burst's lines (its owner, and where its run was) asked for a few ahead.
+    constexpr size_t kAhead = 8;
+    const size_t fades = fading_.size();
+    for (size_t k = 0; k < std::min(fades, kAhead); ++k) {
+        __builtin_prefetch(fading_[k], 1);
+        __builtin_prefetch(reinterpret_cast<const char*>(fading_[k]) + sizeof(Component), 1);
     }
-    for (GameObject* object : fadingObjects_)
-        scene_.Destroy(object);
+    for (size_t k = 0; k < fades; ++k) {
+        if (k + kAhead < fades) {
+            const char* ahead = reinterpret_cast<const char*>(fading_[k + kAhead]);
+            __builtin_prefetch(ahead, 1);
+            __builtin_prefetch(ahead + sizeof(Component), 1);
+        }
+        ParticleBurst* burst = fading_[k];
+        if (burst != waiting) burst->LetGo();
+        fadingObjects_.push_back(&burst->gameObject());
+    }
+    scene_.DestroyAll(fadingObjects_);
     fading_.clear();
     fadingObjects_.clear();
     if (deadParticles_ * 2 >= used_) Compact();

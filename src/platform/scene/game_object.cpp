@@ -53,15 +53,14 @@ static_assert(sizeof(GameObject) <= 4 * 64);
 
 GameObject::~GameObject() = default;
 
-void GameObject::Attach(ComponentPtr c) {
+void GameObject::Attach(Component* c, SlotPool& pool) {
     c->owner_ = this;
     c->ownerActive_ = activeInHierarchy_;
-    Component* raw = c.get();
-    components_.push_back(std::move(c));
-    if (raw->wantsOnDisable_ || raw->wantsOnDestroy_) removesQuietly_ = false;
-    if (raw->wantsContacts_) contactTakers_ |= 1u << std::min<size_t>(components_.size() - 1, 31);
+    components_.push_back(ComponentPtr(c, PoolDelete{&pool}));
+    if (c->wantsOnDisable_ || c->wantsOnDestroy_) removesQuietly_ = false;
+    if (c->wantsContacts_) contactTakers_ |= 1u << std::min<size_t>(components_.size() - 1, 31);
     if (!scene_.InFreshCopy(*this)) scene_.TreeChanged(*this);
-    scene_.OnComponentAttached(raw);
+    scene_.OnComponentAttached(c);
 }
 
 void GameObject::SetActive(bool active) {

@@ -56,7 +56,6 @@ class GameObject : public Object {
             pool.Give(slot);
             throw;
         }
-        ComponentPtr c(raw, PoolDelete{&pool});
         // A type that declares no step of its own names the base's: the pointer's class tells.
         raw->wantsUpdate_ = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
         raw->wantsFixedUpdate_ = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
@@ -67,7 +66,7 @@ class GameObject : public Object {
         raw->wantsStart_ = !std::is_same_v<decltype(&T::Start), void (Component::*)()>;
         raw->wantsOnDisable_ = !std::is_same_v<decltype(&T::OnDisable), void (Component::*)()>;
         raw->wantsOnDestroy_ = !std::is_same_v<decltype(&T::OnDestroy), void (Component::*)()>;
-        Attach(std::move(c));
+        Attach(raw, pool);
         return raw;
     }
 
@@ -128,7 +127,8 @@ class GameObject : public Object {
   private:
     friend class Scene;
     friend class RoutineScheduler;  // keeps routineCount_
-    void Attach(ComponentPtr c);
+    // Lists a part just made in `pool` and wakes it as its object's state says.
+    void Attach(Component* c, SlotPool& pool);
     void UpdateActiveInHierarchy(bool parentActive);
 
     // The fields are packed into the first cache line, so that the transform starts the next
@@ -150,12 +150,16 @@ class GameObject : public Object {
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool dontDestroyOnLoad_ = false;
-    bool destroyPending_ = false;
     bool destroyed_ = false;
     // No part declares a switch-off or removal step, so removing the object, once it has no
     // children, calls nothing and is done in one walk over its parts (Scene::RemoveQuietLeaf).
     bool removesQuietly_ = true;
     alignas(64) Transform transform_;
+    // Asked for removal, or removed. Kept beside the transform's later fields rather than with
+    // the flags above: a label's removal is asked for by its course's end, which has just read
+    // those fields as it lets go of the label's scale, so the mark costs no cold line of its own.
+    // It also leaves the list of parts a line to itself.
+    bool destroyPending_ = false;
     ComponentList components_;
     uint64_t subtreeVersion_ = 0;
 };
