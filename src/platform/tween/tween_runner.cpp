@@ -191,7 +191,10 @@ PulseState* TweenRunner::PulseStateOf(const TweenHandle& pulse) {
 
 TweenHandle TweenRunner::Popup(AliveToken target, Transform& transform, RisingPoint* position,
                                Vec2 riseTo, const PopupShape& shape) {
-    const std::uint16_t shapeIndex = ShapeIndex(shape);
+    // Nearly every pop-up of a game is made from the same shape as the one before.
+    const std::uint16_t shapeIndex =
+        lastPopupShape_ < popupShapes_.size() && shape == lastShapeAsGiven_ ? lastPopupShape_
+                                                                            : ShapeIndex(shape);
     // Made during an Advance or between two, a pop-up first moves on the next Advance.
     const std::uint32_t startsAt = advances_ + 1;
     std::uint32_t courseIndex = joinable_;
@@ -241,11 +244,17 @@ TweenHandle TweenRunner::Popup(AliveToken target, Transform& transform, RisingPo
         entry = static_cast<std::uint32_t>(popups_.size());
         popups_.emplace_back();
     }
-    // The member is named by the slot's handle, but the pass finds it through its course.
-    const std::uint32_t index = AcquireSlot(AliveToken(), 0.0f);
+    // The member is named by the slot's handle, but the pass finds it through its course. Of the
+    // slot only what its handle and a cancel read is set: a free slot holds no token, target or
+    // callback, and a plain tween made in it later sets every field it reads.
+    const std::uint32_t index = TakeSlot();
     TweenSlot& slot = slots_[index];
     slot.extra = entry;
     slot.kind = SlotKind::Popup;
+    slot.id = 0;
+    slot.hasId = false;
+    slot.alive = true;
+    ++alive_;
     PopupState& m = popups_[entry];
     // Any list that named the record's last pop-up no longer matches it.
     ++m.generation;
@@ -266,6 +275,7 @@ TweenHandle TweenRunner::Popup(AliveToken target, Transform& transform, RisingPo
 }
 
 std::uint16_t TweenRunner::ShapeIndex(const PopupShape& shape) {
+    lastShapeAsGiven_ = shape;
     // Clamped as a tween's duration and delay are.
     const auto seconds = [](float s) { return s > 0.0f ? s : 0.0f; };
     PopupShape clamped = shape;
@@ -273,9 +283,6 @@ std::uint16_t TweenRunner::ShapeIndex(const PopupShape& shape) {
     clamped.riseDuration = seconds(shape.riseDuration);
     clamped.hold = seconds(shape.hold);
     clamped.shrinkDuration = seconds(shape.shrinkDuration);
-    // Nearly every pop-up of a game has the shape of the one before.
-    if (lastPopupShape_ < popupShapes_.size() && popupShapes_[lastPopupShape_] == clamped)
-        return lastPopupShape_;
     std::size_t i = 0;
     while (i < popupShapes_.size() && !(popupShapes_[i] == clamped))
         ++i;
@@ -1047,7 +1054,7 @@ std::uint32_t TweenRunner::Acquire(AliveToken target, float duration) {
     return index;
 }
 
-std::uint32_t TweenRunner::AcquireSlot(AliveToken target, float duration) {
+std::uint32_t TweenRunner::TakeSlot() {
     std::uint32_t index;
     if (!free_.empty()) {
         // The lowest free slot first, so live tweens gather at the front and an idle end of
@@ -1069,6 +1076,11 @@ std::uint32_t TweenRunner::AcquireSlot(AliveToken target, float duration) {
         callbacks_.emplace_back();
         slots_.back().generation = generationFloor_;
     }
+    return index;
+}
+
+std::uint32_t TweenRunner::AcquireSlot(AliveToken target, float duration) {
+    const std::uint32_t index = TakeSlot();
     TweenSlot& slot = slots_[index];
     slot.token = std::move(target);
     callbacks_[index].Reset();

@@ -167,6 +167,8 @@ class TweenRunner {
     const detail::TweenSlot* Find(std::uint32_t index, std::uint32_t generation) const;
     std::uint32_t Acquire(AliveToken target, float duration);
     std::uint32_t AcquireSlot(AliveToken target, float duration);
+    // A free slot, or a new one, as it was left; asks for the next free one's lines.
+    std::uint32_t TakeSlot();
     std::uint32_t AcquireCustom(AliveToken target, float duration, detail::Accessors access,
                                 detail::WriteKind write, Vec3 to);
     std::uint32_t AcquirePulse(AliveToken target, void* where, detail::WriteKind write, Vec3 to,
@@ -202,6 +204,7 @@ class TweenRunner {
         float factor = 0.0f;
     };
     float PopupCurve(CurveMemo& memo, std::uint16_t shape, Ease ease, float clock, float duration);
+    // Where a shape other than the last one given stands in the table, adding it if new.
     std::uint16_t ShapeIndex(const PopupShape& shape);
     bool Live(const OrderEntry& entry) const;
     // How far ahead of its step the pass asks for an entry's record, and for what the record
@@ -246,6 +249,7 @@ class TweenRunner {
     std::uint32_t joinable_ = kNoCourse;
     std::vector<PopupShape> popupShapes_;  // as made, durations clamped; few in any game
     std::uint16_t lastPopupShape_ = 0;
+    PopupShape lastShapeAsGiven_;  // what the last pop-up was made with, before clamping
     // Courses made in one frame start in one pass, so their clocks stay equal to the bit: each
     // leg's curve is worked out once for them.
     CurveMemo growCurve_, riseCurve_, shrinkCurve_;
