@@ -63,6 +63,12 @@ class ParticleBurst : public Component, private detail::BurstPlace, public Parti
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+
+  private:
+    friend class ParticleField;
+    // The field has taken its run away, in the frame its particles faded: the switch-off and
+    // removal that follow have nothing left to tell it.
+    void LetGo() { field_ = nullptr; }
 };
 
 }  // namespace sl

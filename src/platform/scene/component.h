@@ -104,6 +104,9 @@ class Component : public Object {
     bool queuedForStart_ : 1 = false;
     // A copy of the owner's activeInHierarchy(), which the owner keeps in step as it changes.
     bool ownerActive_ : 1 = false;
+    // Fills the flags' last bit, so that making a part writes them whole instead of reading the
+    // slot's cold line first to keep a bit no one uses.
+    bool unusedFlag_ : 1 = false;
 };
 
 }  // namespace sl
