@@ -138,7 +138,7 @@ class TweenRunner {
     bool IsTweening(int id) const;
     /// Live tweens, including ones still in their delay and ones whose target died since
     /// the last Advance.
-    std::size_t Count() const { return alive_; }
+    std::size_t Count() const { return alive_ + livePopups_; }
 
   private:
     friend class TweenHandle;
@@ -216,6 +216,12 @@ class TweenRunner {
     TweenHandle HandleFor(std::uint32_t index);
     void Step(std::uint32_t index, float dt);
     void Kill(std::uint32_t index);
+    // A pop-up's handle names its record, with kPopupHandle set, rather than a slot.
+    static constexpr std::uint32_t kPopupHandle = 0x80000000u;
+    detail::PopupState* FindPopup(std::uint32_t handle, std::uint32_t generation);
+    void SetPopupId(detail::PopupState& popup, int id);
+    void KillPopup(std::uint32_t entry);
+    void ReleasePopup(std::uint32_t entry);
     void Release(std::uint32_t index);
     void CancelSlot(std::uint32_t index, std::uint32_t generation);
     void DropStaleOrder();
@@ -235,6 +241,10 @@ class TweenRunner {
     detail::StableTable<detail::PulseState> pulses_;
     std::vector<std::uint32_t> freePulses_;
     detail::StableTable<detail::PopupState> popups_;
+    detail::StableTable<TweenCallback> popupCallbacks_;  // beside the records, at the same index
+    std::vector<std::uint32_t> dyingPopups_;  // ended during Advance; released when it returns
+    std::size_t livePopups_ = 0;
+    bool popupIds_ = false;  // some pop-up was given an id, so a cancel by id looks at them too
     std::vector<std::uint32_t> freePopups_;  // a queue: the first free one is at the head
     std::size_t freePopupsHead_ = 0;
     // Courses keep their addresses: transforms point at their scales.
@@ -254,7 +264,7 @@ class TweenRunner {
     // leg's curve is worked out once for them.
     CurveMemo growCurve_, riseCurve_, shrinkCurve_;
     std::uint32_t advances_ = 0;  // Advance calls begun, to tell a pulse's new legs from older
-    std::size_t alive_ = 0;
+    std::size_t alive_ = 0;       // live slots
     std::uint32_t generationFloor_ = 0;  // where a slot made after a trim starts counting
     bool advancing_ = false;
 };
