@@ -155,10 +155,10 @@ class GameObject : public Object {
     // children, calls nothing and is done in one walk over its parts (Scene::RemoveQuietLeaf).
     bool removesQuietly_ = true;
     alignas(64) Transform transform_;
-    // Asked for removal, or removed. Kept beside the transform's later fields rather than with
-    // the flags above: a label's removal is asked for by its course's end, which has just read
-    // those fields as it lets go of the label's scale, so the mark costs no cold line of its own.
-    // It also leaves the list of parts a line to itself.
+    // Asked for removal, or removed. Kept after the transform rather than with the flags above,
+    // in what its last line leaves free, so that the list of parts below has a line to itself: a
+    // look for a part (a contact's, on the brick and the ball) reads one line of the list, not
+    // two. A pass that asks for many removals fetches the marks ahead (Scene::DestroyAll).
     bool destroyPending_ = false;
     ComponentList components_;
     uint64_t subtreeVersion_ = 0;
