@@ -64,6 +64,7 @@ class Component : public Object {
   private:
     friend class GameObject;
     friend class Scene;
+    friend struct ComponentDelete;
     // Whether it must wait to be started: only a start or a step that waits for it makes that
     // wait worth keeping.
     bool waitsForStart() const { return wantsStart_ || wantsUpdate_ || wantsFixedUpdate_; }
@@ -102,6 +103,9 @@ class Component : public Object {
     bool queuedForStart_ : 1 = false;
     // A copy of the owner's activeInHierarchy(), which the owner keeps in step as it changes.
     bool ownerActive_ : 1 = false;
+    // The pool the component was made in (SlotPool::Listed), in what was padding: its object's
+    // list then holds the component by its address alone.
+    std::uint16_t poolIndex_ = 0;
 };
 
 }  // namespace sl

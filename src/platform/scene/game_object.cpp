@@ -2,6 +2,7 @@
 #include "platform/scene/game_object.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "platform/scene/scene.h"
 #include "platform/scene/template_object.h"
@@ -26,32 +27,39 @@ GameObject::GameObject(Scene& scene, std::string name)
 }
 
 GameObject::GameObject(Scene& scene, const std::string* keptName)
-    : scene_(scene), name_(keptName), tag_(Untagged()), transform_(*this) {}
+    : scene_(scene), name_(keptName), tag_(Untagged()), transform_(*this) {
+    // The lines a label or a burst takes, made and removed per contact (see the fields), where
+    // pointers take eight bytes: three, the transform's owner reference ending the first, so
+    // that its hot part starts the second. The compilers this builds with lay out a class with
+    // a virtual table as its declaration reads.
+    static_assert(sizeof(void*) != 8 || sizeof(GameObject) <= 3 * 64);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    static_assert(sizeof(void*) != 8 || offsetof(GameObject, transform_) + sizeof(void*) == 64);
+#pragma GCC diagnostic pop
+}
 
 void GameObject::SetName(std::string name) {
-    if (ownName_) {
-        *ownName_ = std::move(name);
-    } else {
-        SlotPool& pool = PoolFor<std::string>();
-        void* slot = pool.Take();
-        ownName_.reset(new (slot) std::string(std::move(name)));
+    if (ownsName_) {
+        *const_cast<std::string*>(name_) = std::move(name);
+        return;
     }
-    name_ = ownName_.get();
+    void* slot = PoolFor<std::string>().Take();
+    name_ = new (slot) std::string(std::move(name));
+    ownsName_ = true;
 }
 
 void GameObject::SetTag(std::string tag) {
     tag_ = &Template::KeepName(std::move(tag));
 }
 
-void GameObject::PooledNameDelete::operator()(std::string* name) const {
-    name->~basic_string();
-    PoolFor<std::string>().Give(name);
+GameObject::~GameObject() {
+    if (!ownsName_) return;
+    auto* own = const_cast<std::string*>(name_);
+    own->~basic_string();
+    PoolFor<std::string>().Give(own);
+    name_ = EmptyName();  // for the parts, destroyed after this
 }
-
-// The lines a label or a burst takes, made and removed per contact (see the fields).
-static_assert(sizeof(GameObject) <= 4 * 64);
-
-GameObject::~GameObject() = default;
 
 void GameObject::Attach(ComponentPtr c) {
     c->owner_ = this;
