@@ -11,6 +11,11 @@
 #include "platform/scene/scene.h"
 
 namespace sl {
+
+// A burst is made per contact: its record, settings included, stays within these bytes where
+// pointers take eight.
+static_assert(sizeof(void*) != 8 || sizeof(ParticleBurst) <= 136);
+
 namespace {
 
 // The angle about the upright axis that a burst's particles spread around: its object's

@@ -7,6 +7,7 @@
 
 #include "platform/render/particle_field.h"
 #include "platform/scene/component.h"
+#include "platform/scene/template_object.h"
 
 namespace sl {
 
@@ -18,7 +19,8 @@ enum class ParticleShape { Spark, Square, Ring, Flip };
 struct ParticleSettings {
     ParticleShape shape = ParticleShape::Spark;
     int count = 8;
-    std::string sprite = "white";  // what a Flip particle shows
+    // What a Flip particle shows; kept for the process, as a burst per contact copies it.
+    KeptName sprite = "white";
     // Seconds of game time each particle lives. This and gravity are read when the burst starts.
     float lifetime = 0.35f;
     float speedMin = 2, speedMax = 5;

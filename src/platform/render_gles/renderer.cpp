@@ -456,9 +456,9 @@ void Renderer::Impl::AddBurst(const ParticleBurst& burst, BurstSprites& found) {
     const Sprite& glow = *found.glow;
     const Sprite& white = *found.white;
     const Sprite& ring = *found.ring;
-    if (!found.flipName || *found.flipName != burst.sprite) {
-        found.flip = &sprites.Find(burst.sprite);
-        found.flipName = &burst.sprite;
+    if (!found.flipName || *found.flipName != burst.sprite.str()) {
+        found.flip = &sprites.Find(burst.sprite.str());
+        found.flipName = &burst.sprite.str();
     }
     const Sprite& flip = *found.flip;
     // The particles of a burst share their age, so what follows from it is worked out once.
