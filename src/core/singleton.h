@@ -24,11 +24,22 @@ void RegisterQuittingFlag(bool* flag);
 template <class T>
 class Singleton : public sl::Component {
   public:
-    static T* Instance();
+    // The common path, inline: the instance is known and alive and the application is not
+    // quitting. Every caller is on the main thread, so the lock never contends and is left for
+    // the search, which may create the instance. A ball contact asks for several singletons,
+    // some more than once, and the call alone cost more than the checks.
+    static T* Instance() {
+        if (registered_ && !applicationIsQuitting) {
+            if (T* known = _instance.Get()) return known;
+        }
+        return Lookup();
+    }
 
     static inline bool applicationIsQuitting = false;
 
   private:
+    // Everything else: the first call's registration, the quitting warning, the search.
+    [[gnu::noinline]] static T* Lookup();
     static inline sl::Ref<T> _instance;
     // Re-entrant: a creation step that runs inside the lookup may look up other singletons,
     // or this one.
@@ -37,7 +48,7 @@ class Singleton : public sl::Component {
 };
 
 template <class T>
-T* Singleton<T>::Instance() {
+T* Singleton<T>::Lookup() {
     if (!registered_) {
         registered_ = true;
         RegisterQuittingFlag(&applicationIsQuitting);
@@ -50,8 +61,6 @@ T* Singleton<T>::Instance() {
                          "returning null.");
         return nullptr;
     }
-    // The common path: the instance is known and alive. Every caller is on the main thread, so
-    // the lock never contends and is left for the search, which may create the instance.
     if (T* known = _instance.Get()) return known;
     std::lock_guard<std::recursive_mutex> guard(_lock);
     if (!_instance) {

@@ -31,6 +31,19 @@ sl::Color HsvToRgb(float h, float s, float v) {
     }
 }
 
+Brick* Brick::Of(const sl::GameObject& object) {
+    // Telling types apart by their names costs a string comparison for every other part the
+    // object has before its brick. Within one program a type has one type record, so the
+    // record's address tells the brick at once; only where it is not found (another object, or
+    // a record copied into a second library) does the full lookup decide.
+    for (const sl::ComponentPtr& c : object.components()) {
+        const sl::Component& component = *c;
+        if (&typeid(component) == &typeid(Brick) && !component.destroyed())
+            return static_cast<Brick*>(c.get());
+    }
+    return object.GetComponent<Brick>();
+}
+
 void Brick::Awake() {
     Renderer = gameObject().GetComponent<sl::MeshRenderer>();
 }
@@ -44,6 +57,9 @@ void Brick::Start() {
 
 int Brick::ApplyDamageHit(int PenetrationLevel, const sl::ContactPoint& Contact) {
     if (broken_) return 0;
+    // Among many bricks the stretch's record is rarely in the cache; the sparks made first give
+    // it time to arrive.
+    stretch_.Prefetch();
     int d = HitCount - PenetrationLevel;
     HitCount = d > 0 ? d : 0;
     BricksController* bricks = BricksController::Instance();
@@ -74,11 +90,24 @@ void Brick::UpdateBrickLook() {
     sl::Color colour = HsvToRgb(hue, s, 1);
     if (!Renderer) return;
     sl::Material& m = Renderer->material();
-    m.SetFloat(sl::prop::kVertexColorAlpha, s);
+    // Every hit changes the colour, but the damaged flag only on the first and the crack stage
+    // only every few: each write looks its property up by name and gives the material a new
+    // version. Since every write gives a new version, a material still at the one this brick's
+    // last writes left holds what they wrote, and a value that has not changed is left as it is.
+    const bool unchanged = lookVersion_ != 0 && m.version() == lookVersion_;
+    if (!unchanged || sl::FloatBits(s) != sl::FloatBits(shownDamaged_))
+        m.SetFloat(sl::prop::kVertexColorAlpha, s);
     m.SetColor(sl::prop::kColor, colour);
-    if (BricksController::Instance()->EnableCracks) {
-        m.SetTextureOffset(sl::prop::kMainTex, {std::floor((1 - r) * 6) * 0.166f, 0});
+    shownDamaged_ = s;
+    const bool cracks = BricksController::Instance()->EnableCracks;
+    if (cracks) {
+        const float offset = std::floor((1 - r) * 6) * 0.166f;
+        if (!unchanged || !crackShown_ || sl::FloatBits(offset) != sl::FloatBits(shownCrack_))
+            m.SetTextureOffset(sl::prop::kMainTex, {offset, 0});
+        shownCrack_ = offset;
     }
+    crackShown_ = cracks;
+    lookVersion_ = m.version();
 }
 
 void Brick::CreateNumberText() {

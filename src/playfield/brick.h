@@ -24,6 +24,8 @@ class Brick final : public sl::Component {
     int GetMaxHits() const { return MaxHits; }
     // Broken and waiting for its removal at the end of the frame.
     bool IsBroken() const { return broken_; }
+    // The object's brick, as GetComponent finds it, for a lookup made on every ball contact.
+    static Brick* Of(const sl::GameObject& object);
 
     void Awake() override;
     void Start() override;
@@ -31,6 +33,12 @@ class Brick final : public sl::Component {
   private:
     void UpdateBrickLook();
     bool broken_ = false;
+    // What the look was last given, and the material's version right after: the damaged flag,
+    // and the crack stage while cracks are shown.
+    bool crackShown_ = false;
+    float shownDamaged_ = 0;
+    float shownCrack_ = 0;
+    std::uint64_t lookVersion_ = 0;
     // 1.4 times as tall over 0.12 s, then back to 1 over 0.12 s.
     sl::PulseTween stretch_{{0.12f, sl::Ease::OutCubic, {1, 1, 1}, sl::Ease::InCubic}};
 };

@@ -86,6 +86,38 @@ TEST_F(BrickTest, WithCracksOffTheTextureOffsetIsLeftAlone) {
     EXPECT_FLOAT_EQ(Look(b).GetFloat(sl::prop::kVertexColorAlpha, -1), 1);
 }
 
+TEST_F(BrickTest, AHitRestoresTheDamagedFlagAndCrackStageThatAnotherHandOverwrote) {
+    // A hit that leaves the flag and the stage as the last one did must still write them back
+    // when anything else wrote the material in between.
+    struct Case {
+        const char* what;
+        void (*overwrite)(sl::Material&);
+    };
+    const Case cases[] = {
+        {"flag", [](sl::Material& m) { m.SetFloat(sl::prop::kVertexColorAlpha, 0.5f); }},
+        {"stage",
+         [](sl::Material& m) {
+             m.SetTextureOffset(sl::prop::kMainTex, {0.9f, 0.1f});
+         }},
+    };
+    for (const Case& c : cases) {
+        FreshStart(TestLevel({RowShape("Row", 8, 24)}));
+        Frames(1);
+        Brick& b = *CurrentBricks().at(0);
+        b.ApplyDamageHit(1, Contact(b));  // 23 of 24: damaged, stage 0
+        c.overwrite(Look(b));
+        b.ApplyDamageHit(1, Contact(b));  // 22 of 24: still damaged, still stage 0
+        EXPECT_FLOAT_EQ(Look(b).GetFloat(sl::prop::kVertexColorAlpha, -1), 1) << c.what;
+        EXPECT_EQ(Look(b).GetTextureOffset(sl::prop::kMainTex), (sl::Vec2{0, 0})) << c.what;
+        // Left alone, the next hits keep both right as the stage moves on.
+        b.ApplyDamageHit(4, Contact(b));  // 18 of 24: stage 1
+        EXPECT_FLOAT_EQ(Look(b).GetTextureOffset(sl::prop::kMainTex).x, 0.166f) << c.what;
+        b.ApplyDamageHit(3, Contact(b));  // 15 of 24: stage 2
+        EXPECT_FLOAT_EQ(Look(b).GetTextureOffset(sl::prop::kMainTex).x, 2 * 0.166f) << c.what;
+        EXPECT_FLOAT_EQ(Look(b).GetFloat(sl::prop::kVertexColorAlpha, -1), 1) << c.what;
+    }
+}
+
 TEST_F(BrickTest, DamageBreaksTheBrickOnceItsHitPointsRunOut) {
     struct Case {
         int hitPoints, damage, returned;
@@ -139,6 +171,18 @@ TEST_F(BrickTest, ABrokenBrickIgnoresFurtherHitsBeforeItIsRemoved) {
     EXPECT_EQ(RootsNamed("VFX_BrickDestruction"), 1);
     EXPECT_EQ(bricks().GetCurrentBrickShape()->GetBricksDestroyedCount(), 1);
     EXPECT_EQ(canvas().PercentageCountText->text, "12.5 %");
+}
+
+TEST_F(BrickTest, TheContactLookupFindsTheBrickAmongTheObjectsParts) {
+    LoadDefault();
+    RunSeconds(0.2);
+    Brick& b = *CurrentBricks().at(0);
+    sl::GameObject& object = b.gameObject();
+    EXPECT_EQ(Brick::Of(object), &b);
+    // A ball or a wall has parts but no brick.
+    sl::GameObject* wall = engine.scene().CreateObject("Wall");
+    wall->AddComponent<sl::BoxCollider>();
+    EXPECT_EQ(Brick::Of(*wall), nullptr);
 }
 
 TEST_F(BrickTest, TheNumberLabelShowsTheContactsStillNeeded) {

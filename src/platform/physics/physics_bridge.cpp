@@ -183,6 +183,9 @@ void PhysicsBridge::DispatchContacts() {
         if (r + kBodyAhead < began.size()) Prefetch(sphereAt(r + kBodyAhead));
         if (r + kObjectAhead < began.size()) {
             const GameObject& o = sphereAt(r + kObjectAhead)->gameObject();
+            // The object's first line holds the mask of contact takers, which the last stage
+            // reads; its list of parts lies two lines further on, past the transform.
+            Prefetch(&o);
             Prefetch(&o.components());
             Prefetch(reinterpret_cast<const char*>(&o.components()) + 40);
         }

@@ -226,18 +226,15 @@ void ParticleField::RunFramePass() {
             gains_[i] = 0;
             fadeAges[i] = kInfinity;
             // The object has not been read since its burst started, so asking for its removal
-            // here would wait for its memory with every burst that fades. Its line is fetched
-            // now and the removals asked for after the loop, in the same order: nothing in the
-            // loop reads what a removal request changes.
-            GameObject* object = owners_[i].object;
-            __builtin_prefetch(object, 1);
-            fading_.push_back(object);
+            // here would wait for its memory with every burst that fades. The removals are
+            // asked for after the loop, in the same order, by a pass that fetches ahead: nothing
+            // in the loop reads what a removal request changes.
+            fading_.push_back(owners_[i].object);
         }
     }
     log_[steps_ % kSteps] = {dt, std::exp(-3.f * dt)};
     steps_ = next;
-    for (GameObject* object : fading_)
-        scene_.Destroy(object);
+    scene_.DestroyAll(fading_);
     fading_.clear();
 }
 

@@ -36,6 +36,10 @@ GameObject::GameObject(Scene& scene, const std::string* keptName)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
     static_assert(sizeof(void*) != 8 || offsetof(GameObject, transform_) + sizeof(void*) == 64);
+    // The removal mark in the transform's tail padding, in the line of its rising point.
+    static_assert(sizeof(void*) != 8 || (offsetof(GameObject, destroyPending_) <
+                                             sizeof(GameObject) - sizeof(components_) &&
+                                         offsetof(GameObject, destroyPending_) / 64 == 2));
 #pragma GCC diagnostic pop
 }
 
@@ -61,15 +65,15 @@ GameObject::~GameObject() {
     name_ = EmptyName();  // for the parts, destroyed after this
 }
 
-void GameObject::Attach(ComponentPtr c) {
+void GameObject::Attach(Component* c, SlotPool& pool) {
     c->owner_ = this;
     c->ownerActive_ = activeInHierarchy_;
-    Component* raw = c.get();
-    components_.push_back(std::move(c));
-    if (raw->wantsOnDisable_ || raw->wantsOnDestroy_) removesQuietly_ = false;
-    if (raw->wantsContacts_) contactTakers_ |= 1u << std::min<size_t>(components_.size() - 1, 31);
+    c->poolIndex_ = pool.listedIndex();
+    components_.push_back(ComponentPtr(c));
+    if (c->wantsOnDisable_ || c->wantsOnDestroy_) removesQuietly_ = false;
+    if (c->wantsContacts_) contactTakers_ |= 1u << std::min<size_t>(components_.size() - 1, 31);
     if (!scene_.InFreshCopy(*this)) scene_.TreeChanged(*this);
-    scene_.OnComponentAttached(raw);
+    scene_.OnComponentAttached(c);
 }
 
 void GameObject::SetActive(bool active) {

@@ -56,8 +56,6 @@ class alignas(64) GameObject : public Object {
             pool.Give(slot);
             throw;
         }
-        raw->poolIndex_ = pool.listedIndex();
-        ComponentPtr c(raw);
         // A type that declares no step of its own names the base's: the pointer's class tells.
         raw->wantsUpdate_ = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
         raw->wantsFixedUpdate_ = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
@@ -68,7 +66,7 @@ class alignas(64) GameObject : public Object {
         raw->wantsStart_ = !std::is_same_v<decltype(&T::Start), void (Component::*)()>;
         raw->wantsOnDisable_ = !std::is_same_v<decltype(&T::OnDisable), void (Component::*)()>;
         raw->wantsOnDestroy_ = !std::is_same_v<decltype(&T::OnDestroy), void (Component::*)()>;
-        Attach(std::move(c));
+        Attach(raw, pool);
         return raw;
     }
 
@@ -130,7 +128,8 @@ class alignas(64) GameObject : public Object {
   private:
     friend class Scene;
     friend class RoutineScheduler;  // keeps routineCount_
-    void Attach(ComponentPtr c);
+    // Lists a part just made in `pool` and wakes it as its object's state says.
+    void Attach(Component* c, SlotPool& pool);
     void UpdateActiveInHierarchy(bool parentActive);
 
     // The object's own fields fill the first cache line, and its transform's hot part (see
@@ -148,13 +147,18 @@ class alignas(64) GameObject : public Object {
     bool activeSelf_ : 1 = true;
     bool activeInHierarchy_ : 1 = true;
     bool dontDestroyOnLoad_ : 1 = false;
-    bool destroyPending_ : 1 = false;
     bool destroyed_ : 1 = false;
     // No part declares a switch-off or removal step, so removing the object, once it has no
     // children, calls nothing and is done in one walk over its parts (Scene::RemoveQuietLeaf).
     bool removesQuietly_ : 1 = true;
     bool ownsName_ : 1 = false;
-    Transform transform_;
+    // Its tail padding is the object's to use (see destroyPending_).
+    [[no_unique_address]] Transform transform_;
+    // Asked for removal, or removed. Kept beside the transform's later fields rather than with
+    // the flags above: a label's removal is asked for by its course's end, which has just read
+    // those fields as it lets go of the label's rising point, so the mark costs no cold line of
+    // its own. It sits in what the transform leaves of its last eight bytes.
+    bool destroyPending_ = false;
     ComponentList components_;
 };
 

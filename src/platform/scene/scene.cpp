@@ -44,6 +44,12 @@ void PrefetchList(const List& list) {
     __builtin_prefetch(at + sizeof(List) - 1, 1);
 }
 
+// Asks for the line of a transform's later fields: its sibling links and drivers, which removal
+// reads, and its matrices, which freeing does; the object's removal mark sits there too.
+void PrefetchTransformEnd(const Transform& t) {
+    __builtin_prefetch(reinterpret_cast<const char*>(&t) + sizeof(Transform) - 1, 1);
+}
+
 }  // namespace
 
 Scene::Scene(const Time& time, Random& random, Screen& screen)
@@ -168,6 +174,20 @@ void Scene::Destroy(GameObject* object, float delaySeconds) {
     }
 }
 
+void Scene::DestroyAll(std::span<GameObject* const> objects) {
+    constexpr size_t kAhead = 8;
+    const size_t n = objects.size();
+    const double at = time_.timeExact();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n && objects[i + kAhead])
+            __builtin_prefetch(&objects[i + kAhead]->destroyPending_, 1);
+        GameObject* object = objects[i];
+        if (!object || object->destroyPending_) continue;
+        object->destroyPending_ = true;
+        pendingDestroy_.push_back({object, AliveToken(), at});
+    }
+}
+
 void Scene::DontDestroyOnLoad(GameObject* object) {
     if (!object) return;
     // Only a whole tree can survive: the mark goes on the root and everything under it.
@@ -192,23 +212,26 @@ void Scene::EndBuild() {
     if (pendingAwake_.size() == 1) {
         // A copy's making mostly leaves one part waiting (a burst's, per contact): taken off the
         // list before its step runs, it needs no batch of its own, and a build opened by its
-        // step finds the list empty, as it would a fresh batch's.
-        const Ref<Component> ref = pendingAwake_.back();
+        // step finds the list empty, as it would a fresh batch's. Nothing has been freed since
+        // it was queued, or the close-up would have dropped it.
+        Component* c = pendingAwake_.back();
         pendingAwake_.clear();
-        Component* c = ref.Get();
-        if (c && !c->awakened_ && !c->destroyed_ && c->owner_->activeInHierarchy()) Awaken(c);
+        if (!c->awakened_ && !c->destroyed_ && c->owner_->activeInHierarchy()) Awaken(c);
         return;
     }
-    auto pending = TakeBatch(pendingAwake_);
-    for (auto& ref : pending) {
-        Component* c = ref.Get();
+    Batch pending = TakeBatch(pendingAwake_);
+    runningBatches_.push_back(&pending);
+    for (Component*& queued : pending) {
+        // Read afresh each time: a step before may have removed it and a close-up dropped it.
+        Component* c = queued;
         if (c && !c->awakened_ && !c->destroyed_ && c->owner_->activeInHierarchy()) Awaken(c);
     }
+    runningBatches_.pop_back();
     GiveBackBatch(std::move(pending));
 }
 
-std::vector<Ref<Component>> Scene::TakeBatch(std::vector<Ref<Component>>& pending) {
-    std::vector<Ref<Component>> batch;
+Scene::Batch Scene::TakeBatch(Batch& pending) {
+    Batch batch;
     if (!spareBatches_.empty()) {
         batch = std::move(spareBatches_.back());
         spareBatches_.pop_back();
@@ -217,9 +240,22 @@ std::vector<Ref<Component>> Scene::TakeBatch(std::vector<Ref<Component>>& pendin
     return batch;
 }
 
-void Scene::GiveBackBatch(std::vector<Ref<Component>>&& batch) {
+void Scene::GiveBackBatch(Batch&& batch) {
     batch.clear();
     spareBatches_.push_back(std::move(batch));
+}
+
+void Scene::DropGoneFromQueues() {
+    queuedGone_ = false;
+    const auto gone = [](const Component* c) { return c && c->destroyed_; };
+    std::erase_if(pendingAwake_, gone);
+    std::erase_if(pendingStart_, gone);
+    // A batch being run is walked by index: its gone entries are blanked, not erased.
+    for (Batch* batch : runningBatches_) {
+        for (Component*& c : *batch) {
+            if (gone(c)) c = nullptr;
+        }
+    }
 }
 
 GameObject* Scene::FindObject(const std::string& name) const {
@@ -244,6 +280,15 @@ void Scene::GetRootObjects(std::vector<GameObject*>& out) const {
 
 void Scene::OnComponentAttached(Component* c) {
     components_.Add(c);
+    if (c->createsSilently()) {
+        // Its creation and switch-on call nothing and it never waits to start (a label's
+        // rectangle and text): what they would leave is two flags, written here at once.
+        if (c->ownerActive_) {
+            c->awakened_ = true;
+            c->onEnableCalled_ = c->enabled_;
+        }
+        return;
+    }
     if (c->wantsUpdate_) updating_.Add(c);
     if (c->wantsFixedUpdate_) fixedUpdating_.Add(c);
     if (c->owner_->activeInHierarchy()) RequestAwake(c);
@@ -289,18 +334,19 @@ void Scene::QueueStart(Component* c) {
 
 void Scene::RunPendingStarts() {
     while (!pendingStart_.empty()) {
-        auto batch = TakeBatch(pendingStart_);
+        Batch batch = TakeBatch(pendingStart_);
+        runningBatches_.push_back(&batch);
         // Starts queued by the thousand a frame (a spark burst's for every contact) read their
         // component, its object and the object's transform, made many contacts earlier and out
         // of the cache by now. So the loop asks for them a few starts ahead, in two stages,
         // each reading only what the one before asked for, and the misses overlap.
-        constexpr size_t kHandleAhead = 8;
+        constexpr size_t kPartAhead = 8;
         constexpr size_t kObjectAhead = 4;
         const size_t n = batch.size();
         for (size_t i = 0; i < n; ++i) {
-            if (i + kHandleAhead < n) batch[i + kHandleAhead].Prefetch();
+            if (i + kPartAhead < n) __builtin_prefetch(batch[i + kPartAhead]);
             if (i + kObjectAhead < n) {
-                if (const Component* ahead = batch[i + kObjectAhead].Get()) {
+                if (const Component* ahead = batch[i + kObjectAhead]) {
                     // By address: the lines past a small component are its pool's neighbours.
                     const auto at = reinterpret_cast<uintptr_t>(ahead);
                     const auto object = reinterpret_cast<uintptr_t>(ahead->owner_);
@@ -308,7 +354,7 @@ void Scene::RunPendingStarts() {
                         __builtin_prefetch(reinterpret_cast<const void*>(line));
                 }
             }
-            Component* c = batch[i].Get();
+            Component* c = batch[i];
             if (!c) continue;
             c->queuedForStart_ = false;
             // One that is off now starts when it is next switched on (OnEnable queues it again).
@@ -316,6 +362,7 @@ void Scene::RunPendingStarts() {
             c->started_ = true;
             c->Start();
         }
+        runningBatches_.pop_back();
         GiveBackBatch(std::move(batch));
     }
 }
@@ -378,6 +425,7 @@ void Scene::ProcessDestroys() {
             const GameObject* ahead = due[i + kObjectAhead];
             __builtin_prefetch(ahead, 1);
             __builtin_prefetch(&ahead->transform_, 1);
+            PrefetchTransformEnd(ahead->transform_);
             PrefetchList(ahead->components_);
         }
         if (i + kListAhead < n) {
@@ -446,6 +494,8 @@ void Scene::RemoveQuietLeaf(GameObject* object) {
 }
 
 void Scene::UnlistComponent(Component* c) {
+    // One not yet woken or started may wait in a queue by address (see pendingAwake_).
+    if (!c->awakened_ || c->queuedForStart_) queuedGone_ = true;
     c->destroyed_ = true;
     c->ExpireHandles();
     components_.Remove(c);
@@ -471,13 +521,15 @@ void Scene::Unlist(GameObject* object) {
 }
 
 void Scene::Compact(bool force) {
+    if (queuedGone_) DropGoneFromQueues();
     // Routines are few; dropping the ended ones every time keeps the scheduler's walk short.
     scheduler_.DropEnded();
     // Nothing refers to a removed object any more but handles, which its expiry has settled,
     // and pointers looked up in the frame that removed it: the objects of one batch are freed
     // with the next, so such a pointer may still read its last state when the frame is over.
     // They were last read a batch ago, so the walk asks for what freeing reads ahead, as the
-    // removal walks do: the object's fields and the ends of its list of parts, then the
+    // removal walks do: the object's fields, its transform's end (the matrices) and its list of
+    // parts, then the
     // list's block, then the parts.
     constexpr size_t kObjectAhead = 16;
     constexpr size_t kListAhead = 10;
@@ -487,6 +539,7 @@ void Scene::Compact(bool force) {
         if (i + kObjectAhead < n) {
             const GameObject* ahead = removedBefore_[i + kObjectAhead];
             __builtin_prefetch(ahead, 1);
+            PrefetchTransformEnd(ahead->transform_);
             PrefetchList(ahead->components_);
         }
         if (i + kListAhead < n)

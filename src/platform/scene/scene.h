@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,6 +84,9 @@ class Scene {
     GameObject* Instantiate(const Template& tmpl, Transform* parent = nullptr);
     // Removal at the end of this frame, or once `delaySeconds` of game time have passed.
     void Destroy(GameObject* object, float delaySeconds = 0);
+    // Destroy(object) for each in turn, for a pass that removes many objects it has not read
+    // lately (the bursts whose sparks faded this frame): each mark is asked for a few ahead.
+    void DestroyAll(std::span<GameObject* const> objects);
     // Marks the object's whole tree to survive scene loads.
     void DontDestroyOnLoad(GameObject* object);
 
@@ -196,8 +200,11 @@ class Scene {
     void CallOnDisable(Component* c);
     void QueueStart(Component* c);
     void OnObjectDeactivated(GameObject& object) { scheduler_.KillAllOf(object); }
-    std::vector<Ref<Component>> TakeBatch(std::vector<Ref<Component>>& pending);
-    void GiveBackBatch(std::vector<Ref<Component>>&& batch);
+    using Batch = std::vector<Component*>;
+    Batch TakeBatch(Batch& pending);
+    void GiveBackBatch(Batch&& batch);
+    // Drops the removed parts from the queues and the batches being run, before any is freed.
+    void DropGoneFromQueues();
     // Makes an object from the pool, named by a string or a kept name, lists it and hangs it
     // under `parent`.
     // `counted` false leaves the change of the tree to be counted by the caller (Instantiate).
@@ -239,13 +246,20 @@ class Scene {
     HoledList<Component, &Component::updatePlace_> updating_;
     HoledList<Component, &Component::fixedUpdatePlace_> fixedUpdating_;
     std::vector<FramePass*> framePasses_;
-    std::vector<Ref<Component>> pendingAwake_;
-    std::vector<Ref<Component>> pendingStart_;
+    // Parts waiting for their creation step or their start, held by address: a handle would take
+    // a liveness counter for each (a spark burst's, per contact) only to be read once. A part
+    // removed while it waits sets `queuedGone_`, and the next close-up drops it from here and
+    // from the batches being run before any part is freed (DropGoneFromQueues); until then its
+    // memory is still held and its `destroyed_` says it is gone.
+    Batch pendingAwake_;
+    Batch pendingStart_;
+    std::vector<Batch*> runningBatches_;
+    bool queuedGone_ = false;
     std::vector<PendingDestroy> pendingDestroy_;
     // Lists that the passes above take their batch into and hand back, so that each keeps its
     // room from frame to frame; a pass that runs inside another (creation inside a creation
     // step) takes another list.
-    std::vector<std::vector<Ref<Component>>> spareBatches_;
+    std::vector<Batch> spareBatches_;
     std::vector<PendingDestroy> laterDestroys_;
     std::vector<GameObject*> dueDestroys_;
     size_t removalPeak_ = 0;  // the most the removal queues held since they last gave back room

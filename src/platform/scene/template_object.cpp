@@ -6,9 +6,9 @@
 
 namespace sl {
 
-const std::string& Template::name() const {
+const std::string& Template::None() {
     static const std::string kNone;
-    return name_ ? *name_ : kNone;
+    return kNone;
 }
 
 const std::string& Template::KeepName(std::string name) {

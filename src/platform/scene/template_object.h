@@ -20,7 +20,7 @@ class Template {
           builder_(std::make_shared<Builder>(std::move(builder))) {}
 
     explicit operator bool() const { return builder_ != nullptr; }
-    const std::string& name() const;
+    const std::string& name() const { return name_ ? *name_ : None(); }
     void Build(GameObject& root) const { (*builder_)(root); }
 
     // The one kept copy of `name`, there for the rest of the process: a copy's root takes its
@@ -30,6 +30,8 @@ class Template {
     static const std::string& KeepName(std::string name);
 
   private:
+    static const std::string& None();
+
     const std::string* name_ = nullptr;
     std::shared_ptr<Builder> builder_;
 };

@@ -268,9 +268,11 @@ class Transform {
     // Read when the tree changes or the transform turns.
     Transform* lastChild_ = nullptr;
     Transform* prevSibling_ = nullptr;
-    Vec3 localEuler_;
     mutable CachedMatrices* matrices_ = nullptr;  // from a pool; given back with the transform
     RisingPoint* risingPoint_ = nullptr;  // the point that last followed a rise, for KeepDriven
+    // Last, so that the padding after it is at the end, where an owner may put a field of its
+    // own (GameObject does).
+    Vec3 localEuler_;
 };
 
 inline ChildRange::iterator& ChildRange::iterator::operator++() {

@@ -34,6 +34,10 @@ class PulseTween {
     explicit PulseTween(PulseShape shape) : shape_(shape) {}
 
     void Play(Transform& t, TweenProperty property, Vec3 to);
+    /// Asks for the memory the next Play reads, for a caller that knows a beat is coming.
+    void Prefetch() const {
+        if (state_ != nullptr) __builtin_prefetch(state_, 1);
+    }
     /// True while any leg of the pile is live.
     bool active() const;
 

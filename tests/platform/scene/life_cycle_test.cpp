@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,58 @@ TEST_F(LifeCycleTest, ABuildsEndWakesWhatWaitedInOrder) {
     }
 }
 
+// Parts removed and freed while they wait to be woken or started, by a scene load before their
+// queue runs or from the step of a part run before them, are neither woken nor started, and
+// their memory is not read again (the checked build tells).
+TEST_F(LifeCycleTest, PartsFreedWhileTheyWaitAreNeitherWokenNorStarted) {
+    struct Case {
+        bool waitToWake;  // else to start
+        bool fromStep;    // else before the queue runs
+        Journal expected;
+    };
+    const Journal removed{"0.OnDisable", "0.OnDestroy", "1.OnDisable", "1.OnDestroy"};
+    Journal woke{"k.Awake", "k.OnEnable", "0.Awake", "0.OnEnable", "1.Awake", "1.OnEnable"};
+    Journal removedThenStarted = woke;
+    removedThenStarted.insert(removedThenStarted.end(), removed.begin(), removed.end());
+    removedThenStarted.push_back("k.Start");
+    Journal startedThenRemoved = woke;
+    startedThenRemoved.push_back("k.Start");
+    startedThenRemoved.insert(startedThenRemoved.end(), removed.begin(), removed.end());
+    const Case cases[] = {
+        {true, false, {"k.Awake", "k.OnEnable", "k.Start"}},
+        {true, true, {"k.Awake", "k.OnEnable", "k.Start"}},
+        {false, false, removedThenStarted},
+        {false, true, startedThenRemoved},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.waitToWake ? "wake" : "start")
+                                        << (c.fromStep ? " from a step" : " before"));
+        journal.clear();
+        if (c.waitToWake) scene.BeginBuild();
+        // The part that loads is kept through loads, so its own step outlives the load.
+        sl::GameObject* keeper = scene.CreateObject("keeper");
+        scene.DontDestroyOnLoad(keeper);
+        Probe* k = AddProbe(keeper, "k");
+        for (const char* label : {"0", "1"})
+            AddProbe(scene.CreateObject(label), label);
+        const auto load = [&](Probe&) { scene.ClearForSceneLoad(); };
+        if (c.fromStep) {
+            (c.waitToWake ? k->onAwake : k->onStart) = load;
+        } else {
+            scene.ClearForSceneLoad();
+        }
+        if (c.waitToWake) {
+            scene.EndBuild();
+        } else {
+            Frames(1);
+        }
+        Frames(1);
+        EXPECT_EQ(journal, c.expected);
+        EXPECT_EQ(scene.FindObject("0"), nullptr);
+        EXPECT_EQ(scene.FindObject("1"), nullptr);
+    }
+}
+
 TEST_F(LifeCycleTest, SwitchedOffObjectsWaitForCreationAndGetNoSteps) {
     sl::GameObject* parent = scene.CreateObject("parent");
     parent->SetActive(false);
@@ -196,7 +249,8 @@ TEST_F(LifeCycleTest, RemovalAtTheEndOfTheFrameExpiresHandles) {
 
 // A removal asked for at the frame's end is removed once, whatever takes the object first: its
 // parent's removal in the same batch, a scene load, or a removal step that asks for it while
-// the batch is about to take it along; one kept through loads waits for the frame's end.
+// the batch is about to take it along; one kept through loads waits for the frame's end. Asking
+// for many at once does as asking for each in turn.
 TEST_F(LifeCycleTest, ARemovalAskedForTheFrameEndRunsOnceWhateverCameFirst) {
     struct Stand {
         sl::GameObject* parent;
@@ -219,6 +273,22 @@ TEST_F(LifeCycleTest, ARemovalAskedForTheFrameEndRunsOnceWhateverCameFirst) {
          [](sl::Scene& s, Stand& t) {
              s.Destroy(t.child);
              s.Destroy(t.parent);
+         },
+         1},
+        {"child, parent and child again asked at once, past empty places",
+         [](sl::Scene& s, Stand& t) {
+             std::vector<sl::GameObject*> many(12, nullptr);
+             many[9] = t.child;
+             many[10] = t.parent;
+             many[11] = t.child;
+             s.DestroyAll(many);
+         },
+         1},
+        {"one by one, then at once",
+         [](sl::Scene& s, Stand& t) {
+             s.Destroy(t.child);
+             const std::array<sl::GameObject*, 1> again{t.child};
+             s.DestroyAll(again);
          },
          1},
         {"later, then now",
