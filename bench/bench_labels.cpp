@@ -15,6 +15,7 @@
 
 #include "alloc_counter.h"
 #include "app/boot.h"
+#include "core/game_controller.h"
 #include "hud/main_canvas.h"
 #include "platform/scene/log.h"
 #include "playfield/bricks_controller.h"
@@ -65,8 +66,35 @@ void BM_LabelsPerFrame(benchmark::State& state) {
     }
 }
 
+// One credit as it lands, without its label: the money, its stored value, the readout and the
+// upgrade buttons' refresh. Amounts as a contact's, so the readout and the buttons mostly stay as
+// they were, as in play.
+void BM_CreditLanding(benchmark::State& state) {
+    sl::LogCapture quiet;
+    BootOptions boot;
+    boot.seed = 1;
+    std::string error;
+    std::unique_ptr<sl::Engine> engine = BootGame(std::move(boot), error);
+    if (!engine) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    engine->RunFrame(kFrame);
+    GameController* gc = GameController::Instance();
+    constexpr int kPerFrame = 200;
+    for (auto _ : state) {
+        for (int i = 0; i < kPerFrame; ++i)
+            gc->AddMoney(1.2);
+        // Now and then a frame, so that the store commits as it does in play.
+        engine->RunFrame(kFrame);
+    }
+    state.counters["ns_per_credit"] = benchmark::Counter(
+        kPerFrame, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace
 
+BENCHMARK(BM_CreditLanding)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LabelsPerFrame)->Arg(0)->Arg(25)->Arg(250)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -30,9 +30,9 @@ class IncrementSystem : public sl::Component {
     void Awake() override;
 
   private:
-    void Notify() {
-        if (OnChangedCallback.listenerCount() > 0) OnChangedCallback.Invoke();
-    }
+    // Every credit reaches it: the listeners are called without counting them first, which
+    // with none calls nothing all the same.
+    void Notify() { OnChangedCallback.Invoke(); }
     int Level = 0;
     bool bIsUpgradable = true;
 };

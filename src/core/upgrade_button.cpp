@@ -1,36 +1,13 @@
 // Upgrade and purchase buttons.
 #include "core/upgrade_button.h"
 
-#include <bit>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 #include "core/game_controller.h"
+#include "core/shown_text.h"
 #include "hud/main_canvas.h"
 #include "platform/scene/game_object.h"
 #include "platform/tween/tweens.h"
-
-namespace {
-// Whether a text still reads what the button last wrote. Every credit asks this of every
-// button's two short texts ("LVL 14", "1.50K"): where both have room for eight bytes, the first
-// eight are compared as one word with the bytes past the length masked off, rather than byte by
-// byte or through a library call.
-bool StillShows(const std::string& text, const std::string& shown) {
-    const size_t n = shown.size();
-    if (text.size() != n) return false;
-    if constexpr (std::endian::native == std::endian::little) {
-        if (n <= 8 && text.capacity() >= 8 && shown.capacity() >= 8) {
-            uint64_t a = 0, b = 0;
-            std::memcpy(&a, text.data(), 8);
-            std::memcpy(&b, shown.data(), 8);
-            const uint64_t mask = n == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1;
-            return ((a ^ b) & mask) == 0;
-        }
-    }
-    return std::memcmp(text.data(), shown.data(), n) == 0;
-}
-}  // namespace
 
 void UpgradeButton::Awake() {
     ButtonComp = gameObject().GetComponent<sl::Button>();
@@ -88,7 +65,8 @@ void UpgradeButton::ShowState(const IncrementSystem& track) {
     if (!button) return;
     const bool usable =
         track.GetPrice() <= GameController::Instance()->MoneyTotalIncome && track.GetIsUpgradable();
-    button->SetEnabled(usable);
+    // Most credits leave it as usable as it was: the switch is told only of a change.
+    if (button->enabled() != usable) button->SetEnabled(usable);
     // Written only when the material holds anything else: a write gives the material a new
     // version, which makes whoever keeps its look read it again, and most credits leave every
     // button as usable as it was. Since every write to a material changes its version, one still

@@ -11,6 +11,7 @@
 #include "core/level_manager.h"
 #include "core/number_format.h"
 #include "core/scene_tags.h"
+#include "core/shown_text.h"
 #include "hud/cheering_message.h"
 #include "hud/settings_panel.h"
 #include "platform/input/input.h"
@@ -90,9 +91,10 @@ void MainCanvas::UpdateMoneyText() {
     // it was: its text is made again only when its key changes, or when another hand wrote it.
     // Most credits land inside the run of amounts known to share the shown key, which two
     // comparisons tell (false for NaN, and for every amount while no run is known).
-    if (money >= moneySpan_.low && money <= moneySpan_.high && text->text == moneyShown_) return;
+    if (money >= moneySpan_.low && money <= moneySpan_.high && StillShows(text->text, moneyShown_))
+        return;
     const MoneyReadoutSpan span = MoneySpan(money);
-    if (span.key.exact && span.key == moneySpan_.key && text->text == moneyShown_) {
+    if (span.key.exact && span.key == moneySpan_.key && StillShows(text->text, moneyShown_)) {
         moneySpan_.low = std::min(moneySpan_.low, span.low);
         moneySpan_.high = std::max(moneySpan_.high, span.high);
         return;

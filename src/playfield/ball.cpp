@@ -125,6 +125,13 @@ void Ball::OnDestroy() {
 
 void Ball::OnCollisionEnter(const sl::Collision& collision) {
     if (collision.contacts.empty()) return;
+    // Among many balls the flight record is rarely in the cache, and it may straddle two lines:
+    // both are asked for now, to arrive while the other side is looked over.
+    if (InFleet()) {
+        const auto* f = reinterpret_cast<const char*>(&motion_->flight(slot_));
+        __builtin_prefetch(f);
+        __builtin_prefetch(f + sizeof(BallMotion::Flight) - 1);
+    }
     const sl::ContactPoint& contact = collision.contacts[0];
     sl::GameObject* other = collision.gameObject;
     // Tags are kept as one copy per name for the process, so the tag is told by its address

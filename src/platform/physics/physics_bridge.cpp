@@ -157,6 +157,14 @@ void Prefetch(const void* p) {
     __builtin_prefetch(p);
 }
 
+// A component's owner and switches (the base's 40 bytes) and the first few fields of its own,
+// such as a ball's place in its fleet, lie in its first 52 bytes. Components sit in their pools
+// at any 8-byte boundary, so those bytes often straddle two lines; both are asked for.
+void PrefetchHead(const Component* c) {
+    Prefetch(c);
+    Prefetch(reinterpret_cast<const char*>(c) + 51);
+}
+
 }  // namespace
 
 void PhysicsBridge::DispatchContacts() {
@@ -178,24 +186,40 @@ void PhysicsBridge::DispatchContacts() {
     constexpr size_t kObjectAhead = 8;
     constexpr size_t kListAhead = 4;
     constexpr size_t kTakerAhead = 2;
+    // The other side gets the same stages up to its list; from there its parts are asked for
+    // rather than its contact takers: a box rarely takes contacts itself, while whoever takes
+    // the sphere's looks the box's object over (a ball, for the brick on it).
+    constexpr size_t kPartsAsked = 4;
     auto sphereAt = [&](size_t r) { return reinterpret_cast<SphereBody*>(began[r].sphereUser); };
+    auto boxAt = [&](size_t r) { return reinterpret_cast<BoxCollider*>(began[r].boxUser); };
+    auto askObject = [](const GameObject& o) {
+        // The object's first line holds the mask of contact takers, which the last stage
+        // reads; its list of parts lies two lines further on, past the transform.
+        Prefetch(&o);
+        Prefetch(&o.components());
+        Prefetch(reinterpret_cast<const char*>(&o.components()) + 40);
+    };
     for (size_t r = 0; r < began.size(); ++r) {
-        if (r + kBodyAhead < began.size()) Prefetch(sphereAt(r + kBodyAhead));
+        if (r + kBodyAhead < began.size()) {
+            PrefetchHead(sphereAt(r + kBodyAhead));
+            PrefetchHead(boxAt(r + kBodyAhead));
+        }
         if (r + kObjectAhead < began.size()) {
-            const GameObject& o = sphereAt(r + kObjectAhead)->gameObject();
-            // The object's first line holds the mask of contact takers, which the last stage
-            // reads; its list of parts lies two lines further on, past the transform.
-            Prefetch(&o);
-            Prefetch(&o.components());
-            Prefetch(reinterpret_cast<const char*>(&o.components()) + 40);
+            askObject(sphereAt(r + kObjectAhead)->gameObject());
+            askObject(boxAt(r + kObjectAhead)->gameObject());
         }
         if (r + kListAhead < began.size()) {
             Prefetch(sphereAt(r + kListAhead)->gameObject().components().data());
+            Prefetch(boxAt(r + kListAhead)->gameObject().components().data());
         }
         if (r + kTakerAhead < began.size()) {
             const GameObject& o = sphereAt(r + kTakerAhead)->gameObject();
             const size_t i = NextContactTaker(o, 0);
-            if (i < o.components().size()) Prefetch(o.components()[i].get());
+            if (i < o.components().size()) PrefetchHead(o.components()[i].get());
+            const ComponentList& parts = boxAt(r + kTakerAhead)->gameObject().components();
+            const size_t n = std::min(parts.size(), kPartsAsked);
+            for (size_t k = 0; k < n; ++k)
+                Prefetch(parts[k].get());
         }
         const auto& c = began[r];
         // A report may switch off or remove the other side; a removed body's component stays

@@ -90,6 +90,11 @@ class ParticleBurst : public Component, private detail::BurstPlace {
     void OnDestroy() override;
 
   private:
+    friend class ParticleField;
+    // The field has taken its run away, in the frame its particles faded: the switch-off and
+    // removal that follow have nothing left to tell it.
+    void LetGo() { field_ = nullptr; }
+
     const ParticleSettings* settings_;  // kept for the process
 };
 

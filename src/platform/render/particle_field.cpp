@@ -64,12 +64,13 @@ ParticleField::NewRun ParticleField::Add(ParticleBurst& owner, size_t count) {
     ages_.push_back(0);
     gains_.push_back(1);
     fadeAges_.push_back(FadeAge(runs_.back()));
-    owners_.push_back({&owner.gameObject(), key});
+    owners_.push_back({&owner, key});
     ++liveRuns_;
     const size_t end = first + count;
     // Grown only to what is used, so no page is touched before a particle needs it.
+    // The velocities wait until the run is first read, and so does their room.
     if (end > px_.size()) {
-        for (PagedArray<float>* a : {&px_, &pz_, &vx_, &vz_, &size_})
+        for (PagedArray<float>* a : {&px_, &pz_, &size_})
             a->resize(end);
     }
     used_ = end;
@@ -120,6 +121,13 @@ void ParticleField::SetMoving(uint32_t key, bool moving) {
 }
 
 void ParticleField::Settle(Run& run) {
+    if (!run.placed) {
+        const size_t end = size_t{run.first} + run.count;
+        if (end > vx_.size()) {
+            vx_.resize(end);
+            vz_.resize(end);
+        }
+    }
     float* px = px_.data() + run.first;
     float* pz = pz_.data() + run.first;
     float* vx = vx_.data() + run.first;
@@ -208,6 +216,7 @@ void ParticleField::RunFramePass() {
     const float* gains = gains_.data();
     float* fadeAges = fadeAges_.data();
     constexpr size_t kBlock = 64;
+    ParticleBurst* waiting = nullptr;
     for (size_t b = firstLive_; b < n; b += kBlock) {
         const size_t e = std::min(n, b + kBlock);
         uint32_t fades = 0;
@@ -221,22 +230,54 @@ void ParticleField::RunFramePass() {
             if (ages[i] < fadeAges[i]) continue;
             // It moves in this pass, and no more.
             Run& run = runs_[i];
-            run.moving = false;
-            run.until = next;
-            run.faded = true;
             gains_[i] = 0;
             fadeAges[i] = kInfinity;
-            // The object has not been read since its burst started, so asking for its removal
-            // here would wait for its memory with every burst that fades. The removals are
-            // asked for after the loop, in the same order, by a pass that fetches ahead: nothing
-            // in the loop reads what a removal request changes.
-            fading_.push_back(owners_[i].object);
+            run.moving = false;
+            run.until = next;
+            // The burst has not been read since it started, so letting it go here, and asking
+            // for its object's removal, would wait for its memory with every burst that fades.
+            // Both are done after the loop, in the same order, by passes that fetch ahead:
+            // nothing in the loop reads what they change.
+            ParticleBurst* burst = owners_[i].burst;
+            fading_.push_back(burst);
+            if (liveRuns_ == 1) {
+                run.faded = true;
+                waiting = burst;
+                continue;
+            }
+            run.live = false;
+            deadParticles_ += run.count;
+            freeKeys_.push_back(owners_[i].key);
+            --liveRuns_;
         }
     }
     log_[steps_ % kSteps] = {dt, std::exp(-3.f * dt)};
     steps_ = next;
-    scene_.DestroyAll(fading_);
+    if (fading_.empty()) return;
+    while (firstLive_ < n && !runs_[firstLive_].live)
+        ++firstLive_;
+    // The last run waits for its burst's removal; the others' bursts forget them now, each
+    // burst's lines (its owner, and where its run was) asked for a few ahead.
+    constexpr size_t kAhead = 8;
+    const size_t fades = fading_.size();
+    for (size_t k = 0; k < std::min(fades, kAhead); ++k) {
+        __builtin_prefetch(fading_[k], 1);
+        __builtin_prefetch(reinterpret_cast<const char*>(fading_[k]) + sizeof(Component), 1);
+    }
+    for (size_t k = 0; k < fades; ++k) {
+        if (k + kAhead < fades) {
+            const char* ahead = reinterpret_cast<const char*>(fading_[k + kAhead]);
+            __builtin_prefetch(ahead, 1);
+            __builtin_prefetch(ahead + sizeof(Component), 1);
+        }
+        ParticleBurst* burst = fading_[k];
+        if (burst != waiting) burst->LetGo();
+        fadingObjects_.push_back(&burst->gameObject());
+    }
+    scene_.DestroyAll(fadingObjects_);
     fading_.clear();
+    fadingObjects_.clear();
+    if (deadParticles_ * 2 >= used_) Compact();
 }
 
 }  // namespace sl

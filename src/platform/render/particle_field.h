@@ -58,7 +58,10 @@ class ParticleRun {
 //
 // The field is the bursts' frame step: at the start of each frame-step pass it ages the runs of
 // the bursts that are on, and asks for the removal of each burst whose particles have just
-// faded. A run's particles share one age, so one age tells when they have all faded.
+// faded. A run's particles share one age, so one age tells when they have all faded. A faded
+// run is taken away then and there, while its entries are at hand, and its burst let go of it,
+// so the burst's switch-off and removal later need nothing of the field; only the field's last
+// run waits for its burst's removal, as the field goes with it and a pass cannot take it away.
 //
 // Nothing in play reads a particle: only what draws them, or a test. So a frame's motion is not
 // applied in the pass but kept as one step of the field (its time and drag), and a run applies
@@ -110,7 +113,9 @@ class ParticleField final : public FramePass {
         uint32_t from, until;
         bool live;  // false once removed
         bool moving;
-        bool faded;   // its removal has been asked for
+        // Its removal has been asked for while it is still here: only the last run in the field
+        // waits for its burst's removal, which takes the field with it.
+        bool faded;
         bool placed;  // its particles hold positions and velocities, not angles and speeds
     };
     // One frame's motion.
@@ -125,7 +130,7 @@ class ParticleField final : public FramePass {
     static float FadeAge(const Run& run);
     // Whose a run is, beside it at the same index.
     struct Owner {
-        GameObject* object;  // removed when the run fades
+        ParticleBurst* burst;  // its object is removed when the run fades
         uint32_t key;
     };
     explicit ParticleField(Scene& scene);
@@ -138,7 +143,9 @@ class ParticleField final : public FramePass {
     // One entry per particle in each, runs in the order their bursts started, in the first
     // `used_` entries; the arrays keep their size when closed up, so a new run only writes. A
     // wave of sparks grows them by the megabyte within a few frames: their storage grows where
-    // it stands rather than being copied into fresh pages at every doubling.
+    // it stands rather than being copied into fresh pages at every doubling. The velocities are
+    // grown only as far as a run that has been read, as one never read holds nothing in them:
+    // in play without a reader their pages are never touched.
     PagedArray<float> px_, pz_, vx_, vz_, size_;
     size_t used_ = 0;
     PagedArray<Run> runs_;
@@ -160,8 +167,10 @@ class ParticleField final : public FramePass {
     // The last kSteps steps, step k at k % kSteps; `steps_` counts the passes so far.
     Step log_[kSteps] = {};
     uint32_t steps_ = 0;
-    // The objects of the runs that faded in this pass, whose removal is asked for at its end.
-    std::vector<GameObject*> fading_;
+    // The bursts of the runs that faded in this pass, and then their objects, whose removal is
+    // asked for at its end.
+    std::vector<ParticleBurst*> fading_;
+    std::vector<GameObject*> fadingObjects_;
 };
 
 }  // namespace sl

@@ -105,6 +105,9 @@ class Component : public Object {
     bool queuedForStart_ : 1 = false;
     // A copy of the owner's activeInHierarchy(), which the owner keeps in step as it changes.
     bool ownerActive_ : 1 = false;
+    // Fills the flags' last bit, so that making a part writes them whole instead of reading the
+    // slot's cold line first to keep a bit no one uses.
+    bool unusedFlag_ : 1 = false;
     // The pool the component was made in (SlotPool::Listed), in what was padding: its object's
     // list then holds the component by its address alone.
     std::uint16_t poolIndex_ = 0;

@@ -85,6 +85,13 @@ TweenRunner::~TweenRunner() {
         PopupState& m = popups_[i];
         if (m.live && (m.shared || m.following) && !m.token.expired()) LetGo(m, courses_[m.course]);
     }
+    for (const std::uint32_t index : endedCourses_) {
+        PopupCourse& c = courses_[index];
+        for (const PopupMember& member : c.members) {
+            PopupState& m = popups_[member.index];
+            if ((m.shared || m.following) && !m.token.expired()) LetGo(m, c);
+        }
+    }
 }
 
 TweenHandle TweenRunner::To(AliveToken target, std::function<float()> get,
@@ -198,6 +205,8 @@ TweenHandle TweenRunner::Popup(AliveToken target, Transform& transform, RisingPo
         c.shrinkElapsed = 0.0f;
         c.holdLeft = popupShapes_[shapeIndex].hold;
         c.liveMembers = 0;
+        c.sharers = 0;
+        c.followers = 0;
         c.startsAt = startsAt;
         c.shape = shapeIndex;
         c.live = true;
@@ -238,6 +247,8 @@ TweenHandle TweenRunner::Popup(AliveToken target, Transform& transform, RisingPo
     slot.extra = entry;
     slot.kind = SlotKind::Popup;
     PopupState& m = popups_[entry];
+    // Any list that named the record's last pop-up no longer matches it.
+    ++m.generation;
     m.token = std::move(target);
     m.transform = &transform;
     m.position = position;
@@ -385,6 +396,11 @@ void TweenRunner::Advance(float scaledDt) {
 
     advancing_ = true;
     ++advances_;
+    // Courses that ended in an earlier pass: what their members showed at the end has been read,
+    // or settled by whatever wrote it or removed them, since.
+    for (const std::uint32_t course : endedCourses_)
+        LetGoOfEnded(course);
+    endedCourses_.clear();
     joinable_ = kNoCourse;  // a pop-up made from here on starts a pass later than the courses made
     // Tweens created from here on are appended past `count`, which is what keeps them still
     // until the next Advance; entries are read by index because callbacks may grow the list.
@@ -733,20 +749,22 @@ bool TweenRunner::StepCourse(std::uint32_t index, float dt) {
     c.scale.value = shape.shrunk;
     if (c.ownScales) WriteOwnScales(c, true, shape.shrunk, 1.0f, true);
     c.shrink = PopupCourse::Shrink::Done;
-    CompleteCourse(c);
+    CompleteCourse(index);
     return false;
 }
 
-void TweenRunner::PrefetchMembers(const PopupCourse& c, std::size_t k, bool ending) const {
+void TweenRunner::PrefetchMembers(const PopupCourse& c, std::size_t k, Walk walk) const {
     const std::size_t n = c.members.size();
     if (k + 8 < n) {
         const PopupState& ahead = popups_[c.members[k + 8].index];
         ahead.token.Prefetch();
         if (ahead.live) {
-            ahead.transform->PrefetchScaleWrite();
-            ahead.transform->PrefetchDrivers();
-            __builtin_prefetch(ahead.position, 1);
-            if (ending) {
+            if (walk == Walk::Starting) {
+                ahead.transform->PrefetchScaleWrite();
+                ahead.transform->PrefetchDrivers();
+            }
+            if (walk != Walk::Ending) __builtin_prefetch(ahead.position, 1);
+            if (walk != Walk::Starting) {
                 const char* slot = reinterpret_cast<const char*>(&slots_[ahead.slot]);
                 const char* done = reinterpret_cast<const char*>(&callbacks_[ahead.slot]);
                 __builtin_prefetch(slot, 1);
@@ -766,7 +784,7 @@ void TweenRunner::StartCourse(PopupCourse& c) {
     for (std::size_t k = 0; k < n; ++k) {
         // Each member's token, transform and position are asked for some steps ahead, as they
         // lie apart: the only visit of its label until the course ends.
-        PrefetchMembers(c, k, false);
+        PrefetchMembers(c, k, Walk::Starting);
         const PopupMember member = c.members[k];
         PopupState& m = popups_[member.index];
         if (!m.live || m.generation != member.generation) continue;
@@ -777,6 +795,7 @@ void TweenRunner::StartCourse(PopupCourse& c) {
         m.riseStart = m.position->value();
         m.transform->FollowRise(*m.position, c.rise, m.riseEnd);
         m.following = true;
+        ++c.followers;
         const Vec3 start = m.transform->localScale();
         if (first) {
             c.growStart = start;
@@ -784,6 +803,7 @@ void TweenRunner::StartCourse(PopupCourse& c) {
         }
         // Bit for bit, so that the shared blend is the member's own.
         m.shared = SameBits(start, c.growStart) && m.transform->ShareScale(c.scale);
+        if (m.shared) ++c.sharers;
         if (!m.shared) {
             OwnStarts(c, k).grow = start;
             c.ownScales = true;
@@ -810,10 +830,14 @@ void TweenRunner::CheckMembers(PopupCourse& c) {
         if (m.shared && m.transform->sharedScale() != &c.scale) {
             // From here on written as a lone pop-up would write it, from the starts it had.
             m.shared = false;
+            --c.sharers;
             OwnStarts(c, k) = {c.growStart, c.shrinkStart};
         }
         // From here on written as a lone pop-up's rise would write it, while the rise lasts.
-        if (m.following && m.position->rise() != &c.rise) m.following = false;
+        if (m.following && m.position->rise() != &c.rise) {
+            m.following = false;
+            --c.followers;
+        }
         own = own || !m.shared;
         ownRises = ownRises || !m.following;
     }
@@ -856,6 +880,12 @@ void TweenRunner::WriteOwnRises(PopupCourse& c, float factor, bool risen) {
 void TweenRunner::LetGo(PopupState& m, PopupCourse& c) {
     if (m.shared && m.transform->sharedScale() == &c.scale) m.transform->KeepScale();
     if (m.following && m.position->rise() == &c.rise) m.position->Keep();
+    Forget(m, c);
+}
+
+void TweenRunner::Forget(PopupState& m, PopupCourse& c) {
+    if (m.shared) --c.sharers;
+    if (m.following) --c.followers;
     m.shared = false;
     m.following = false;
 }
@@ -872,12 +902,50 @@ void TweenRunner::SettleMembers(PopupCourse& c) {
     }
 }
 
-void TweenRunner::CompleteCourse(PopupCourse& c) {
+void TweenRunner::CompleteCourse(std::uint32_t index) {
+    PopupCourse& c = courses_[index];
     const std::size_t n = c.members.size();
+    if (c.growing) {
+        // A grow that outlasts the rest keeps the members, showing the course's scale, until it
+        // ends too; their rise is over.
+        for (std::size_t k = 0; k < n; ++k) {
+            PrefetchMembers(c, k, Walk::EndingOnPositions);
+            const PopupMember member = c.members[k];
+            PopupState& m = popups_[member.index];
+            if (!m.live || m.generation != member.generation) continue;
+            if (m.token.expired()) {
+                Kill(m.slot);
+                continue;
+            }
+            // Taken out before the pop-up ends, as a plain tween's is.
+            TweenCallback done = std::move(callbacks_[m.slot]);
+            if (m.following && m.position->rise() == &c.rise) {
+                m.position->Keep();
+                m.following = false;
+                --c.followers;
+            }
+            if (done) done();
+        }
+        return;
+    }
+    // The course ends, but its members go on showing its scale and following its rise, which
+    // hold their last values, until the next pass lets go of those still doing so: a callback
+    // mostly removes its label, and the removal settles both at the frame's end, so the end
+    // itself reads nothing of the member's transform or position. Every member still counted as
+    // showing or following settles once, counting a release, before then or in that pass.
+    if (c.scale.released != 0 || c.rise.released != 0) {
+        CheckMembers(c);
+        if (!c.live) return;
+    }
+    const std::uint32_t sharers = c.sharers;
+    const std::uint32_t followers = c.followers;
+    // Held, so that a member ended by a callback part way does not hand the record out again.
+    ++c.liveMembers;
+    std::size_t kept = 0;
     for (std::size_t k = 0; k < n; ++k) {
-        // Each member's token, transform, position, slot and callback are asked for some steps
-        // ahead, as they lie apart.
-        PrefetchMembers(c, k, true);
+        // Each member's token, slot and callback are asked for some steps ahead, as they lie
+        // apart.
+        PrefetchMembers(c, k, Walk::Ending);
         const PopupMember member = c.members[k];
         PopupState& m = popups_[member.index];
         if (!m.live || m.generation != member.generation) continue;
@@ -885,18 +953,44 @@ void TweenRunner::CompleteCourse(PopupCourse& c) {
             Kill(m.slot);
             continue;
         }
-        // Taken out before the pop-up ends, as a plain tween's is. A grow that outlasts the
-        // rest keeps the member, showing the course's scale, until it ends too; its rise is over.
+        // Taken out before the pop-up ends, as a plain tween's is. Nothing else of the slot
+        // needs giving back: its record stays with the course.
         TweenCallback done = std::move(callbacks_[m.slot]);
-        if (!c.growing) {
-            LetGo(m, c);
-            Kill(m.slot);
-        } else if (m.following && m.position->rise() == &c.rise) {
-            m.position->Keep();
-            m.following = false;
-        }
+        TweenSlot& slot = slots_[m.slot];
+        slot.alive = false;
+        ++slot.generation;
+        slot.extra = TweenSlot::kNoExtra;
+        --alive_;
+        free_.Insert(m.slot);
+        m.live = false;
+        --c.liveMembers;
+        c.members[kept++] = member;
         if (done) done();
     }
+    c.members.resize(kept);
+    c.sharers = sharers;
+    c.followers = followers;
+    --c.liveMembers;
+    c.live = false;
+    ++c.generation;
+    if (joinable_ == index) joinable_ = kNoCourse;
+    (kept > 0 ? endedCourses_ : dyingCourses_).push_back(index);
+}
+
+void TweenRunner::LetGoOfEnded(std::uint32_t index) {
+    PopupCourse& c = courses_[index];
+    // Only the members it handed over showing its scale or following its rise can count a
+    // release, each once: when every one has, none is left to look at.
+    if (c.scale.released != c.sharers || c.rise.released != c.followers) {
+        for (const PopupMember& member : c.members) {
+            PopupState& m = popups_[member.index];
+            // One whose target has gone was settled by its removal.
+            if ((m.shared || m.following) && !m.token.expired()) LetGo(m, c);
+        }
+    }
+    for (const PopupMember& member : c.members)
+        freePopups_.push_back(member.index);
+    freeCourses_.push_back(index);
 }
 
 void TweenRunner::EndCourse(std::uint32_t index) {
@@ -1009,10 +1103,10 @@ void TweenRunner::Kill(std::uint32_t index) {
         PopupState& m = popups_[slot.extra];
         PopupCourse& c = courses_[m.course];
         m.live = false;
-        // A member stopped part way keeps what it shows now; the others go on.
+        // A member stopped part way keeps what it shows now; the others go on. One whose target
+        // has gone was settled by its removal.
         if ((m.shared || m.following) && !m.token.expired()) LetGo(m, c);
-        m.shared = false;
-        m.following = false;
+        Forget(m, c);
         if (--c.liveMembers == 0) {
             // Its entries, wherever they still stand, no longer match the record; the record
             // itself is handed out again only once no step of it can be running.
@@ -1042,9 +1136,7 @@ void TweenRunner::Release(std::uint32_t index) {
     TweenCallback done = std::move(callbacks_[index]);
     if (slot.extra != TweenSlot::kNoExtra) {
         if (slot.kind == SlotKind::Popup) {
-            // Its course's list, while it stands, no longer matches the record.
             PopupState& p = popups_[slot.extra];
-            ++p.generation;
             p.token = AliveToken();
             freePopups_.push_back(slot.extra);
         } else if (slot.kind == SlotKind::Pulse) {

@@ -175,18 +175,25 @@ class TweenRunner {
     void Write(detail::TweenSlot& slot, Vec3 value);
     void StepPulse(std::uint32_t index, float dt);
     bool StepCourse(std::uint32_t course, float dt);
-    // Asks for what a course's walk reads of its members some steps ahead of member k; an ending
-    // walk also reads their slots and callbacks.
-    void PrefetchMembers(const detail::PopupCourse& course, std::size_t k, bool ending) const;
+    // Asks for what a course's walk reads of its members some steps ahead of member k: at its
+    // start their transforms and positions, at its end their slots and callbacks, and their
+    // positions too where the grow outlasts the rest.
+    enum class Walk : std::uint8_t { Starting, Ending, EndingOnPositions };
+    void PrefetchMembers(const detail::PopupCourse& course, std::size_t k, Walk walk) const;
     void StartCourse(detail::PopupCourse& course);
     void CheckMembers(detail::PopupCourse& course);
     void WriteOwnScales(detail::PopupCourse& course, bool shrinking, Vec3 end, float factor,
                         bool finished);
     void WriteOwnRises(detail::PopupCourse& course, float factor, bool risen);
     void LetGo(detail::PopupState& member, detail::PopupCourse& course);
+    // Stops counting the member as showing the course's scale or following its rise.
+    void Forget(detail::PopupState& member, detail::PopupCourse& course);
     void SettleMembers(detail::PopupCourse& course);
     detail::OwnScaleStarts& OwnStarts(detail::PopupCourse& course, std::size_t member);
-    void CompleteCourse(detail::PopupCourse& course);
+    void CompleteCourse(std::uint32_t course);
+    // Frees a course that ended in an earlier pass, letting go of the members it handed over
+    // that still show its scale or follow its rise.
+    void LetGoOfEnded(std::uint32_t course);
     void EndCourse(std::uint32_t course);
     // The curve of one leg of a pop-up at `clock` seconds into it, through `memo`.
     struct CurveMemo {
@@ -231,6 +238,8 @@ class TweenRunner {
     detail::StableTable<detail::PopupCourse> courses_;
     std::vector<std::uint32_t> freeCourses_;
     std::vector<std::uint32_t> dyingCourses_;  // ended during Advance; reused after it
+    // Ended with members handed over, which may still read them: freed at the next Advance.
+    std::vector<std::uint32_t> endedCourses_;
     static constexpr std::uint32_t kNoCourse = 0xffffffffu;
     // The course a new pop-up may join: made since the last Advance began, with nothing but
     // pulses made after it.

@@ -244,8 +244,9 @@ struct alignas(64) PulseState {
 
 /// One pop-up of a course: what it has apart from the others of its course, in one cache line,
 /// since the rise reads every member each pass. Its slot holds its handle's generation, id and
-/// callback; its own `generation` tells it from an earlier pop-up in the same record, for the
-/// course's list of members.
+/// callback; its own `generation`, moved on as the record is handed out, tells it from an earlier
+/// pop-up in the same record, for the course's list of members. A member whose course has ended
+/// keeps its record, `shared` and `following` as they stood, until the course lets go of it.
 struct alignas(64) PopupState {
     AliveToken token;
     RisingPoint* position = nullptr;
@@ -294,6 +295,10 @@ struct PopupCourse {
     float shrinkElapsed = 0.0f;
     std::uint32_t generation = 0;
     std::uint32_t liveMembers = 0;
+    // Members whose transform shows `scale`, and whose position follows `rise`, as far as the
+    // course knows; from its end on, how many it handed over doing so.
+    std::uint32_t sharers = 0;
+    std::uint32_t followers = 0;
     std::uint32_t startsAt = 0;  // the runner's Advance that first moves it
     std::uint16_t shape = 0;
     bool live = false;
@@ -305,7 +310,7 @@ struct PopupCourse {
     Shrink shrink = Shrink::Unmade;
     Vec3 growStart{};
     Vec3 shrinkStart{};
-    std::vector<PopupMember> members;  // in creation order
+    std::vector<PopupMember> members;  // in creation order; once ended, those it handed over
     std::vector<OwnScaleStarts> own;   // by place in `members`, once some member needs them
 };
 

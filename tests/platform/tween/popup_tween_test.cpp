@@ -3,6 +3,7 @@
 // the pass, seen through the order of completion callbacks around it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -383,7 +384,8 @@ namespace {
 // Many pop-ups made in one frame move as one course; each label must still show, frame by frame
 // and bit for bit, what the same pop-up made alone in its own runner shows, whatever befalls it
 // or its neighbours part way: a cancel, a removal, another writer of its scale or its position,
-// a new child.
+// a new child; and whatever its callback does at the end: remove it, leave it be, write it, start
+// it again, cancel a neighbour, load a scene.
 class PopupCourseTest : public ::testing::Test {
   protected:
     Time time;
@@ -392,11 +394,13 @@ class PopupCourseTest : public ::testing::Test {
     Scene scene{time, random, screen};
 
     enum class Befalls { Nothing, Cancelled, Removed, ScaleWritten, PositionWritten, ChildAdded };
+    enum class AtEnd { Removed, Kept, ScaleWritten, PopsAgain, CancelsNext, LoadsScene };
     struct LabelPlan {
         int madeBefore;  // the frame whose pass first moves it
         Befalls what = Befalls::Nothing;
         int when = 0;
         Vec3 start{0, 0, 0};
+        AtEnd atEnd = AtEnd::Removed;
     };
 
     struct Side {
@@ -407,6 +411,10 @@ class PopupCourseTest : public ::testing::Test {
         std::vector<TweenHandle> handles;
         std::vector<std::pair<int, int>> log;  // {frame, label}: callbacks as they ran
         int frame = 0;
+        bool loadScene = false;
+        // A label cancelled by a neighbour's callback in the pass that ends both shows its
+        // course's last value already, where alone it stops a step short: not compared.
+        std::vector<size_t> uncompared;
     };
 
     void Make(Side& side, bool alone, int id, const LabelPlan& plan) {
@@ -423,14 +431,72 @@ class PopupCourseTest : public ::testing::Test {
         // together; it must not change what either shows.
         if (id % 3 == 1) runner.Pulse(o->AliveToken(), &pulsed_, {1, 1, 1}, {0.1f});
         Scene* s = &scene;
-        side.handles.push_back(runner
-                                   .Popup(o->AliveToken(), o->transform(), &rect->anchoredPoint(),
-                                          p0 + Vec2{0, 85}, kIncomeLabelCourse)
-                                   .OnComplete([&side, id, o, s, alive = o->AliveToken()] {
-                                       side.log.emplace_back(side.frame, id);
-                                       if (!alive.expired()) s->Destroy(o);
-                                   }));
+        const AtEnd atEnd = plan.atEnd;
+        side.handles.push_back(
+            runner
+                .Popup(o->AliveToken(), o->transform(), &rect->anchoredPoint(), p0 + Vec2{0, 85},
+                       kIncomeLabelCourse)
+                .OnComplete([&side, &runner, id, o, rect, s, atEnd, p0, alive = o->AliveToken()] {
+                    side.log.emplace_back(side.frame, id);
+                    if (alive.expired()) return;
+                    switch (atEnd) {
+                        case AtEnd::Removed:
+                            s->Destroy(o);
+                            break;
+                        case AtEnd::Kept:
+                            break;
+                        case AtEnd::ScaleWritten:
+                            o->transform().SetLocalScale({0.25f, 0.5f, 1.0f});
+                            break;
+                        case AtEnd::PopsAgain:
+                            runner
+                                .Popup(alive, o->transform(), &rect->anchoredPoint(),
+                                       p0 + Vec2{0, 170}, kIncomeLabelCourse)
+                                .OnComplete([&side, id, o, s, alive] {
+                                    side.log.emplace_back(side.frame, 1000 + id);
+                                    if (!alive.expired()) s->Destroy(o);
+                                });
+                            break;
+                        case AtEnd::CancelsNext:
+                            side.handles[static_cast<size_t>(id) + 1].Cancel();
+                            side.uncompared.push_back(static_cast<size_t>(id) + 1);
+                            s->Destroy(o);
+                            break;
+                        case AtEnd::LoadsScene:
+                            side.loadScene = true;
+                            break;
+                    }
+                }));
     }
+
+    // Reads every label, matrix and all, on both sides; counts the labels that differ.
+    void Compare(const Side& together, const Side& alone, int f, const char* when, int& differing) {
+        for (size_t i = 0; i < together.labels.size(); ++i) {
+            GameObject* a = together.labels[i].Get();
+            GameObject* b = alone.labels[i].Get();
+            ASSERT_EQ(a == nullptr, b == nullptr) << "frame " << f << ", label " << i;
+            if (a == nullptr || std::ranges::count(together.uncompared, i) > 0) continue;
+            shared += a->transform().sharedScale() != nullptr ? 1 : 0;
+            following += together.rects[i]->anchoredPoint().rise() != nullptr ? 1 : 0;
+            const Vec3 sa = a->transform().localScale();
+            const Vec3 sb = b->transform().localScale();
+            // Read every frame, so that a matrix kept from an earlier frame would show.
+            const Vec3 wa = a->transform().localToWorldMatrix().TransformVector({1, 1, 1});
+            const Vec3 wb = b->transform().localToWorldMatrix().TransformVector({1, 1, 1});
+            const Vec2 pa = together.rects[i]->anchoredPosition();
+            const Vec2 pb = alone.rects[i]->anchoredPosition();
+            if ((!SameBits(sa, sb) || !SameBits(wa, wb) || std::memcmp(&pa, &pb, sizeof pa) != 0) &&
+                differing++ < 5) {
+                ADD_FAILURE() << "frame " << f << " " << when << ", label " << i
+                              << ": together scale " << sltest::ShowVec(sa) << " at " << pa.x << ","
+                              << pa.y << "; alone scale " << sltest::ShowVec(sb) << " at " << pb.x
+                              << "," << pb.y;
+            }
+        }
+    }
+
+    int shared = 0;
+    int following = 0;
 
     void Befall(Side& side, int id, Befalls what) {
         GameObject* o = side.labels[static_cast<size_t>(id)].Get();
@@ -482,16 +548,39 @@ TEST_F(PopupCourseTest, EachLabelShowsWhatItWouldAloneWhateverBefallsItsNeighbou
         {20},
         {20, Befalls::Nothing, 0, grownAlready},
         {20},
+        // Their callbacks leave them be, write them, start them again or cancel a neighbour, and
+        // the courses made after them take the records of the courses that handed them over.
+        {22, Befalls::Nothing, 0, {}, AtEnd::Kept},
+        {22, Befalls::Nothing, 0, {}, AtEnd::ScaleWritten},
+        {22, Befalls::Nothing, 0, {}, AtEnd::CancelsNext},
+        {22},
+        {22, Befalls::Nothing, 0, {}, AtEnd::Kept},
+        {22, Befalls::Nothing, 0, {}, AtEnd::PopsAgain},
+        {22, Befalls::Nothing, 0, grownAlready, AtEnd::Kept},
+        {23, Befalls::Removed, 70, {}, AtEnd::Kept},  // removed well after its end
+        {23, Befalls::ChildAdded, 62, {}, AtEnd::Kept},
+        {23, Befalls::PositionWritten, 64, {}, AtEnd::Kept},
+        {23},
+        {66},
+        {66},
+        {67},
+        // A scene loaded at the frame's end, after a course that ended in its pass.
+        {100, Befalls::Nothing, 0, {}, AtEnd::Kept},
+        {100},
+        {100, Befalls::Nothing, 0, {}, AtEnd::LoadsScene},
+        {100, Befalls::Nothing, 0, {}, AtEnd::Kept},
+        {150},
+        {150, Befalls::Nothing, 0, {}, AtEnd::Kept},
+        {151},
     };
     const std::vector<float> dts = {k60, k60, 1.0f / 30.0f, 0.0f, 0.0137f};
     Side together, alone;
     for (Side* side : {&together, &alone})
         side->parent = scene.CreateObject("canvas");
 
-    int shared = 0;
-    int following = 0;
     int differing = 0;
-    for (int f = 0; f < 90; ++f) {
+    bool loaded = false;
+    for (int f = 0; f < 200; ++f) {
         for (size_t i = 0; i < plans.size(); ++i) {
             if (plans[i].madeBefore != f) continue;
             Make(together, false, static_cast<int>(i), plans[i]);
@@ -509,39 +598,30 @@ TEST_F(PopupCourseTest, EachLabelShowsWhatItWouldAloneWhateverBefallsItsNeighbou
             for (auto& runner : side->runners)
                 runner->Advance(dt);
         }
+        // As the renderer would, between the pass and the removals it asked for.
+        Compare(together, alone, f, "before its removals", differing);
         scene.ProcessDestroys();
-
-        for (size_t i = 0; i < together.labels.size(); ++i) {
-            GameObject* a = together.labels[i].Get();
-            GameObject* b = alone.labels[i].Get();
-            ASSERT_EQ(a == nullptr, b == nullptr) << "frame " << f << ", label " << i;
-            if (a == nullptr) continue;
-            shared += a->transform().sharedScale() != nullptr ? 1 : 0;
-            following += together.rects[i]->anchoredPoint().rise() != nullptr ? 1 : 0;
-            const Vec3 sa = a->transform().localScale();
-            const Vec3 sb = b->transform().localScale();
-            // Read every frame, so that a matrix kept from an earlier frame would show.
-            const Vec3 wa = a->transform().localToWorldMatrix().TransformVector({1, 1, 1});
-            const Vec3 wb = b->transform().localToWorldMatrix().TransformVector({1, 1, 1});
-            const Vec2 pa = together.rects[i]->anchoredPosition();
-            const Vec2 pb = alone.rects[i]->anchoredPosition();
-            if ((!SameBits(sa, sb) || !SameBits(wa, wb) || std::memcmp(&pa, &pb, sizeof pa) != 0) &&
-                differing++ < 5) {
-                ADD_FAILURE() << "frame " << f << ", label " << i << ": together scale "
-                              << sltest::ShowVec(sa) << " at " << pa.x << "," << pa.y
-                              << "; alone scale " << sltest::ShowVec(sb) << " at " << pb.x << ","
-                              << pb.y;
+        ASSERT_EQ(together.loadScene, alone.loadScene) << "frame " << f;
+        if (together.loadScene) {
+            scene.ClearForSceneLoad();
+            for (Side* side : {&together, &alone}) {
+                side->loadScene = false;
+                side->parent = scene.CreateObject("canvas");
             }
+            loaded = true;
         }
+        Compare(together, alone, f, "after them", differing);
         for (size_t i = 0; i < together.handles.size(); ++i)
             EXPECT_EQ(together.handles[i].active(), alone.handles[i].active())
                 << "frame " << f << ", label " << i;
     }
     EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(loaded);
     EXPECT_GT(shared, 0) << "no label ever showed its course's scale";
     EXPECT_GT(following, 0) << "no label's position ever followed its course's rise";
     EXPECT_EQ(together.log, alone.log) << "callbacks ran in another order or frame";
-    EXPECT_EQ(together.log.size(), 15u) << "the cancelled and the removed never call back";
+    // The cancelled and the removed never call back; one started again calls back twice.
+    EXPECT_EQ(together.log.size(), 36u);
     EXPECT_EQ(together.runners.front()->Count(), 0u);
 }
 
