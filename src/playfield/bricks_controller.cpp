@@ -2,7 +2,11 @@
 #include "playfield/bricks_controller.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "core/game_controller.h"
 #include "core/level_manager.h"
@@ -106,10 +110,26 @@ void BricksController::OnShapeShown(BricksShape* shape) {
     }
 }
 
+namespace {
+// The point at the sparks' height. Built from its parts, the compiler passed it on through the
+// stack as two stores read back as one load, which cannot be forwarded and stalls the read; x
+// and the height as one word are written and read as one.
+sl::Vec3 OnFloor(sl::Vec3 p) {
+    if constexpr (std::endian::native != std::endian::little) return {p.x, 1, p.z};
+    const std::uint64_t height = sl::FloatBits(1.f);
+    const std::uint64_t xy = sl::FloatBits(p.x) | height << 32;
+    sl::Vec3 at;
+    static_assert(offsetof(sl::Vec3, y) == sizeof(float));
+    std::memcpy(static_cast<void*>(&at), &xy, sizeof xy);
+    at.z = p.z;
+    return at;
+}
+}  // namespace
+
 void BricksController::PlayBrickShutterEffect(const sl::ContactPoint& contact) {
     if (!VFX_BrickShutter) return;
     sl::GameObject* fx = engine().scene().Instantiate(VFX_BrickShutter);
-    fx->transform().SetPosition({contact.point.x, 1, contact.point.z});
+    fx->transform().SetPosition(OnFloor(contact.point));
     FaceAlong(fx->transform(), {contact.normal.x, 0, contact.normal.z});
 }
 

@@ -159,27 +159,53 @@ ParticleRun ParticleField::Of(uint32_t key) {
 }
 
 void ParticleField::Compact() {
+    // Runs lie in the arrays in the order of their indices, the removed ones too until now, so
+    // runs that are on either side of no removed one lie one after the other: a stretch of them
+    // moves down in one copy per array, and only their places are written run by run. Bursts
+    // fade about in the order they started, so the stretches are few and long.
     size_t to = 0, runTo = 0;
+    const size_t n = runs_.size();
     // The removed runs at the front, most of those to go, are not read again.
-    for (size_t i = firstLive_; i < runs_.size(); ++i) {
-        Run run = runs_[i];
-        if (!run.live) continue;
-        if (run.first != to) {
-            // A run not yet read holds nothing in its velocities.
-            for (PagedArray<float>* a : {&px_, &pz_, &size_, &vx_, &vz_}) {
-                if (!run.placed && a == &vx_) break;
+    size_t i = firstLive_;
+    while (i < n) {
+        if (!runs_[i].live) {
+            ++i;
+            continue;
+        }
+        size_t j = i + 1;
+        while (j < n && runs_[j].live)
+            ++j;
+        const size_t from = runs_[i].first;
+        const size_t end = size_t{runs_[j - 1].first} + runs_[j - 1].count;
+        if (from != to) {
+            for (PagedArray<float>* a : {&px_, &pz_, &size_}) {
                 float* base = a->data();
-                std::copy(base + run.first, base + run.first + run.count, base + to);
+                std::copy(base + from, base + end, base + to);
+            }
+            // Only runs that have been read hold velocities, and only they have room for them;
+            // what lies there for the others is never read.
+            const size_t placedEnd = std::min(end, vx_.size());
+            for (PagedArray<float>* a : {&vx_, &vz_}) {
+                float* base = a->data();
+                if (placedEnd > from) std::copy(base + from, base + placedEnd, base + to);
             }
         }
-        run.first = static_cast<uint32_t>(to);
-        to += run.count;
-        slots_[owners_[i].key] = static_cast<uint32_t>(runTo);
-        owners_[runTo] = owners_[i];
-        ages_[runTo] = ages_[i];
-        gains_[runTo] = gains_[i];
-        fadeAges_[runTo] = fadeAges_[i];
-        runs_[runTo++] = run;
+        const size_t count = j - i;
+        if (runTo != i) {
+            std::copy(runs_.data() + i, runs_.data() + j, runs_.data() + runTo);
+            std::copy(owners_.data() + i, owners_.data() + j, owners_.data() + runTo);
+            std::copy(ages_.data() + i, ages_.data() + j, ages_.data() + runTo);
+            std::copy(gains_.data() + i, gains_.data() + j, gains_.data() + runTo);
+            std::copy(fadeAges_.data() + i, fadeAges_.data() + j, fadeAges_.data() + runTo);
+        }
+        const uint32_t shift = static_cast<uint32_t>(from - to);
+        for (size_t k = runTo; k < runTo + count; ++k) {
+            runs_[k].first -= shift;
+            slots_[owners_[k].key] = static_cast<uint32_t>(k);
+        }
+        to += end - from;
+        runTo += count;
+        i = j;
     }
     used_ = to;
     runs_.resize(runTo);

@@ -73,6 +73,17 @@ void GameObject::Attach(Component* c, SlotPool& pool) {
     if (c->wantsOnDisable_ || c->wantsOnDestroy_) removesQuietly_ = false;
     if (c->wantsContacts_) contactTakers_ |= 1u << std::min<size_t>(components_.size() - 1, 31);
     if (!scene_.InFreshCopy(*this)) scene_.TreeChanged(*this);
+    if (c->createsSilently()) {
+        // Its creation and switch-on call nothing and it never waits to start (a label's
+        // rectangle and text): all they would leave is two flags, written here at once, and
+        // it takes no step, so the scene lists it only among all the parts.
+        scene_.components_.Add(c);
+        if (c->ownerActive_) {
+            c->awakened_ = true;
+            c->onEnableCalled_ = c->enabled_;
+        }
+        return;
+    }
     scene_.OnComponentAttached(c);
 }
 

@@ -154,10 +154,11 @@ class alignas(64) GameObject : public Object {
     bool ownsName_ : 1 = false;
     // Its tail padding is the object's to use (see destroyPending_).
     [[no_unique_address]] Transform transform_;
-    // Asked for removal, or removed. Kept beside the transform's later fields rather than with
-    // the flags above: a label's removal is asked for by its course's end, which has just read
-    // those fields as it lets go of the label's rising point, so the mark costs no cold line of
-    // its own. It sits in what the transform leaves of its last eight bytes.
+    // Asked for removal, or removed. Kept after the transform rather than with the flags above,
+    // in what its last eight bytes leave free, and the list of parts below ends the third line
+    // whole: a look for a part (a contact's, on the brick and the ball) reads one line of the
+    // list, not two. A pass that asks for many removals fetches the marks ahead
+    // (Scene::DestroyAll).
     bool destroyPending_ = false;
     ComponentList components_;
 };

@@ -5,21 +5,6 @@
 
 namespace sl {
 
-namespace {
-// Never destroyed: objects that outlive static destruction (a test's global, say) may still
-// give their slot back, and the counters must stay readable for any token left over.
-union SharedHolder {
-    constexpr SharedHolder() : table() {}
-    ~SharedHolder() {}
-    LifeTable table;
-};
-constinit SharedHolder gShared;
-}  // namespace
-
-LifeTable& LifeTable::Shared() {
-    return gShared.table;
-}
-
 LifeTable::~LifeTable() {
     for (std::uint32_t i = 0; i < chunkCount_; ++i)
         delete chunks_[i];
@@ -50,13 +35,6 @@ std::uint32_t LifeTable::Acquire() {
     const std::uint32_t slot = used_++;
     Generation(slot) = firstGeneration_;
     return slot;
-}
-
-void LifeTable::Release(std::uint32_t slot) {
-    // The top count is never handed out, so a slot that reaches it stays stale for good.
-    if (++Generation(slot) == kRetired) return;
-    NextFree(slot) = freeHead_;
-    freeHead_ = slot;
 }
 
 }  // namespace sl

@@ -90,6 +90,31 @@ class LifeTable {
     std::uint32_t freeHead_ = kNone;
 };
 
+namespace detail {
+// Never destroyed: objects that outlive static destruction (a test's global, say) may still
+// give their slot back, and the counters must stay readable for any token left over. Seen by
+// every caller, so that finding the table costs no call: a removal batch asks for it several
+// times per object.
+union SharedLifeTable {
+    constexpr SharedLifeTable() : table() {}
+    ~SharedLifeTable() {}
+    LifeTable table;
+};
+inline constinit SharedLifeTable gSharedLifeTable;
+}  // namespace detail
+
+inline LifeTable& LifeTable::Shared() {
+    return detail::gSharedLifeTable.table;
+}
+
+// Inline, as every removal calls it once per watched object or part.
+inline void LifeTable::Release(std::uint32_t slot) {
+    // The top count is never handed out, so a slot that reaches it stays stale for good.
+    if (++Generation(slot) == kRetired) return;
+    NextFree(slot) = freeHead_;
+    freeHead_ = slot;
+}
+
 // Owns the liveness token that handles, tweens and timed sequences watch. The counter behind it
 // is taken at the first token asked for, not at making: most components (a label's rectangle
 // and text) are never watched by anyone, and with a label per contact their counters would be

@@ -85,7 +85,7 @@ class SlotPool {
 
     static constexpr std::size_t kLine = 64;
     // The first lines of a slot that a take asks for ahead: all of a small thing (an object and
-    // its transform take four), the start of a larger one.
+    // its transform take three), the start of a larger one.
     static constexpr std::size_t kMostAhead = 4 * kLine;
 
     std::size_t stride_;

@@ -280,15 +280,6 @@ void Scene::GetRootObjects(std::vector<GameObject*>& out) const {
 
 void Scene::OnComponentAttached(Component* c) {
     components_.Add(c);
-    if (c->createsSilently()) {
-        // Its creation and switch-on call nothing and it never waits to start (a label's
-        // rectangle and text): what they would leave is two flags, written here at once.
-        if (c->ownerActive_) {
-            c->awakened_ = true;
-            c->onEnableCalled_ = c->enabled_;
-        }
-        return;
-    }
     if (c->wantsUpdate_) updating_.Add(c);
     if (c->wantsFixedUpdate_) fixedUpdating_.Add(c);
     if (c->owner_->activeInHierarchy()) RequestAwake(c);

@@ -39,6 +39,8 @@ TweenHandle& TweenHandle::SetId(int id) {
     if (detail::TweenSlot* slot = runner_->Find(index_, generation_)) {
         slot->id = id;
         slot->hasId = true;
+    } else if (detail::PopupState* popup = runner_->FindPopup(index_, generation_)) {
+        runner_->SetPopupId(*popup, id);
     }
     return *this;
 }
@@ -47,13 +49,17 @@ TweenHandle& TweenHandle::OnComplete(TweenCallback callback) {
     if (runner_ == nullptr) return *this;
     detail::TweenSlot* slot = runner_->Find(index_, generation_);
     // A pulse has no end of its own to report; a pop-up's is that of its last leg.
-    if (slot != nullptr && slot->kind != detail::SlotKind::Pulse)
+    if (slot != nullptr && slot->kind != detail::SlotKind::Pulse) {
         runner_->callbacks_[index_] = std::move(callback);
+    } else if (runner_->FindPopup(index_, generation_) != nullptr) {
+        runner_->popupCallbacks_[index_ & ~TweenRunner::kPopupHandle] = std::move(callback);
+    }
     return *this;
 }
 
 bool TweenHandle::active() const {
-    return runner_ != nullptr && runner_->Find(index_, generation_) != nullptr;
+    return runner_ != nullptr && (runner_->Find(index_, generation_) != nullptr ||
+                                  runner_->FindPopup(index_, generation_) != nullptr);
 }
 
 void TweenHandle::Cancel() {

@@ -191,7 +191,10 @@ PulseState* TweenRunner::PulseStateOf(const TweenHandle& pulse) {
 
 TweenHandle TweenRunner::Popup(AliveToken target, Transform& transform, RisingPoint* position,
                                Vec2 riseTo, const PopupShape& shape) {
-    const std::uint16_t shapeIndex = ShapeIndex(shape);
+    // Nearly every pop-up of a game is made from the same shape as the one before.
+    const std::uint16_t shapeIndex =
+        lastPopupShape_ < popupShapes_.size() && shape == lastShapeAsGiven_ ? lastPopupShape_
+                                                                            : ShapeIndex(shape);
     // Made during an Advance or between two, a pop-up first moves on the next Advance.
     const std::uint32_t startsAt = advances_ + 1;
     std::uint32_t courseIndex = joinable_;
@@ -235,17 +238,21 @@ TweenHandle TweenRunner::Popup(AliveToken target, Transform& transform, RisingPo
         }
         // The next label's record, freed a whole course ago, is asked for now: labels come a
         // contact apart, which is time enough for it to arrive.
-        if (freePopupsHead_ < freePopups_.size())
-            __builtin_prefetch(&popups_[freePopups_[freePopupsHead_]], 1);
+        if (freePopupsHead_ < freePopups_.size()) {
+            const std::uint32_t next = freePopups_[freePopupsHead_];
+            const char* done = reinterpret_cast<const char*>(&popupCallbacks_[next]);
+            __builtin_prefetch(&popups_[next], 1);
+            __builtin_prefetch(done, 1);
+            __builtin_prefetch(done + sizeof(TweenCallback) - 1, 1);
+        }
     } else {
         entry = static_cast<std::uint32_t>(popups_.size());
         popups_.emplace_back();
+        popupCallbacks_.emplace_back();
     }
-    // The member is named by the slot's handle, but the pass finds it through its course.
-    const std::uint32_t index = AcquireSlot(AliveToken(), 0.0f);
-    TweenSlot& slot = slots_[index];
-    slot.extra = entry;
-    slot.kind = SlotKind::Popup;
+    // The handle names the record itself, which holds all a pop-up has apart from its course: it
+    // takes no slot.
+    ++livePopups_;
     PopupState& m = popups_[entry];
     // Any list that named the record's last pop-up no longer matches it.
     ++m.generation;
@@ -253,7 +260,8 @@ TweenHandle TweenRunner::Popup(AliveToken target, Transform& transform, RisingPo
     m.transform = &transform;
     m.position = position;
     m.riseEnd = riseTo;
-    m.slot = index;
+    m.id = 0;
+    m.hasId = false;
     m.course = courseIndex;
     m.live = true;
     m.shared = false;
@@ -262,10 +270,11 @@ TweenHandle TweenRunner::Popup(AliveToken target, Transform& transform, RisingPo
     c.members.push_back({entry, m.generation});
     ++c.liveMembers;
     joinable_ = courseIndex;
-    return HandleFor(index);
+    return TweenHandle(this, entry | kPopupHandle, m.generation);
 }
 
 std::uint16_t TweenRunner::ShapeIndex(const PopupShape& shape) {
+    lastShapeAsGiven_ = shape;
     // Clamped as a tween's duration and delay are.
     const auto seconds = [](float s) { return s > 0.0f ? s : 0.0f; };
     PopupShape clamped = shape;
@@ -273,9 +282,6 @@ std::uint16_t TweenRunner::ShapeIndex(const PopupShape& shape) {
     clamped.riseDuration = seconds(shape.riseDuration);
     clamped.hold = seconds(shape.hold);
     clamped.shrinkDuration = seconds(shape.shrinkDuration);
-    // Nearly every pop-up of a game has the shape of the one before.
-    if (lastPopupShape_ < popupShapes_.size() && popupShapes_[lastPopupShape_] == clamped)
-        return lastPopupShape_;
     std::size_t i = 0;
     while (i < popupShapes_.size() && !(popupShapes_[i] == clamped))
         ++i;
@@ -450,6 +456,9 @@ void TweenRunner::Advance(float scaledDt) {
     for (std::size_t k = 0; k < dying_.size(); ++k)
         Release(dying_[k]);
     dying_.clear();
+    for (const std::uint32_t entry : dyingPopups_)
+        ReleasePopup(entry);
+    dyingPopups_.clear();
     freeCourses_.insert(freeCourses_.end(), dyingCourses_.begin(), dyingCourses_.end());
     dyingCourses_.clear();
     TrimIdleTail();
@@ -765,10 +774,8 @@ void TweenRunner::PrefetchMembers(const PopupCourse& c, std::size_t k, Walk walk
             }
             if (walk != Walk::Ending) __builtin_prefetch(ahead.position, 1);
             if (walk != Walk::Starting) {
-                const char* slot = reinterpret_cast<const char*>(&slots_[ahead.slot]);
-                const char* done = reinterpret_cast<const char*>(&callbacks_[ahead.slot]);
-                __builtin_prefetch(slot, 1);
-                __builtin_prefetch(slot + sizeof(TweenSlot) - 1, 1);
+                const char* done =
+                    reinterpret_cast<const char*>(&popupCallbacks_[c.members[k + 8].index]);
                 __builtin_prefetch(done, 1);
                 __builtin_prefetch(done + sizeof(TweenCallback) - 1, 1);
             }
@@ -789,7 +796,7 @@ void TweenRunner::StartCourse(PopupCourse& c) {
         PopupState& m = popups_[member.index];
         if (!m.live || m.generation != member.generation) continue;
         if (m.token.expired()) {
-            Kill(m.slot);
+            KillPopup(member.index);
             continue;
         }
         m.riseStart = m.position->value();
@@ -824,7 +831,7 @@ void TweenRunner::CheckMembers(PopupCourse& c) {
         PopupState& m = popups_[member.index];
         if (!m.live || m.generation != member.generation) continue;
         if (m.token.expired()) {
-            Kill(m.slot);
+            KillPopup(member.index);
             continue;
         }
         if (m.shared && m.transform->sharedScale() != &c.scale) {
@@ -895,7 +902,7 @@ void TweenRunner::SettleMembers(PopupCourse& c) {
         PopupState& m = popups_[member.index];
         if (!m.live || m.generation != member.generation) continue;
         if (m.token.expired()) {
-            Kill(m.slot);
+            KillPopup(member.index);
             continue;
         }
         LetGo(m, c);
@@ -914,11 +921,11 @@ void TweenRunner::CompleteCourse(std::uint32_t index) {
             PopupState& m = popups_[member.index];
             if (!m.live || m.generation != member.generation) continue;
             if (m.token.expired()) {
-                Kill(m.slot);
+                KillPopup(member.index);
                 continue;
             }
             // Taken out before the pop-up ends, as a plain tween's is.
-            TweenCallback done = std::move(callbacks_[m.slot]);
+            TweenCallback done = std::move(popupCallbacks_[member.index]);
             if (m.following && m.position->rise() == &c.rise) {
                 m.position->Keep();
                 m.following = false;
@@ -950,18 +957,13 @@ void TweenRunner::CompleteCourse(std::uint32_t index) {
         PopupState& m = popups_[member.index];
         if (!m.live || m.generation != member.generation) continue;
         if (m.token.expired()) {
-            Kill(m.slot);
+            KillPopup(member.index);
             continue;
         }
-        // Taken out before the pop-up ends, as a plain tween's is. Nothing else of the slot
-        // needs giving back: its record stays with the course.
-        TweenCallback done = std::move(callbacks_[m.slot]);
-        TweenSlot& slot = slots_[m.slot];
-        slot.alive = false;
-        ++slot.generation;
-        slot.extra = TweenSlot::kNoExtra;
-        --alive_;
-        free_.Insert(m.slot);
+        // Taken out before the pop-up ends, as a plain tween's is. Its record stays with the
+        // course.
+        TweenCallback done = std::move(popupCallbacks_[member.index]);
+        --livePopups_;
         m.live = false;
         --c.liveMembers;
         c.members[kept++] = member;
@@ -998,7 +1000,7 @@ void TweenRunner::EndCourse(std::uint32_t index) {
     SettleMembers(c);
     for (const PopupMember& member : c.members) {
         PopupState& m = popups_[member.index];
-        if (m.live && m.generation == member.generation) Kill(m.slot);
+        if (m.live && m.generation == member.generation) KillPopup(member.index);
     }
 }
 
@@ -1018,6 +1020,12 @@ void TweenRunner::Cancel(int id) {
         const TweenSlot& slot = slots_[i];
         if (slot.alive && slot.hasId && slot.id == id) Kill(i);
     }
+    if (popupIds_) {
+        for (std::uint32_t i = 0; i < popups_.size(); ++i) {
+            const PopupState& m = popups_[i];
+            if (m.live && m.hasId && m.id == id) KillPopup(i);
+        }
+    }
     if (!advancing_) DropStaleOrder();
 }
 
@@ -1026,7 +1034,27 @@ bool TweenRunner::IsTweening(int id) const {
         const TweenSlot& slot = slots_[i];
         if (slot.alive && slot.hasId && slot.id == id) return true;
     }
+    if (popupIds_) {
+        for (std::size_t i = 0; i < popups_.size(); ++i) {
+            const PopupState& m = popups_[i];
+            if (m.live && m.hasId && m.id == id) return true;
+        }
+    }
     return false;
+}
+
+detail::PopupState* TweenRunner::FindPopup(std::uint32_t handle, std::uint32_t generation) {
+    if ((handle & kPopupHandle) == 0) return nullptr;
+    const std::uint32_t entry = handle & ~kPopupHandle;
+    if (entry >= popups_.size()) return nullptr;
+    PopupState* m = &popups_[entry];
+    return (m->live && m->generation == generation) ? m : nullptr;
+}
+
+void TweenRunner::SetPopupId(PopupState& m, int id) {
+    m.id = id;
+    m.hasId = true;
+    popupIds_ = true;
 }
 
 detail::TweenSlot* TweenRunner::Find(std::uint32_t index, std::uint32_t generation) {
@@ -1047,7 +1075,7 @@ std::uint32_t TweenRunner::Acquire(AliveToken target, float duration) {
     return index;
 }
 
-std::uint32_t TweenRunner::AcquireSlot(AliveToken target, float duration) {
+std::uint32_t TweenRunner::TakeSlot() {
     std::uint32_t index;
     if (!free_.empty()) {
         // The lowest free slot first, so live tweens gather at the front and an idle end of
@@ -1069,6 +1097,11 @@ std::uint32_t TweenRunner::AcquireSlot(AliveToken target, float duration) {
         callbacks_.emplace_back();
         slots_.back().generation = generationFloor_;
     }
+    return index;
+}
+
+std::uint32_t TweenRunner::AcquireSlot(AliveToken target, float duration) {
+    const std::uint32_t index = TakeSlot();
     TweenSlot& slot = slots_[index];
     slot.token = std::move(target);
     callbacks_[index].Reset();
@@ -1099,23 +1132,6 @@ TweenHandle TweenRunner::HandleFor(std::uint32_t index) {
 
 void TweenRunner::Kill(std::uint32_t index) {
     TweenSlot& slot = slots_[index];
-    if (slot.kind == SlotKind::Popup) {
-        PopupState& m = popups_[slot.extra];
-        PopupCourse& c = courses_[m.course];
-        m.live = false;
-        // A member stopped part way keeps what it shows now; the others go on. One whose target
-        // has gone was settled by its removal.
-        if ((m.shared || m.following) && !m.token.expired()) LetGo(m, c);
-        Forget(m, c);
-        if (--c.liveMembers == 0) {
-            // Its entries, wherever they still stand, no longer match the record; the record
-            // itself is handed out again only once no step of it can be running.
-            c.live = false;
-            ++c.generation;
-            if (joinable_ == m.course) joinable_ = kNoCourse;
-            (advancing_ ? dyingCourses_ : freeCourses_).push_back(m.course);
-        }
-    }
     // An owner that kept the pulse's record sees it end with the slot.
     if (slot.kind == SlotKind::Pulse) ++pulses_[slot.extra].generation;
     slot.alive = false;
@@ -1128,6 +1144,37 @@ void TweenRunner::Kill(std::uint32_t index) {
     }
 }
 
+void TweenRunner::KillPopup(std::uint32_t entry) {
+    PopupState& m = popups_[entry];
+    PopupCourse& c = courses_[m.course];
+    m.live = false;
+    --livePopups_;
+    // A member stopped part way keeps what it shows now; the others go on. One whose target has
+    // gone was settled by its removal.
+    if ((m.shared || m.following) && !m.token.expired()) LetGo(m, c);
+    Forget(m, c);
+    if (--c.liveMembers == 0) {
+        // Its entries, wherever they still stand, no longer match the record; the record itself
+        // is handed out again only once no step of it can be running.
+        c.live = false;
+        ++c.generation;
+        if (joinable_ == m.course) joinable_ = kNoCourse;
+        (advancing_ ? dyingCourses_ : freeCourses_).push_back(m.course);
+    }
+    if (advancing_) {
+        dyingPopups_.push_back(entry);
+    } else {
+        ReleasePopup(entry);
+    }
+}
+
+void TweenRunner::ReleasePopup(std::uint32_t entry) {
+    // As a slot's: the callback goes once the record is back in the free list.
+    TweenCallback done = std::move(popupCallbacks_[entry]);
+    popups_[entry].token = AliveToken();
+    freePopups_.push_back(entry);
+}
+
 void TweenRunner::Release(std::uint32_t index) {
     TweenSlot& slot = slots_[index];
     // Captured state is destroyed only after the slot is back in the free list, so a
@@ -1135,11 +1182,7 @@ void TweenRunner::Release(std::uint32_t index) {
     Accessors access;
     TweenCallback done = std::move(callbacks_[index]);
     if (slot.extra != TweenSlot::kNoExtra) {
-        if (slot.kind == SlotKind::Popup) {
-            PopupState& p = popups_[slot.extra];
-            p.token = AliveToken();
-            freePopups_.push_back(slot.extra);
-        } else if (slot.kind == SlotKind::Pulse) {
+        if (slot.kind == SlotKind::Pulse) {
             // Cleared, not freed: the next pulse in this entry reuses the vectors' memory.
             PulseState& state = pulses_[slot.extra];
             state.groups.clear();
@@ -1202,8 +1245,13 @@ std::uint32_t TweenRunner::AcquirePulse(AliveToken target, void* where, WriteKin
 }
 
 void TweenRunner::CancelSlot(std::uint32_t index, std::uint32_t generation) {
-    if (Find(index, generation) == nullptr) return;
-    Kill(index);
+    if (Find(index, generation) != nullptr) {
+        Kill(index);
+    } else if (FindPopup(index, generation) != nullptr) {
+        KillPopup(index & ~kPopupHandle);
+    } else {
+        return;
+    }
     if (!advancing_) DropStaleOrder();
 }
 

@@ -138,7 +138,7 @@ class TweenRunner {
     bool IsTweening(int id) const;
     /// Live tweens, including ones still in their delay and ones whose target died since
     /// the last Advance.
-    std::size_t Count() const { return alive_; }
+    std::size_t Count() const { return alive_ + livePopups_; }
 
   private:
     friend class TweenHandle;
@@ -167,6 +167,8 @@ class TweenRunner {
     const detail::TweenSlot* Find(std::uint32_t index, std::uint32_t generation) const;
     std::uint32_t Acquire(AliveToken target, float duration);
     std::uint32_t AcquireSlot(AliveToken target, float duration);
+    // A free slot, or a new one, as it was left; asks for the next free one's lines.
+    std::uint32_t TakeSlot();
     std::uint32_t AcquireCustom(AliveToken target, float duration, detail::Accessors access,
                                 detail::WriteKind write, Vec3 to);
     std::uint32_t AcquirePulse(AliveToken target, void* where, detail::WriteKind write, Vec3 to,
@@ -202,6 +204,7 @@ class TweenRunner {
         float factor = 0.0f;
     };
     float PopupCurve(CurveMemo& memo, std::uint16_t shape, Ease ease, float clock, float duration);
+    // Where a shape other than the last one given stands in the table, adding it if new.
     std::uint16_t ShapeIndex(const PopupShape& shape);
     bool Live(const OrderEntry& entry) const;
     // How far ahead of its step the pass asks for an entry's record, and for what the record
@@ -213,6 +216,12 @@ class TweenRunner {
     TweenHandle HandleFor(std::uint32_t index);
     void Step(std::uint32_t index, float dt);
     void Kill(std::uint32_t index);
+    // A pop-up's handle names its record, with kPopupHandle set, rather than a slot.
+    static constexpr std::uint32_t kPopupHandle = 0x80000000u;
+    detail::PopupState* FindPopup(std::uint32_t handle, std::uint32_t generation);
+    void SetPopupId(detail::PopupState& popup, int id);
+    void KillPopup(std::uint32_t entry);
+    void ReleasePopup(std::uint32_t entry);
     void Release(std::uint32_t index);
     void CancelSlot(std::uint32_t index, std::uint32_t generation);
     void DropStaleOrder();
@@ -232,6 +241,10 @@ class TweenRunner {
     detail::StableTable<detail::PulseState> pulses_;
     std::vector<std::uint32_t> freePulses_;
     detail::StableTable<detail::PopupState> popups_;
+    detail::StableTable<TweenCallback> popupCallbacks_;  // beside the records, at the same index
+    std::vector<std::uint32_t> dyingPopups_;  // ended during Advance; released when it returns
+    std::size_t livePopups_ = 0;
+    bool popupIds_ = false;  // some pop-up was given an id, so a cancel by id looks at them too
     std::vector<std::uint32_t> freePopups_;  // a queue: the first free one is at the head
     std::size_t freePopupsHead_ = 0;
     // Courses keep their addresses: transforms point at their scales.
@@ -246,11 +259,12 @@ class TweenRunner {
     std::uint32_t joinable_ = kNoCourse;
     std::vector<PopupShape> popupShapes_;  // as made, durations clamped; few in any game
     std::uint16_t lastPopupShape_ = 0;
+    PopupShape lastShapeAsGiven_;  // what the last pop-up was made with, before clamping
     // Courses made in one frame start in one pass, so their clocks stay equal to the bit: each
     // leg's curve is worked out once for them.
     CurveMemo growCurve_, riseCurve_, shrinkCurve_;
     std::uint32_t advances_ = 0;  // Advance calls begun, to tell a pulse's new legs from older
-    std::size_t alive_ = 0;
+    std::size_t alive_ = 0;       // live slots
     std::uint32_t generationFloor_ = 0;  // where a slot made after a trim starts counting
     bool advancing_ = false;
 };

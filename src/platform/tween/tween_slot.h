@@ -33,8 +33,8 @@ enum class WriteKind : std::uint8_t {
     CustomVec3,
 };
 
-/// What a slot stands for: one plain tween, a pile of beats, or a pop-up's three legs.
-enum class SlotKind : std::uint8_t { Plain, Pulse, Popup };
+/// What a slot stands for: one plain tween or a pile of beats.
+enum class SlotKind : std::uint8_t { Plain, Pulse };
 
 /// A table that grows in fixed chunks, so an entry keeps its address while the table grows
 /// (a setter may make tweens while its own slot is in use), and neighbours share cache lines.
@@ -141,7 +141,7 @@ struct TweenSlot {
     int runsDone = 0;      // for endless tweens only its parity is kept
     int id = 0;
     std::uint32_t generation = 0;
-    std::uint32_t extra = kNoExtra;  // accessors (Custom kinds), pulse or pop-up state
+    std::uint32_t extra = kNoExtra;  // accessors (Custom kinds) or pulse state
     WriteKind write = WriteKind::None;
     LoopType loopType = LoopType::Restart;
     Ease ease = Ease::Linear;
@@ -243,9 +243,10 @@ struct alignas(64) PulseState {
 };
 
 /// One pop-up of a course: what it has apart from the others of its course, in one cache line,
-/// since the rise reads every member each pass. Its slot holds its handle's generation, id and
-/// callback; its own `generation`, moved on as the record is handed out, tells it from an earlier
-/// pop-up in the same record, for the course's list of members. A member whose course has ended
+/// since the rise reads every member each pass. It takes no slot: its handle names the record, and
+/// its callback stands in a table beside the records; its `generation`, moved on as the record is
+/// handed out, tells it from an earlier pop-up in the same record, for its handle and the
+/// course's list of members. A member whose course has ended
 /// keeps its record, `shared` and `following` as they stood, until the course lets go of it.
 struct alignas(64) PopupState {
     AliveToken token;
@@ -253,9 +254,10 @@ struct alignas(64) PopupState {
     Vec2 riseStart{};
     Vec2 riseEnd{};
     std::uint32_t generation = 0;
-    std::uint32_t slot = 0;
+    int id = 0;
     std::uint32_t course = 0;
     bool live = false;
+    bool hasId = false;
     // Its transform shows the course's scale; otherwise the course writes this one's scale into
     // it every pass, from its own starts (a transform that started elsewhere, had a child added
     // or had its scale written by someone else).

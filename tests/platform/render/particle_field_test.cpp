@@ -24,11 +24,21 @@ class ParticleFieldTest : public ::testing::Test {
     ParticleBurst* MakeBurst(const char* name, int count, float lifetime, float gravity,
                              Transform* parent = nullptr) {
         GameObject* o = engine.scene().CreateObject(name, parent);
+        return o->AddComponent<ParticleBurst>(Settings(count, lifetime, gravity));
+    }
+    // One whose particles all fly along its forward axis at speed 1: no spread, one speed.
+    ParticleBurst* MakeStraightBurst(const char* name, int count, float lifetime, float gravity) {
+        ParticleSettings settings = Settings(count, lifetime, gravity);
+        settings.spreadDegrees = 0;
+        settings.speedMin = settings.speedMax = 1;
+        return engine.scene().CreateObject(name)->AddComponent<ParticleBurst>(settings);
+    }
+    static ParticleSettings Settings(int count, float lifetime, float gravity) {
         ParticleSettings settings;
         settings.count = count;
         settings.lifetime = lifetime;
         settings.gravity = gravity;
-        return o->AddComponent<ParticleBurst>(settings);
+        return settings;
     }
 
     // A burst's particles and age as they stood.
@@ -313,6 +323,61 @@ TEST_F(ParticleFieldTest, BurstsGoneFromTheFrontInAnyOrderLeaveTheRestMoving) {
     ExpectSame(n0, *later, 0, 6);
 }
 
+TEST_F(ParticleFieldTest, ClosingUpAroundSeveralGapsKeepsEveryRunAsItWas) {
+    // Short bursts among long ones, so that their fading leaves gaps of one and of several runs
+    // and the field closes up: each long one must keep moving from where it stood, whether it
+    // had been read (its velocities made) or not (flying along its forward axis, +z, from the
+    // origin), the unread ones last among them as well as between read ones.
+    const struct {
+        bool brief;
+        bool read;
+        int count;
+    } kRuns[] = {
+        {true, false, 20}, {false, true, 3},  {false, false, 2}, {true, false, 20},
+        {true, false, 20}, {false, true, 5},  {true, false, 20}, {false, false, 1},
+        {false, true, 7},  {false, true, 1},  {true, false, 20}, {false, false, 4},
+        {false, true, 2},  {false, false, 6}, {true, false, 20},
+    };
+    const float dt = static_cast<float>(kFrame);
+    struct Made {
+        ParticleBurst* burst;
+        Ref<GameObject> object;
+        Snapshot start;
+    };
+    std::vector<Made> made;
+    size_t kept = 0;
+    for (const auto& r : kRuns) {
+        ParticleBurst* b = MakeStraightBurst("Run", r.count, r.brief ? 2 * dt : 10, 0);
+        made.push_back({b, Ref<GameObject>(&b->gameObject()), {}});
+        if (!r.brief) kept += static_cast<size_t>(r.count);
+    }
+    engine.scene().RunPendingStarts();
+    for (size_t i = 0; i < made.size(); ++i) {
+        if (kRuns[i].read) made[i].start = Copy(*made[i].burst);
+    }
+    for (int f = 0; f < 6; ++f)
+        engine.RunFrame(kFrame);
+    ASSERT_EQ(engine.scene().TryService<ParticleField>()->particleCount(), kept);
+    for (size_t i = 0; i < made.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (kRuns[i].brief) {
+            EXPECT_FALSE(made[i].object);
+            continue;
+        }
+        if (kRuns[i].read) {
+            ExpectSame(made[i].start, *made[i].burst, 0, 6);
+            continue;
+        }
+        const ParticleRun run = made[i].burst->particles();
+        ASSERT_EQ(run.size(), static_cast<size_t>(kRuns[i].count));
+        for (size_t k = 0; k < run.size(); ++k) {
+            const Particle want = Expected({{0, 0, 0}, {0, 0, 1}, run[k].size}, 0, 6);
+            EXPECT_EQ(run[k].position, want.position) << k;
+            EXPECT_EQ(run[k].velocity, want.velocity) << k;
+        }
+    }
+}
+
 TEST_F(ParticleFieldTest, ParticlesSpreadAroundTheObjectsForwardAxis) {
     // With no spread and one speed, a particle flies along the object's forward axis, seen from
     // above. Directions come back after others and with other scales, as a fleet's contacts do,
@@ -370,14 +435,7 @@ TEST_F(ParticleFieldTest, RemovedBurstsLeaveTheOthersAndTheLastTakesTheField) {
         brief.push_back(MakeBurst("Brief", 20, 0.05f, 0));
     ParticleBurst* keep = MakeBurst("Keep", 4, 1, 2);
     // One not read before the close-up: with no spread and one speed, it flies along +z.
-    ParticleSettings straight;
-    straight.count = 3;
-    straight.lifetime = 1;
-    straight.gravity = 2;
-    straight.spreadDegrees = 0;
-    straight.speedMin = straight.speedMax = 1;
-    ParticleBurst* unread =
-        engine.scene().CreateObject("Unread")->AddComponent<ParticleBurst>(straight);
+    ParticleBurst* unread = MakeStraightBurst("Unread", 3, 1, 2);
     brief.push_back(MakeBurst("Brief", 20, 0.05f, 0));
     engine.scene().RunPendingStarts();
     const Snapshot k0 = Copy(*keep);

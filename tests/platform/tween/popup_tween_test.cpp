@@ -319,6 +319,45 @@ TEST_F(PopupTweenLifeTest, ALabelOutlivingItsRunnerKeepsWhatItShows) {
     EXPECT_TRUE(SameBits(o->transform().localScale(), scale));
 }
 
+// A pop-up's handle names its record, which is handed out again after the pop-up ends, beside a
+// slot table whose indices start at the same place: the handle reaches its own pop-up and nothing
+// else, before and after.
+TEST_F(PopupTweenLifeTest, AHandleReachesOnlyItsOwnPopup) {
+    float plain = 0.0f;
+    GameObject* owner = scene.CreateObject("owner");
+    TweenHandle tween = runner.To(owner->AliveToken(), &plain, 1.0f, 10.0f);
+    GameObject* first = scene.CreateObject("first");
+    auto* firstRect = first->AddComponent<RectTransform>();
+    TweenHandle old = runner.Popup(first->AliveToken(), first->transform(),
+                                   &firstRect->anchoredPoint(), {0, 85}, kIncomeLabelCourse);
+    old.SetId(3);
+    EXPECT_TRUE(runner.IsTweening(3));
+    runner.Cancel(3);
+    EXPECT_FALSE(old.active());
+    EXPECT_TRUE(tween.active()) << "the cancel by id reached the plain tween";
+    EXPECT_FALSE(runner.IsTweening(3));
+    runner.Advance(k60);
+
+    GameObject* second = scene.CreateObject("second");
+    auto* secondRect = second->AddComponent<RectTransform>();
+    int calls = 0;
+    TweenHandle fresh = runner.Popup(second->AliveToken(), second->transform(),
+                                     &secondRect->anchoredPoint(), {0, 85}, kIncomeLabelCourse);
+    fresh.OnComplete([&] { ++calls; });
+    // The old handle may name the record the new pop-up took; it reaches nothing.
+    old.SetId(4).OnComplete([&] { calls += 100; });
+    old.Cancel();
+    EXPECT_FALSE(old.active());
+    EXPECT_TRUE(fresh.active());
+    EXPECT_FALSE(runner.IsTweening(4));
+    for (int f = 0; f < 60; ++f)
+        runner.Advance(k60);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(fresh.active());
+    EXPECT_TRUE(tween.active());
+    EXPECT_EQ(runner.Count(), 1u);
+}
+
 TEST_F(PopupTweenLifeTest, CancelledItStopsWhereItIsWithoutItsCallback) {
     GameObject* o = scene.CreateObject("label");
     auto* rect = o->AddComponent<RectTransform>();
