@@ -24,18 +24,25 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 
-void BM_LabelsPerFrame(benchmark::State& state) {
-    const int perFrame = static_cast<int>(state.range(0));
-    sl::LogCapture quiet;
+// The game with seed 1, one frame in; null (and the case skipped) where it does not boot.
+std::unique_ptr<sl::Engine> BootForBench(benchmark::State& state) {
     BootOptions boot;
     boot.seed = 1;
     std::string error;
     std::unique_ptr<sl::Engine> engine = BootGame(std::move(boot), error);
     if (!engine) {
         state.SkipWithError(error.c_str());
-        return;
+        return nullptr;
     }
     engine->RunFrame(kFrame);
+    return engine;
+}
+
+void BM_LabelsPerFrame(benchmark::State& state) {
+    const int perFrame = static_cast<int>(state.range(0));
+    sl::LogCapture quiet;
+    std::unique_ptr<sl::Engine> engine = BootForBench(state);
+    if (!engine) return;
     BricksController::Instance()->BenchmarkMutesContactFeedback = true;
     MainCanvas* canvas = MainCanvas::Instance();
     int made = 0;
@@ -71,15 +78,8 @@ void BM_LabelsPerFrame(benchmark::State& state) {
 // they were, as in play.
 void BM_CreditLanding(benchmark::State& state) {
     sl::LogCapture quiet;
-    BootOptions boot;
-    boot.seed = 1;
-    std::string error;
-    std::unique_ptr<sl::Engine> engine = BootGame(std::move(boot), error);
-    if (!engine) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    engine->RunFrame(kFrame);
+    std::unique_ptr<sl::Engine> engine = BootForBench(state);
+    if (!engine) return;
     GameController* gc = GameController::Instance();
     constexpr int kPerFrame = 200;
     for (auto _ : state) {

@@ -909,6 +909,17 @@ void TweenRunner::SettleMembers(PopupCourse& c) {
     }
 }
 
+detail::PopupState* TweenRunner::EndingMember(const PopupMember& member) {
+    PopupState& m = popups_[member.index];
+    if (!m.live || m.generation != member.generation) return nullptr;
+    // A member whose target went before its end ends quietly, without its callback.
+    if (m.token.expired()) {
+        KillPopup(member.index);
+        return nullptr;
+    }
+    return &m;
+}
+
 void TweenRunner::CompleteCourse(std::uint32_t index) {
     PopupCourse& c = courses_[index];
     const std::size_t n = c.members.size();
@@ -918,12 +929,9 @@ void TweenRunner::CompleteCourse(std::uint32_t index) {
         for (std::size_t k = 0; k < n; ++k) {
             PrefetchMembers(c, k, Walk::EndingOnPositions);
             const PopupMember member = c.members[k];
-            PopupState& m = popups_[member.index];
-            if (!m.live || m.generation != member.generation) continue;
-            if (m.token.expired()) {
-                KillPopup(member.index);
-                continue;
-            }
+            PopupState* const ending = EndingMember(member);
+            if (ending == nullptr) continue;
+            PopupState& m = *ending;
             // Taken out before the pop-up ends, as a plain tween's is.
             TweenCallback done = std::move(popupCallbacks_[member.index]);
             if (m.following && m.position->rise() == &c.rise) {
@@ -954,12 +962,9 @@ void TweenRunner::CompleteCourse(std::uint32_t index) {
         // apart.
         PrefetchMembers(c, k, Walk::Ending);
         const PopupMember member = c.members[k];
-        PopupState& m = popups_[member.index];
-        if (!m.live || m.generation != member.generation) continue;
-        if (m.token.expired()) {
-            KillPopup(member.index);
-            continue;
-        }
+        PopupState* const ending = EndingMember(member);
+        if (ending == nullptr) continue;
+        PopupState& m = *ending;
         // Taken out before the pop-up ends, as a plain tween's is. Its record stays with the
         // course.
         TweenCallback done = std::move(popupCallbacks_[member.index]);

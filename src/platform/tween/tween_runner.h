@@ -193,6 +193,9 @@ class TweenRunner {
     void SettleMembers(detail::PopupCourse& course);
     detail::OwnScaleStarts& OwnStarts(detail::PopupCourse& course, std::size_t member);
     void CompleteCourse(std::uint32_t course);
+    // The member at its course's end, or null where it has ended already or its target is gone
+    // (then it is ended here, quietly).
+    detail::PopupState* EndingMember(const detail::PopupMember& member);
     // Frees a course that ended in an earlier pass, letting go of the members it handed over
     // that still show its scale or follow its rise.
     void LetGoOfEnded(std::uint32_t course);
