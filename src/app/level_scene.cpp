@@ -61,9 +61,10 @@ sl::Template Burst(const std::string& name, sl::ParticleShape shape, int count, 
     settings.endColor = to;
     settings.sizeMin = sizeMin;
     settings.sizeMax = sizeMax;
-    // A copy per contact: the settings go into the burst as it is made, in one copy.
-    return sl::Template(
-        name, [settings](GameObject& root) { root.AddComponent<sl::ParticleBurst>(settings); });
+    // Kept once here: each burst made per contact holds their address.
+    const sl::KeptParticleSettings kept(settings);
+    return sl::Template(name,
+                        [kept](GameObject& root) { root.AddComponent<sl::ParticleBurst>(kept); });
 }
 
 Color ToColor(const float c[4]) {

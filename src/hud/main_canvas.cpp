@@ -175,13 +175,16 @@ sl::RectTransform* NewLabel(sl::Scene& scene, const sl::Template& tmpl, sl::Game
     sl::Text* found = nullptr;
     static_assert(!std::is_base_of_v<sl::Text, sl::RectTransform> &&
                   !std::is_base_of_v<sl::RectTransform, sl::Text>);
+    // The types are told by their records' addresses: comparing records compares their names
+    // whenever the addresses differ, a string comparison for the text of every label. A record
+    // copied into a second library only sends the copy to the general lookups.
     bool plain = copy->activeInHierarchy();
     for (const sl::ComponentPtr& c : copy->components()) {
         const sl::Component& component = *c;
-        const std::type_info& type = typeid(component);
-        if (type == typeid(sl::RectTransform)) {
+        const std::type_info* type = &typeid(component);
+        if (type == &typeid(sl::RectTransform)) {
             if (!rect) rect = static_cast<sl::RectTransform*>(c.get());
-        } else if (type == typeid(sl::Text)) {
+        } else if (type == &typeid(sl::Text)) {
             if (!found) found = static_cast<sl::Text*>(c.get());
         } else {
             plain = false;

@@ -5,12 +5,42 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <span>
+#include <vector>
 
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 
 namespace sl {
+
+// A burst is made per contact: its record, its settings' address included, takes one cache
+// line where pointers take eight.
+static_assert(sizeof(void*) != 8 || sizeof(ParticleBurst) <= 64);
+
+KeptParticleSettings::KeptParticleSettings(const ParticleSettings& settings) {
+    // Never destroyed, like the kept names: a burst may outlive static destruction. A record
+    // stays where it is as the list grows. Templates are few, so a look along the list is
+    // cheap; the lock is for a template made off the frame loop's thread, and never contends.
+    static auto* const kept = new std::vector<std::unique_ptr<const ParticleSettings>>();
+    static std::mutex lock;
+    std::lock_guard<std::mutex> hold(lock);
+    for (const auto& k : *kept) {
+        if (*k == settings) {
+            kept_ = k.get();
+            return;
+        }
+    }
+    kept->push_back(std::make_unique<const ParticleSettings>(settings));
+    kept_ = kept->back().get();
+}
+
+ParticleBurst::ParticleBurst() {
+    static const KeptParticleSettings defaults{ParticleSettings{}};
+    settings_ = &defaults.get();
+}
+
 namespace {
 
 // The angle about the upright axis that a burst's particles spread around: its object's
@@ -63,12 +93,14 @@ void ParticleBurst::Start() {
     thread_local BaseAngles angles;
     const float baseAngle = angles.Of(transform());
     field_ = &ParticleField::Of(scene);
+    const ParticleSettings& s = *settings_;
+    const int count = s.count;
     // The run is filled in place; nothing between here and the last draw can add another.
     const size_t n = static_cast<size_t>(std::max(count, 0));
     const auto made = field_->Add(*this, n);
     key_ = made.key;
-    const float spread = spreadDegrees * kDegToRad;
-    const bool around = spreadDegrees >= 360;
+    const float spread = s.spreadDegrees * kDegToRad;
+    const bool around = s.spreadDegrees >= 360;
     // Per particle, in this order: its angle (unless the burst goes all around), speed, size.
     // The draws are taken in one go for a stretch of particles at a time.
     const size_t perParticle = around ? 2 : 3;
@@ -83,8 +115,8 @@ void ParticleBurst::Start() {
                 baseAngle + (around
                                  ? (6.2831853f * static_cast<float>(i) / static_cast<float>(count))
                                  : Random::ToRange(*r++, -spread / 2, spread / 2));
-            made.speed[i] = Random::ToRange(*r++, speedMin, speedMax);
-            made.size[i] = Random::ToRange(*r++, sizeMin, sizeMax);
+            made.speed[i] = Random::ToRange(*r++, s.speedMin, s.speedMax);
+            made.size[i] = Random::ToRange(*r++, s.sizeMin, s.sizeMax);
         }
     }
 }

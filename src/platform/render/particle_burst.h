@@ -7,6 +7,7 @@
 
 #include "platform/render/particle_field.h"
 #include "platform/scene/component.h"
+#include "platform/scene/template_object.h"
 
 namespace sl {
 
@@ -14,11 +15,12 @@ namespace sl {
 // grows. Flip: `sprite`, turning about its upright axis.
 enum class ParticleShape { Spark, Square, Ring, Flip };
 
-// A burst's settings, written by its template before it starts.
+// A burst's settings, given as it is made.
 struct ParticleSettings {
     ParticleShape shape = ParticleShape::Spark;
     int count = 8;
-    std::string sprite = "white";  // what a Flip particle shows
+    // What a Flip particle shows.
+    KeptName sprite = "white";
     // Seconds of game time each particle lives. This and gravity are read when the burst starts.
     float lifetime = 0.35f;
     float speedMin = 2, speedMax = 5;
@@ -27,6 +29,20 @@ struct ParticleSettings {
     float gravity = 0;         // pulls along -z of the field (towards the player)
     Color color{1, 0.9f, 0.5f, 1};
     Color endColor{1, 0.5f, 0.1f, 0};
+
+    bool operator==(const ParticleSettings&) const = default;
+};
+
+// Settings kept for the process, held by address: the bursts of one template (one per contact)
+// share one record rather than each carrying a copy. Keeping looks the settings up among those
+// kept so far, so a template keeps its settings once, when it is made.
+class KeptParticleSettings {
+  public:
+    explicit KeptParticleSettings(const ParticleSettings& settings);
+    const ParticleSettings& get() const { return *kept_; }
+
+  private:
+    const ParticleSettings* kept_;
 };
 
 namespace detail {
@@ -43,13 +59,19 @@ struct BurstPlace {
 // A burst of particles from its object, drawn by the renderer. Its particles live in the scene's
 // ParticleField, which moves those of every burst that is on in one loop a frame and removes the
 // burst's object in the frame its particles fade, so the burst takes no frame step of its own.
-class ParticleBurst : public Component, private detail::BurstPlace, public ParticleSettings {
+class ParticleBurst : public Component, private detail::BurstPlace {
   public:
     using Particle = sl::Particle;
 
-    ParticleBurst() = default;
-    // Made with a template's settings at once, rather than the defaults written over.
-    explicit ParticleBurst(const ParticleSettings& settings) : ParticleSettings(settings) {}
+    // With the default settings.
+    ParticleBurst();
+    // With a template's kept settings, as a burst made per contact is.
+    explicit ParticleBurst(KeptParticleSettings settings) : settings_(&settings.get()) {}
+    // Keeps the settings first: for a burst made once.
+    explicit ParticleBurst(const ParticleSettings& settings)
+        : ParticleBurst(KeptParticleSettings(settings)) {}
+
+    const ParticleSettings& settings() const { return *settings_; }
 
     // Empty until the burst has started.
     ParticleRun particles() const;
@@ -57,7 +79,10 @@ class ParticleBurst : public Component, private detail::BurstPlace, public Parti
     float age() const;
     // 0 at the start of the particles' life, 1 at its end.
     float progress() const { return Progress(age()); }
-    float Progress(float particleAge) const { return lifetime > 0 ? particleAge / lifetime : 1; }
+    float Progress(float particleAge) const {
+        const float lifetime = settings_->lifetime;
+        return lifetime > 0 ? particleAge / lifetime : 1;
+    }
 
     void Start() override;
     void OnEnable() override;
@@ -69,6 +94,8 @@ class ParticleBurst : public Component, private detail::BurstPlace, public Parti
     // The field has taken its run away, in the frame its particles faded: the switch-off and
     // removal that follow have nothing left to tell it.
     void LetGo() { field_ = nullptr; }
+
+    const ParticleSettings* settings_;  // kept for the process
 };
 
 }  // namespace sl

@@ -58,8 +58,9 @@ ParticleField::NewRun ParticleField::Add(ParticleBurst& owner, size_t count) {
     const size_t first = used_;
     slots_[key] = static_cast<uint32_t>(runs_.size());
     // A burst starts only while it is on, so its run moves from the next pass.
-    runs_.push_back({static_cast<uint32_t>(first), static_cast<uint32_t>(count), owner.lifetime,
-                     owner.gravity, steps_, steps_, true, true, false, false});
+    runs_.push_back({static_cast<uint32_t>(first), static_cast<uint32_t>(count),
+                     owner.settings().lifetime, owner.settings().gravity, steps_, steps_, true,
+                     true, false, false});
     ages_.push_back(0);
     gains_.push_back(1);
     fadeAges_.push_back(FadeAge(runs_.back()));

@@ -452,21 +452,22 @@ void Renderer::Impl::AddWorldText(const Text& text) {
 
 void Renderer::Impl::AddBurst(const ParticleBurst& burst, BurstSprites& found) {
     const Vec3 origin = burst.transform().position();
+    const ParticleSettings& settings = burst.settings();
     const float pxPerWorld = 1.f / view.worldPerPixel;
     const Sprite& glow = *found.glow;
     const Sprite& white = *found.white;
     const Sprite& ring = *found.ring;
-    if (!found.flipName || *found.flipName != burst.sprite) {
-        found.flip = &sprites.Find(burst.sprite);
-        found.flipName = &burst.sprite;
+    if (!found.flipName || *found.flipName != settings.sprite.str()) {
+        found.flip = &sprites.Find(settings.sprite.str());
+        found.flipName = &settings.sprite.str();
     }
     const Sprite& flip = *found.flip;
     // The particles of a burst share their age, so what follows from it is worked out once.
     const ParticleRun run = burst.particles();
     const float age = run.age();
-    if (run.empty() || age >= burst.lifetime) return;
+    if (run.empty() || age >= settings.lifetime) return;
     const float t = std::clamp(burst.Progress(age), 0.f, 1.f);
-    const Color color = Lerp(burst.color, burst.endColor, t);
+    const Color color = Lerp(settings.color, settings.endColor, t);
     if (color.a <= 0.002f) return;
     const OverlayColor packed = OverlayBatch::Pack(color);
     const float sparkShrink = 1.f - 0.5f * t;
@@ -481,7 +482,7 @@ void Renderer::Impl::AddBurst(const ParticleBurst& burst, BurstSprites& found) {
         float hx = size * 0.5f, hy = size * 0.5f;
         const Sprite* s = &white;
         OverlayStyle style;
-        switch (burst.shape) {
+        switch (settings.shape) {
             case ParticleShape::Spark: {
                 // A streak along the screen direction of flight, glowing additively.
                 const Vec3 velocity = run.velocity(i);

@@ -66,6 +66,7 @@ class Component : public Object {
   private:
     friend class GameObject;
     friend class Scene;
+    friend struct ComponentDelete;
     // Whether it must wait to be started: only a start or a step that waits for it makes that
     // wait worth keeping.
     bool waitsForStart() const { return wantsStart_ || wantsUpdate_ || wantsFixedUpdate_; }
@@ -107,6 +108,9 @@ class Component : public Object {
     // Fills the flags' last bit, so that making a part writes them whole instead of reading the
     // slot's cold line first to keep a bit no one uses.
     bool unusedFlag_ : 1 = false;
+    // The pool the component was made in (SlotPool::Listed), in what was padding: its object's
+    // list then holds the component by its address alone.
+    std::uint16_t poolIndex_ = 0;
 };
 
 }  // namespace sl

@@ -9,14 +9,26 @@
 #include <new>
 #include <utility>
 
+#include "platform/scene/component.h"
 #include "platform/scene/pool.h"
 
 namespace sl {
 
-class Component;
+// Destroys a component and gives its slot back to the pool it names.
+struct ComponentDelete {
+    void operator()(Component* c) const {
+        SlotPool& pool = SlotPool::Listed(c->poolIndex_);
+        // The slot starts at the most derived object, which need not be where the base is.
+        void* slot = dynamic_cast<void*>(c);
+        c->~Component();
+        pool.Give(slot);
+    }
+};
 
-// A component as its object holds it: in the pool of its type, given back on removal.
-using ComponentPtr = std::unique_ptr<Component, PoolDelete>;
+// A component as its object holds it: in the pool of its type, given back on removal. One
+// pointer, as the component names its pool itself.
+using ComponentPtr = std::unique_ptr<Component, ComponentDelete>;
+static_assert(sizeof(ComponentPtr) == sizeof(Component*));
 
 class ComponentList {
   public:
@@ -30,20 +42,20 @@ class ComponentList {
     ComponentList(const ComponentList&) = delete;
     ComponentList& operator=(const ComponentList&) = delete;
 
-    ComponentPtr* begin() { return data_; }
-    ComponentPtr* end() { return data_ + size_; }
-    const ComponentPtr* begin() const { return data_; }
-    const ComponentPtr* end() const { return data_ + size_; }
-    const ComponentPtr* data() const { return data_; }
+    ComponentPtr* begin() { return Data(); }
+    ComponentPtr* end() { return Data() + size_; }
+    const ComponentPtr* begin() const { return Data(); }
+    const ComponentPtr* end() const { return Data() + size_; }
+    const ComponentPtr* data() const { return Data(); }
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     std::size_t capacity() const { return capacity_; }
-    ComponentPtr& operator[](std::size_t i) { return data_[i]; }
-    const ComponentPtr& operator[](std::size_t i) const { return data_[i]; }
+    ComponentPtr& operator[](std::size_t i) { return Data()[i]; }
+    const ComponentPtr& operator[](std::size_t i) const { return Data()[i]; }
 
     void push_back(ComponentPtr c) {
         if (size_ == capacity_) Grow();
-        new (data_ + size_) ComponentPtr(std::move(c));
+        new (Data() + size_) ComponentPtr(std::move(c));
         ++size_;
     }
 
@@ -51,21 +63,30 @@ class ComponentList {
     struct PooledBlock {
         alignas(ComponentPtr) std::byte bytes[sizeof(ComponentPtr) * kPooled];
     };
-    ComponentPtr* Inline() { return reinterpret_cast<ComponentPtr*>(inline_); }
+    // The parts sit inline until the list first grows; from then on the inline room holds the
+    // address of the block they moved to, so the list keeps no pointer of its own.
+    ComponentPtr* Data() const {
+        return capacity_ == kInline
+                   ? reinterpret_cast<ComponentPtr*>(const_cast<std::byte*>(inline_))
+                   : elsewhere_;
+    }
     void Grow();
     void Free(ComponentPtr* storage, std::uint32_t capacity);
 
-    ComponentPtr* data_ = Inline();
     std::uint32_t size_ = 0;
     std::uint32_t capacity_ = kInline;
-    alignas(ComponentPtr) std::byte inline_[sizeof(ComponentPtr) * kInline];
+    union {
+        alignas(ComponentPtr) std::byte inline_[sizeof(ComponentPtr) * kInline];
+        ComponentPtr* elsewhere_;
+    };
 };
 
 inline ComponentList::~ComponentList() {
+    ComponentPtr* data = Data();
     // First to last, as the list was filled.
     for (std::uint32_t i = 0; i < size_; ++i)
-        data_[i].~ComponentPtr();
-    Free(data_, capacity_);
+        data[i].~ComponentPtr();
+    Free(data, capacity_);
 }
 
 inline void ComponentList::Grow() {
@@ -73,17 +94,18 @@ inline void ComponentList::Grow() {
     ComponentPtr* grown = room <= kPooled
                               ? static_cast<ComponentPtr*>(PoolFor<PooledBlock>().Take())
                               : std::allocator<ComponentPtr>().allocate(room);
+    ComponentPtr* data = Data();
     for (std::uint32_t i = 0; i < size_; ++i) {
-        new (grown + i) ComponentPtr(std::move(data_[i]));
-        data_[i].~ComponentPtr();
+        new (grown + i) ComponentPtr(std::move(data[i]));
+        data[i].~ComponentPtr();
     }
-    Free(data_, capacity_);
-    data_ = grown;
+    Free(data, capacity_);
+    elsewhere_ = grown;
     capacity_ = room;
 }
 
 inline void ComponentList::Free(ComponentPtr* storage, std::uint32_t capacity) {
-    if (storage == Inline()) return;
+    if (capacity == kInline) return;
     if (capacity <= kPooled) {
         PoolFor<PooledBlock>().Give(storage);
     } else {

@@ -2,6 +2,7 @@
 #include "platform/scene/game_object.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "platform/scene/scene.h"
 #include "platform/scene/template_object.h"
@@ -26,37 +27,49 @@ GameObject::GameObject(Scene& scene, std::string name)
 }
 
 GameObject::GameObject(Scene& scene, const std::string* keptName)
-    : scene_(scene), name_(keptName), tag_(Untagged()), transform_(*this) {}
+    : scene_(scene), name_(keptName), tag_(Untagged()), transform_(*this) {
+    // The lines a label or a burst takes, made and removed per contact (see the fields), where
+    // pointers take eight bytes: three, the transform's owner reference ending the first, so
+    // that its hot part starts the second. The compilers this builds with lay out a class with
+    // a virtual table as its declaration reads.
+    static_assert(sizeof(void*) != 8 || sizeof(GameObject) <= 3 * 64);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    static_assert(sizeof(void*) != 8 || offsetof(GameObject, transform_) + sizeof(void*) == 64);
+    // The removal mark in the transform's tail padding, in the line of its rising point.
+    static_assert(sizeof(void*) != 8 || (offsetof(GameObject, destroyPending_) <
+                                             sizeof(GameObject) - sizeof(components_) &&
+                                         offsetof(GameObject, destroyPending_) / 64 == 2));
+#pragma GCC diagnostic pop
+}
 
 void GameObject::SetName(std::string name) {
-    if (ownName_) {
-        *ownName_ = std::move(name);
-    } else {
-        SlotPool& pool = PoolFor<std::string>();
-        void* slot = pool.Take();
-        ownName_.reset(new (slot) std::string(std::move(name)));
+    if (ownsName_) {
+        *const_cast<std::string*>(name_) = std::move(name);
+        return;
     }
-    name_ = ownName_.get();
+    void* slot = PoolFor<std::string>().Take();
+    name_ = new (slot) std::string(std::move(name));
+    ownsName_ = true;
 }
 
 void GameObject::SetTag(std::string tag) {
     tag_ = &Template::KeepName(std::move(tag));
 }
 
-void GameObject::PooledNameDelete::operator()(std::string* name) const {
-    name->~basic_string();
-    PoolFor<std::string>().Give(name);
+GameObject::~GameObject() {
+    if (!ownsName_) return;
+    auto* own = const_cast<std::string*>(name_);
+    own->~basic_string();
+    PoolFor<std::string>().Give(own);
+    name_ = EmptyName();  // for the parts, destroyed after this
 }
-
-// The lines a label or a burst takes, made and removed per contact (see the fields).
-static_assert(sizeof(GameObject) <= 4 * 64);
-
-GameObject::~GameObject() = default;
 
 void GameObject::Attach(Component* c, SlotPool& pool) {
     c->owner_ = this;
     c->ownerActive_ = activeInHierarchy_;
-    components_.push_back(ComponentPtr(c, PoolDelete{&pool}));
+    c->poolIndex_ = pool.listedIndex();
+    components_.push_back(ComponentPtr(c));
     if (c->wantsOnDisable_ || c->wantsOnDestroy_) removesQuietly_ = false;
     if (c->wantsContacts_) contactTakers_ |= 1u << std::min<size_t>(components_.size() - 1, 31);
     if (!scene_.InFreshCopy(*this)) scene_.TreeChanged(*this);

@@ -18,7 +18,7 @@ namespace sl {
 
 class Scene;
 
-class GameObject : public Object {
+class alignas(64) GameObject : public Object {
   public:
     GameObject(Scene& scene, std::string name);
     // Named by a name kept for the process (Template::KeepName), shared instead of copied.
@@ -115,8 +115,9 @@ class GameObject : public Object {
     // the object goes. A contact then reads only the components that take it.
     uint32_t contactTakers() const { return contactTakers_; }
 
-    // On a root, changes whenever anything in its tree changes as Scene::treeVersion() counts.
-    uint64_t subtreeVersion() const { return subtreeVersion_; }
+    // On a root, changes whenever anything in its tree changes as Scene::treeVersion() counts
+    // (its low half: it is only ever compared with what it was a frame or so before).
+    uint32_t subtreeVersion() const { return subtreeVersion_; }
 
     bool dontDestroyOnLoad() const { return dontDestroyOnLoad_; }
     bool destroyPending() const { return destroyPending_; }
@@ -131,37 +132,35 @@ class GameObject : public Object {
     void Attach(Component* c, SlotPool& pool);
     void UpdateActiveInHierarchy(bool parentActive);
 
-    // The fields are packed into the first cache line, so that the transform starts the next
-    // one (its own hot fields fill that line): a label or burst made per contact then takes
-    // four lines in all, the list of its parts among them, and a write to its transform touches
-    // one.
+    // The object's own fields fill the first cache line, and its transform's hot part (see
+    // Transform) the second, its list of parts ending the third: a label or burst made per
+    // contact takes three lines in all, and a write to its transform touches one.
     std::uint32_t contactTakers_ = 0;  // first, beside the base's slot, where it costs no room
     Scene& scene_;
-    const std::string* name_;  // *ownName_, a kept name or the shared empty name
-    // An own name's string comes from a pool, as objects named in code are made per frame too
-    // (a label's or a sound's); the deleter holds nothing, so the handle stays one pointer.
-    struct PooledNameDelete {
-        void operator()(std::string* name) const;
-    };
-    std::unique_ptr<std::string, PooledNameDelete> ownName_;
+    // A kept name, the shared empty name, or (with `ownsName_`) a string of the object's own
+    // from a pool, as objects named in code are made per frame too (a label's or a sound's).
+    const std::string* name_;
     const std::string* tag_;  // kept for the process
     int routineCount_ = 0;
     std::uint32_t listPlace_ = 0;  // in the scene's list of objects
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = true;
-    bool dontDestroyOnLoad_ = false;
-    bool destroyed_ = false;
+    std::uint32_t subtreeVersion_ = 0;
+    bool activeSelf_ : 1 = true;
+    bool activeInHierarchy_ : 1 = true;
+    bool dontDestroyOnLoad_ : 1 = false;
+    bool destroyed_ : 1 = false;
     // No part declares a switch-off or removal step, so removing the object, once it has no
     // children, calls nothing and is done in one walk over its parts (Scene::RemoveQuietLeaf).
-    bool removesQuietly_ = true;
-    alignas(64) Transform transform_;
+    bool removesQuietly_ : 1 = true;
+    bool ownsName_ : 1 = false;
+    // Its tail padding is the object's to use (see destroyPending_).
+    [[no_unique_address]] Transform transform_;
     // Asked for removal, or removed. Kept after the transform rather than with the flags above,
-    // in what its last line leaves free, so that the list of parts below has a line to itself: a
-    // look for a part (a contact's, on the brick and the ball) reads one line of the list, not
-    // two. A pass that asks for many removals fetches the marks ahead (Scene::DestroyAll).
+    // in what its last eight bytes leave free, and the list of parts below ends the third line
+    // whole: a look for a part (a contact's, on the brick and the ball) reads one line of the
+    // list, not two. A pass that asks for many removals fetches the marks ahead
+    // (Scene::DestroyAll).
     bool destroyPending_ = false;
     ComponentList components_;
-    uint64_t subtreeVersion_ = 0;
 };
 
 }  // namespace sl

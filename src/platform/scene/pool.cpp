@@ -2,6 +2,8 @@
 #include "platform/scene/pool.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <utility>
 
@@ -118,6 +120,19 @@ SlotPool::~SlotPool() {
             ::operator delete(chunk, std::align_val_t(align_));
         }
     }
+}
+
+SlotPool* SlotPool::MakeListed(std::size_t size, std::size_t align) {
+    // Types' pools may first be asked for on any thread (each once, under its own guard).
+    static std::atomic<std::uint16_t> listedCount{1};  // 0 stands for none
+    const std::uint16_t index = listedCount.fetch_add(1, std::memory_order_relaxed);
+    // Past the table's end is a program with thousands of pooled types: stop rather than let
+    // a number name the wrong pool.
+    if (index >= kMostListed) std::abort();
+    auto* pool = new SlotPool(size, align);
+    pool->listedIndex_ = index;
+    listed_[index] = pool;
+    return pool;
 }
 
 void* SlotPool::TakeFresh() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -57,6 +58,13 @@ class SlotPool {
 
     std::size_t chunkCount() const { return chunks_.size(); }
 
+    // A pool for the rest of the process with a short number that finds it again (`Listed`),
+    // so that what lives in it can name it in two bytes of its own padding rather than its
+    // holder keeping the pool's address beside it.
+    static SlotPool* MakeListed(std::size_t size, std::size_t align);
+    std::uint16_t listedIndex() const { return listedIndex_; }
+    static SlotPool& Listed(std::uint16_t index) { return *listed_[index]; }
+
   private:
     struct FreeSlot {
         FreeSlot* next;
@@ -77,7 +85,7 @@ class SlotPool {
 
     static constexpr std::size_t kLine = 64;
     // The first lines of a slot that a take asks for ahead: all of a small thing (an object and
-    // its transform take four), the start of a larger one.
+    // its transform take three), the start of a larger one.
     static constexpr std::size_t kMostAhead = 4 * kLine;
 
     std::size_t stride_;
@@ -87,13 +95,18 @@ class SlotPool {
     std::vector<std::byte*> chunks_;
     std::size_t usedInLast_ = 0;
     FreeSlot* free_ = nullptr;
+    std::uint16_t listedIndex_ = 0;  // 0: not listed
+
+    // One listed pool per pooled type: a few dozen in the game and its tests.
+    static constexpr std::size_t kMostListed = 4096;
+    static inline constinit SlotPool* listed_[kMostListed] = {};
 };
 
 // The pool of one type, shared by every scene. Never destroyed: a component may outlive static
 // destruction (a test's global scene, say) and still give its slot back.
 template <class T>
 SlotPool& PoolFor() {
-    static SlotPool* const pool = new SlotPool(sizeof(T), alignof(T));
+    static SlotPool* const pool = SlotPool::MakeListed(sizeof(T), alignof(T));
     return *pool;
 }
 

@@ -62,7 +62,8 @@ void Scene::TreeChanged(GameObject& where) {
     Transform* root = &where.transform();
     while (root->parent())
         root = root->parent();
-    root->gameObject().subtreeVersion_ = treeVersion_;
+    // Its low half: a root's version is only compared with what it was a frame or so before.
+    root->gameObject().subtreeVersion_ = static_cast<std::uint32_t>(treeVersion_);
 }
 
 void Scene::RootsChanged() {

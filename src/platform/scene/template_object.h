@@ -36,4 +36,23 @@ class Template {
     std::shared_ptr<Builder> builder_;
 };
 
+// A name kept for the process (Template::KeepName), held by its address: a copy is a pointer's,
+// for settings copied into something made per frame, and it reads as the string. Setting one
+// keeps the new name first.
+class KeptName {
+  public:
+    KeptName(const char* name) : name_(&Template::KeepName(name)) {}
+    KeptName(std::string name) : name_(&Template::KeepName(std::move(name))) {}
+
+    const std::string& str() const { return *name_; }
+    operator const std::string&() const { return *name_; }
+    // One kept string per text, so the addresses tell names apart.
+    bool operator==(const KeptName& other) const { return name_ == other.name_; }
+    bool operator==(const std::string& text) const { return *name_ == text; }
+    bool operator==(const char* text) const { return *name_ == text; }
+
+  private:
+    const std::string* name_;
+};
+
 }  // namespace sl

@@ -103,18 +103,18 @@ void Transform::SetLocalScale(Vec3 s) {
 
 bool Transform::ShareScale(SharedScale& shared) {
     if (firstChild_ != nullptr) return false;
-    if (scaleShared_ && sharedScale_ == &shared) return true;
+    if (scaleShared_ && SharedScaleHeld() == &shared) return true;
     KeepScale();
-    sharedScale_ = &shared;
+    HoldSharedScale(&shared);
     scaleShared_ = true;
     MarkDirty();
     return true;
 }
 
 void Transform::SettleScale() {
-    localScale_ = sharedScale_->value;
-    ++sharedScale_->released;
-    sharedScale_ = nullptr;
+    SharedScale* shared = SharedScaleHeld();
+    localScale_ = shared->value;
+    ++shared->released;
     scaleShared_ = false;
     // The cached matrix was built from whatever the shared value was at its last read.
     MarkDirty();

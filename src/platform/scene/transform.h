@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -150,14 +151,14 @@ class Transform {
     // Local values, relative to the parent.
     Vec3 localPosition() const { return localPosition_; }
     void SetLocalPosition(Vec3 p);
-    Vec3 localScale() const { return scaleShared_ ? sharedScale_->value : localScale_; }
+    Vec3 localScale() const { return scaleShared_ ? SharedScaleHeld()->value : localScale_; }
     void SetLocalScale(Vec3 s);
     // Shows `shared.value` as the local scale from now on, with nothing written here when it
     // changes, until a write of the scale, a new child or the object's removal settles the value
     // shown then into the transform (counted in `shared.released`). A transform with children
     // keeps its own scale (their cached matrices would go stale unseen): false then.
     bool ShareScale(SharedScale& shared);
-    const SharedScale* sharedScale() const { return scaleShared_ ? sharedScale_ : nullptr; }
+    const SharedScale* sharedScale() const { return scaleShared_ ? SharedScaleHeld() : nullptr; }
     // Settles a shared scale as the transform's own; nothing to do for one of its own.
     void KeepScale() {
         if (scaleShared_) SettleScale();
@@ -199,12 +200,9 @@ class Transform {
         __builtin_prefetch(&localScale_.x, 1);
         __builtin_prefetch(&localScale_.z, 1);
     }
-    // The same for what sharing a scale or following a rise, and letting go of either, read
-    // beyond that: the drivers' pointers, a line further on.
-    [[gnu::always_inline]] void PrefetchDrivers() const {
-        __builtin_prefetch(&sharedScale_, 1);
-        __builtin_prefetch(&risingPoint_, 1);
-    }
+    // The same for what following a rise, and letting go of it, read beyond that: the point's
+    // pointer, a line further on (a shared scale's sits in the scale's place).
+    [[gnu::always_inline]] void PrefetchDrivers() const { __builtin_prefetch(&risingPoint_, 1); }
 
   private:
     friend class ChildRange::iterator;
@@ -236,30 +234,45 @@ class Transform {
         Mat4 worldToLocal;
     };
     CachedMatrices& Matrices() const;
+    // While the scale is shared, the transform's own value is not kept (the shared one is
+    // settled into it on letting go), so its place holds the pointer to the shared one: a
+    // scale read then finds the pointer in the line it reads anyway, and the transform is a
+    // pointer the smaller.
+    static_assert(sizeof(SharedScale*) <= sizeof(Vec3));
+    SharedScale* SharedScaleHeld() const {
+        SharedScale* shared = nullptr;
+        std::memcpy(&shared, &localScale_, sizeof shared);
+        return shared;
+    }
+    void HoldSharedScale(SharedScale* shared) {
+        std::memcpy(static_cast<void*>(&localScale_), &shared, sizeof shared);
+    }
 
     GameObject& owner_;
     // What a write of the local position or scale reads and writes (the parent, the flags, the
-    // local position and scale, the first child) comes first and within one cache line, as the
-    // owner places the transform at the start of a line: among many moving objects or floating
-    // labels each write misses the cache, and one line costs one miss. Marking a subtree stale
-    // reads the flags and the links to the first child and the next sibling, here too.
+    // local position and scale, the first child) comes right after the owner and within one
+    // cache line, as the owner ends a line with the owner reference: among many moving objects
+    // or floating labels each write misses the cache, and one line costs one miss. Marking a
+    // subtree stale reads the flags and the links to the first child and the next sibling, here
+    // too.
     Transform* parent_ = nullptr;
     mutable bool worldDirty_ = true;
     mutable bool inverseDirty_ = true;
     bool hasRotation_ = false;
     bool scaleShared_ = false;  // read with the scale, so a transform of its own pays no miss
     Vec3 localPosition_;
-    Vec3 localScale_ = Vec3::One();
+    Vec3 localScale_ = Vec3::One();  // or, while `scaleShared_`, the SharedScale shown
     int childCount_ = 0;
     Transform* firstChild_ = nullptr;
     Transform* nextSibling_ = nullptr;
     // Read when the tree changes or the transform turns.
     Transform* lastChild_ = nullptr;
     Transform* prevSibling_ = nullptr;
-    Vec3 localEuler_;
     mutable CachedMatrices* matrices_ = nullptr;  // from a pool; given back with the transform
-    SharedScale* sharedScale_ = nullptr;          // what the scale shows while `scaleShared_`
     RisingPoint* risingPoint_ = nullptr;  // the point that last followed a rise, for KeepDriven
+    // Last, so that the padding after it is at the end, where an owner may put a field of its
+    // own (GameObject does).
+    Vec3 localEuler_;
 };
 
 inline ChildRange::iterator& ChildRange::iterator::operator++() {

@@ -1,6 +1,7 @@
 // Tests for the particle field: bursts' particles move as each burst would move its own, read
 // late or often, a burst that is off stays put, a burst goes in the frame its particles fade,
-// removed bursts leave the others intact, and the field goes with the scene's last burst.
+// removed bursts leave the others intact, and the field goes with the scene's last burst; the
+// settings bursts share.
 #include "platform/render/particle_field.h"
 
 #include <gtest/gtest.h>
@@ -23,11 +24,21 @@ class ParticleFieldTest : public ::testing::Test {
     ParticleBurst* MakeBurst(const char* name, int count, float lifetime, float gravity,
                              Transform* parent = nullptr) {
         GameObject* o = engine.scene().CreateObject(name, parent);
-        auto* b = o->AddComponent<ParticleBurst>();
-        b->count = count;
-        b->lifetime = lifetime;
-        b->gravity = gravity;
-        return b;
+        return o->AddComponent<ParticleBurst>(Settings(count, lifetime, gravity));
+    }
+    // One whose particles all fly along its forward axis at speed 1: no spread, one speed.
+    ParticleBurst* MakeStraightBurst(const char* name, int count, float lifetime, float gravity) {
+        ParticleSettings settings = Settings(count, lifetime, gravity);
+        settings.spreadDegrees = 0;
+        settings.speedMin = settings.speedMax = 1;
+        return engine.scene().CreateObject(name)->AddComponent<ParticleBurst>(settings);
+    }
+    static ParticleSettings Settings(int count, float lifetime, float gravity) {
+        ParticleSettings settings;
+        settings.count = count;
+        settings.lifetime = lifetime;
+        settings.gravity = gravity;
+        return settings;
     }
 
     // A burst's particles and age as they stood.
@@ -336,9 +347,7 @@ TEST_F(ParticleFieldTest, ClosingUpAroundSeveralGapsKeepsEveryRunAsItWas) {
     std::vector<Made> made;
     size_t kept = 0;
     for (const auto& r : kRuns) {
-        ParticleBurst* b = MakeBurst("Run", r.count, r.brief ? 2 * dt : 10, 0);
-        b->spreadDegrees = 0;
-        b->speedMin = b->speedMax = 1;
+        ParticleBurst* b = MakeStraightBurst("Run", r.count, r.brief ? 2 * dt : 10, 0);
         made.push_back({b, Ref<GameObject>(&b->gameObject()), {}});
         if (!r.brief) kept += static_cast<size_t>(r.count);
     }
@@ -402,10 +411,11 @@ TEST_F(ParticleFieldTest, ParticlesSpreadAroundTheObjectsForwardAxis) {
         o->transform().SetPosition(c.position);
         o->transform().SetLocalScale(c.scale);
         o->transform().SetForward(c.forward);
-        auto* b = o->AddComponent<ParticleBurst>();
-        b->count = 1;
-        b->spreadDegrees = 0;
-        b->speedMin = b->speedMax = 1;
+        ParticleSettings straight;
+        straight.count = 1;
+        straight.spreadDegrees = 0;
+        straight.speedMin = straight.speedMax = 1;
+        auto* b = o->AddComponent<ParticleBurst>(straight);
         engine.scene().RunPendingStarts();
         const Vec3 fwd = o->transform().forward();
         // The draw of no spread is +0, and of a speed between 1 and 1 is 1.
@@ -425,9 +435,7 @@ TEST_F(ParticleFieldTest, RemovedBurstsLeaveTheOthersAndTheLastTakesTheField) {
         brief.push_back(MakeBurst("Brief", 20, 0.05f, 0));
     ParticleBurst* keep = MakeBurst("Keep", 4, 1, 2);
     // One not read before the close-up: with no spread and one speed, it flies along +z.
-    ParticleBurst* unread = MakeBurst("Unread", 3, 1, 2);
-    unread->spreadDegrees = 0;
-    unread->speedMin = unread->speedMax = 1;
+    ParticleBurst* unread = MakeStraightBurst("Unread", 3, 1, 2);
     brief.push_back(MakeBurst("Brief", 20, 0.05f, 0));
     engine.scene().RunPendingStarts();
     const Snapshot k0 = Copy(*keep);
@@ -442,8 +450,8 @@ TEST_F(ParticleFieldTest, RemovedBurstsLeaveTheOthersAndTheLastTakesTheField) {
         const Particle want = Expected({{0, 0, 0}, {0, 0, 1}, late[i].size}, 2, 10);
         EXPECT_EQ(late[i].position, want.position) << i;
         EXPECT_EQ(late[i].velocity, want.velocity) << i;
-        EXPECT_GE(late[i].size, unread->sizeMin) << i;
-        EXPECT_LE(late[i].size, unread->sizeMax) << i;
+        EXPECT_GE(late[i].size, unread->settings().sizeMin) << i;
+        EXPECT_LE(late[i].size, unread->settings().sizeMax) << i;
     }
     engine.scene().Destroy(&unread->gameObject());
     engine.RunFrame(kFrame);
@@ -458,8 +466,8 @@ TEST_F(ParticleFieldTest, RemovedBurstsLeaveTheOthersAndTheLastTakesTheField) {
     for (size_t i = 0; i < 3; ++i) {
         const Particle p = fresh->particles()[i];
         EXPECT_EQ(p.position, (Vec3{0, 0, 0})) << i;
-        EXPECT_GE(p.size, fresh->sizeMin) << i;
-        EXPECT_LE(p.size, fresh->sizeMax) << i;
+        EXPECT_GE(p.size, fresh->settings().sizeMin) << i;
+        EXPECT_LE(p.size, fresh->settings().sizeMax) << i;
     }
     ExpectSame(k0, *keep, 2, 11);
     engine.scene().Destroy(&fresh->gameObject());
@@ -473,6 +481,40 @@ TEST_F(ParticleFieldTest, RemovedBurstsLeaveTheOthersAndTheLastTakesTheField) {
     ParticleBurst* again = MakeBurst("Again", 2, 1, 0);
     engine.RunFrame(kFrame);
     EXPECT_EQ(again->particles().size(), 2u);
+}
+
+// Bursts of one template share its kept settings: settings equal in every field are kept once,
+// and settings that differ in any one field (a name, a colour's channel, a count) are kept
+// apart, so no burst shows another template's look.
+TEST_F(ParticleFieldTest, KeptSettingsAreSharedOnlyWhenEveryFieldIsEqual) {
+    ParticleSettings base;
+    base.count = 5;
+    base.sprite = "ring";
+    const KeptParticleSettings kept(base);
+    EXPECT_EQ(&KeptParticleSettings(base).get(), &kept.get());
+    EXPECT_EQ(kept.get(), base);
+
+    struct Change {
+        const char* what;
+        void (*apply)(ParticleSettings&);
+    };
+    const Change changes[] = {
+        {"sprite", [](ParticleSettings& s) { s.sprite = "rings"; }},
+        {"end alpha", [](ParticleSettings& s) { s.endColor.a = 0.5f; }},
+        {"count", [](ParticleSettings& s) { s.count = 6; }},
+        {"shape", [](ParticleSettings& s) { s.shape = ParticleShape::Flip; }},
+        {"gravity", [](ParticleSettings& s) { s.gravity = -1; }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        ParticleSettings other = base;
+        c.apply(other);
+        const KeptParticleSettings apart(other);
+        EXPECT_NE(&apart.get(), &kept.get());
+        EXPECT_EQ(apart.get(), other);
+        auto* b = engine.scene().CreateObject("Burst")->AddComponent<ParticleBurst>(apart);
+        EXPECT_EQ(&b->settings(), &apart.get());
+    }
 }
 
 }  // namespace

@@ -434,14 +434,15 @@ TEST_F(RenderTest, ParticleBurstsDrawTheirLiveParticles) {
     sl::Camera* cam = MakeCamera();
     sl::GameObject* o = scene.CreateObject("Burst");
     o->transform().SetPosition({0, 0.5f, 0});
-    auto* burst = o->AddComponent<sl::ParticleBurst>();
-    burst->shape = sl::ParticleShape::Square;
-    burst->count = 8;
-    burst->speedMin = burst->speedMax = 0.5f;
-    burst->sizeMin = burst->sizeMax = 0.6f;
-    burst->spreadDegrees = 360;
-    burst->lifetime = 5;
-    burst->color = burst->endColor = {1, 0, 1, 1};
+    sl::ParticleSettings squares;
+    squares.shape = sl::ParticleShape::Square;
+    squares.count = 8;
+    squares.speedMin = squares.speedMax = 0.5f;
+    squares.sizeMin = squares.sizeMax = 0.6f;
+    squares.spreadDegrees = 360;
+    squares.lifetime = 5;
+    squares.color = squares.endColor = {1, 0, 1, 1};
+    o->AddComponent<sl::ParticleBurst>(squares);
     engine.RunFrame(1.0 / 60.0);  // the burst starts and makes its particles
     Draw();
     EXPECT_EQ(renderer_->stats().particles, 8);

@@ -131,4 +131,28 @@ TEST_F(PooledComponentTest, AnObjectWithManyComponentsKeepsThemInOrder) {
     EXPECT_EQ(o->GetComponent<Numbered>()->number, 0);
 }
 
+// An object holds its parts by address alone and each part names its own pool: parts of two
+// types (two sizes) on one object each go back to their own type's pool, whose next parts
+// take exactly the slots it was given back.
+TEST_F(PooledComponentTest, PartsOfTwoTypesOnOneObjectGoBackToTheirOwnPools) {
+    std::set<const void*> numbered, twoBases;
+    for (int i = 0; i < 3; ++i) {
+        sl::GameObject* o = scene.CreateObject("o");
+        numbered.insert(o->AddComponent<Numbered>(i));
+        twoBases.insert(dynamic_cast<const void*>(o->AddComponent<TwoBases>(&destroyed)));
+        numbered.insert(o->AddComponent<Numbered>(i + 10));
+    }
+    scene.Clear();
+    EXPECT_EQ(destroyed, 3);
+    std::set<const void*> numberedAgain, twoBasesAgain;
+    for (int i = 0; i < 3; ++i) {
+        sl::GameObject* o = scene.CreateObject("o");
+        twoBasesAgain.insert(dynamic_cast<const void*>(o->AddComponent<TwoBases>(&destroyed)));
+        numberedAgain.insert(o->AddComponent<Numbered>(i));
+        numberedAgain.insert(o->AddComponent<Numbered>(i + 10));
+    }
+    EXPECT_EQ(numberedAgain, numbered);
+    EXPECT_EQ(twoBasesAgain, twoBases);
+}
+
 }  // namespace

@@ -297,26 +297,35 @@ TEST_F(PopupTweenLifeTest, CountsAsOneTweenWhoseHandleLastsTheWholeCourse) {
 }
 
 // The course's record goes with its runner; a label that outlives the runner keeps what it
-// showed then as its own.
+// showed then as its own, whether the runner goes part way or just after the course has ended
+// and its callback kept the label.
 TEST_F(PopupTweenLifeTest, ALabelOutlivingItsRunnerKeepsWhatItShows) {
-    GameObject* o = scene.CreateObject("label");
-    auto* rect = o->AddComponent<RectTransform>();
-    rect->SetAnchoredPosition({3, 4});
-    o->transform().SetLocalScale({0, 0, 0});
-    auto own = std::make_unique<TweenRunner>();
-    own->Popup(o->AliveToken(), o->transform(), &rect->anchoredPoint(), {3, 89},
-               kIncomeLabelCourse);
-    for (int f = 0; f < 5; ++f)
-        own->Advance(k60);
-    ASSERT_NE(rect->anchoredPoint().rise(), nullptr) << "the rise is under way";
-    const Vec2 position = rect->anchoredPosition();
-    const Vec3 scale = o->transform().localScale();
-    EXPECT_GT(position.y, 4.0f);
-    own.reset();
-    EXPECT_EQ(rect->anchoredPoint().rise(), nullptr);
-    EXPECT_EQ(o->transform().sharedScale(), nullptr);
-    EXPECT_EQ(rect->anchoredPosition(), position);
-    EXPECT_TRUE(SameBits(o->transform().localScale(), scale));
+    for (const bool ended : {false, true}) {
+        SCOPED_TRACE(ended ? "after its end" : "part way");
+        GameObject* o = scene.CreateObject("label");
+        auto* rect = o->AddComponent<RectTransform>();
+        rect->SetAnchoredPosition({3, 4});
+        o->transform().SetLocalScale({0, 0, 0});
+        auto own = std::make_unique<TweenRunner>();
+        bool done = false;
+        own->Popup(o->AliveToken(), o->transform(), &rect->anchoredPoint(), {3, 89},
+                   kIncomeLabelCourse)
+            .OnComplete([&] { done = true; });
+        for (int f = 0; f < (ended ? 100 : 5) && !done; ++f)
+            own->Advance(k60);
+        ASSERT_EQ(done, ended);
+        if (!ended) {
+            ASSERT_NE(rect->anchoredPoint().rise(), nullptr) << "the rise is under way";
+        }
+        const Vec2 position = rect->anchoredPosition();
+        const Vec3 scale = o->transform().localScale();
+        EXPECT_GT(position.y, 4.0f);
+        own.reset();
+        EXPECT_EQ(rect->anchoredPoint().rise(), nullptr);
+        EXPECT_EQ(o->transform().sharedScale(), nullptr);
+        EXPECT_EQ(rect->anchoredPosition(), position);
+        EXPECT_TRUE(SameBits(o->transform().localScale(), scale));
+    }
 }
 
 // A pop-up's handle names its record, which is handed out again after the pop-up ends, beside a
