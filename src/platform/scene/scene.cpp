@@ -164,14 +164,19 @@ GameObject* Scene::Instantiate(const Template& tmpl, Transform* parent) {
 }
 
 void Scene::Destroy(GameObject* object, float delaySeconds) {
-    if (!object || object->destroyPending_) return;
-    const double at = time_.timeExact() + std::max(0.f, delaySeconds);
+    if (!object) return;
     if (delaySeconds <= 0) {
+        // The mark is written without a look at it first: a label's is cold when its course
+        // ends and asks for its removal, and a store need not wait for the line as a load
+        // would. One asked for twice is then queued twice and removed once, as the batch passes
+        // over what it has removed already, which stays allocated until the batch after its own.
         object->destroyPending_ = true;
-        pendingDestroy_.push_back({object, AliveToken(), at});
-    } else {
-        pendingDestroy_.push_back({object, object->AliveToken(), at});
+        pendingDestroy_.push_back({object, AliveToken(), time_.timeExact()});
+        return;
     }
+    if (object->destroyPending_) return;
+    pendingDestroy_.push_back(
+        {object, object->AliveToken(), time_.timeExact() + std::max(0.f, delaySeconds)});
 }
 
 void Scene::DestroyAll(std::span<GameObject* const> objects) {

@@ -178,9 +178,9 @@ class Scene {
     void* FindService(const void* key) const;
 
     // An object to remove once scaled time reaches `at`. One removed at the frame's end is held
-    // by address alone: its mark (`destroyPending_`) keeps it from being asked for twice and
-    // nothing frees it before its batch reads it, so asking costs no look at its liveness
-    // counter, a cold line apiece with a label and a burst per contact. A later removal keeps
+    // by address alone: nothing frees it before its batch reads it (a removed one is freed with
+    // the batch after its own), so asking costs no look at its liveness counter, a cold line
+    // apiece with a label and a burst per contact. A later removal keeps
     // the object's token, as the object may be gone and freed by then.
     struct PendingDestroy {
         GameObject* object;

@@ -291,6 +291,19 @@ TEST_F(LifeCycleTest, ARemovalAskedForTheFrameEndRunsOnceWhateverCameFirst) {
              s.DestroyAll(again);
          },
          1},
+        {"twice for the frame's end",
+         [](sl::Scene& s, Stand& t) {
+             s.Destroy(t.child);
+             s.Destroy(t.child);
+         },
+         1},
+        {"again in the frame after its removal, through the pointer kept",
+         [this](sl::Scene& s, Stand& t) {
+             s.Destroy(t.child);
+             Frames(1);
+             s.Destroy(t.child);
+         },
+         0},
         {"later, then now",
          [](sl::Scene& s, Stand& t) {
              s.Destroy(t.child, 0.05f);
