@@ -436,7 +436,7 @@ void Scene::ProcessDestroys() {
             for (const ComponentPtr& c : due[i + kPartsAhead]->components_)
                 PrefetchPart(c.get(), 56);
         }
-        // A part that was ever queued to start, a burst's, has its own counter to bump.
+        // A part that a handle was ever taken of has its own counter to bump.
         if (i + kCountersAhead < n) {
             for (const ComponentPtr& c : due[i + kCountersAhead]->components_)
                 c->PrefetchExpiry();
