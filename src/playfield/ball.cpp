@@ -138,7 +138,7 @@ void Ball::OnCollisionEnter(const sl::Collision& collision) {
     // rather than by building and comparing a string for every contact.
     static const std::string* const brickTag = &sl::Template::KeepName("Brick");
     if (other && &other->tag() == brickTag) {
-        Brick* brick = Brick::Of(*other);
+        Brick* brick = other->GetComponent<Brick>();
         // A brick already broken in this step is gone for every other ball: its removal is only
         // waiting for the end of the frame.
         if (!brick || brick->IsBroken()) return;

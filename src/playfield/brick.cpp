@@ -31,19 +31,6 @@ sl::Color HsvToRgb(float h, float s, float v) {
     }
 }
 
-Brick* Brick::Of(const sl::GameObject& object) {
-    // Telling types apart by their names costs a string comparison for every other part the
-    // object has before its brick. Within one program a type has one type record, so the
-    // record's address tells the brick at once; only where it is not found (another object, or
-    // a record copied into a second library) does the full lookup decide.
-    for (const sl::ComponentPtr& c : object.components()) {
-        const sl::Component& component = *c;
-        if (&typeid(component) == &typeid(Brick) && !component.destroyed())
-            return static_cast<Brick*>(c.get());
-    }
-    return object.GetComponent<Brick>();
-}
-
 void Brick::Awake() {
     Renderer = gameObject().GetComponent<sl::MeshRenderer>();
 }

@@ -24,8 +24,6 @@ class Brick final : public sl::Component {
     int GetMaxHits() const { return MaxHits; }
     // Broken and waiting for its removal at the end of the frame.
     bool IsBroken() const { return broken_; }
-    // The object's brick, as GetComponent finds it, for a lookup made on every ball contact.
-    static Brick* Of(const sl::GameObject& object);
 
     void Awake() override;
     void Start() override;

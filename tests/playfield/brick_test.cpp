@@ -178,11 +178,11 @@ TEST_F(BrickTest, TheContactLookupFindsTheBrickAmongTheObjectsParts) {
     RunSeconds(0.2);
     Brick& b = *CurrentBricks().at(0);
     sl::GameObject& object = b.gameObject();
-    EXPECT_EQ(Brick::Of(object), &b);
+    EXPECT_EQ(object.GetComponent<Brick>(), &b);
     // A ball or a wall has parts but no brick.
     sl::GameObject* wall = engine.scene().CreateObject("Wall");
     wall->AddComponent<sl::BoxCollider>();
-    EXPECT_EQ(Brick::Of(*wall), nullptr);
+    EXPECT_EQ(wall->GetComponent<Brick>(), nullptr);
 }
 
 TEST_F(BrickTest, TheNumberLabelShowsTheContactsStillNeeded) {

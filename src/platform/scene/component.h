@@ -45,8 +45,6 @@ class Component : public Object {
     // Reads only the component's own memory: with thousands of objects, a look at each owner
     // would be a cache miss apiece in the per-frame walks.
     bool isActiveAndEnabled() const { return enabled_ && !destroyed_ && ownerActive_; }
-    // Removed, its memory kept until the end of the frame; the lookups no longer find it.
-    bool destroyed() const { return destroyed_; }
 
     // Starts a timed sequence owned by this component's object; its first steps run at once.
     RoutineId StartCoroutine(Routine routine);

@@ -72,15 +72,25 @@ class alignas(64) GameObject : public Object {
 
     template <class T>
     T* GetComponent() const {
-        for (const auto& c : components_) {
-            if constexpr (std::is_final_v<T>) {
-                // Nothing derives from a final type, so the cast would succeed exactly for the
-                // type itself; comparing the type spares the walk of every other component's
-                // class tree, which a lookup made on every ball contact pays for each.
+        if constexpr (std::is_final_v<T>) {
+            // Nothing derives from a final type, so the cast would succeed exactly for the type
+            // itself; comparing the type spares the walk of every other component's class tree,
+            // which a lookup made on every ball contact pays for each. Within one program a type
+            // has one type record, so the record's address tells it at once; comparing records
+            // compares their names whenever the addresses differ, so that is left to a second
+            // walk, for a record copied into another library.
+            for (const auto& c : components_) {
+                const Component& component = *c;
+                if (&typeid(component) == &typeid(T) && !c->destroyed_)
+                    return static_cast<T*>(c.get());
+            }
+            for (const auto& c : components_) {
                 const Component& component = *c;
                 if (typeid(component) == typeid(T) && !c->destroyed_)
                     return static_cast<T*>(c.get());
-            } else {
+            }
+        } else {
+            for (const auto& c : components_) {
                 if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
             }
         }

@@ -525,8 +525,7 @@ void Scene::Compact(bool force) {
     // with the next, so such a pointer may still read its last state when the frame is over.
     // They were last read a batch ago, so the walk asks for what freeing reads ahead, as the
     // removal walks do: the object's fields, its transform's end (the matrices) and its list of
-    // parts, then the
-    // list's block, then the parts.
+    // parts, then the list's block, then the parts.
     constexpr size_t kObjectAhead = 16;
     constexpr size_t kListAhead = 10;
     constexpr size_t kPartsAhead = 4;

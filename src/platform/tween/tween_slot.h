@@ -246,8 +246,8 @@ struct alignas(64) PulseState {
 /// since the rise reads every member each pass. It takes no slot: its handle names the record, and
 /// its callback stands in a table beside the records; its `generation`, moved on as the record is
 /// handed out, tells it from an earlier pop-up in the same record, for its handle and the
-/// course's list of members. A member whose course has ended
-/// keeps its record, `shared` and `following` as they stood, until the course lets go of it.
+/// course's list of members. A member whose course has ended keeps its record, `shared` and
+/// `following` as they stood, until the course lets go of it.
 struct alignas(64) PopupState {
     AliveToken token;
     RisingPoint* position = nullptr;
